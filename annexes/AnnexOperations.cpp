@@ -20,11 +20,10 @@ int copyPreviousYear(TDatadeclaration &dm, int annex) {
         QStringList{QStringLiteral("select * from ") + QLatin1String(a.table),
                     QStringLiteral("where %1=:code and exercice=:exercice")
                         .arg(annex == 1 ? QStringLiteral("codesociete") : QStringLiteral("IDENTIFIANT"))});
-    source->setParam(QStringLiteral("code"), dm.activeCompany.code);
-    source->setParam(QStringLiteral("exercice"), QString::number(year - 1));
+    source->setScope({dm.activeCompany.code, QString::number(year - 1)});
     source->open();
 
-    const TDatadeclaration::BatchedCommits batch(dm);
+    const BatchedCommits batch(dm.IBTransaction1);
     int copied = 0;
     for (int row = 0; row < source->rowCount(); ++row) {
         target.append();

@@ -30,8 +30,7 @@ std::vector<SalaryCertificate> readSalaryCertificates(TDatadeclaration &dm, cons
             "WHERE  codesociete=:code and exercice=:exercice and numeroordre between :numero1  and "
             ":numero2"),
         QStringLiteral("order by numeroordre")});
-    rows->setParam(QStringLiteral("code"), code);
-    rows->setParam(QStringLiteral("exercice"), exercice);
+    rows->setScope({code, exercice});
     rows->setParam(QStringLiteral("numero1"), from);
     rows->setParam(QStringLiteral("numero2"), to);
     rows->open();

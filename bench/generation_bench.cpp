@@ -92,7 +92,7 @@ double fetchMs(TDatadeclaration &dm, int *rows) {
     *rows = 0;
     for (Dataset *ds : {&dm.irequetteannexeI, &dm.irequetteannexeii}) {
         ds->close();
-        ds->setParam(QStringLiteral("codesociete"), QLatin1String(kCode));
+        ds->setParam(QStringLiteral("code"), QLatin1String(kCode));
         ds->setParam(QStringLiteral("exercice"), QStringLiteral("2018"));
         ds->open();
         *rows += ds->rowCount();

@@ -20,7 +20,31 @@ QString rightTrimmed(QString s) {
 Dataset::Dataset(QString name, FbTransaction &transaction, QObject *parent)
     : QObject(parent), m_name(std::move(name)), m_transaction(transaction) {}
 
-Dataset::~Dataset() = default;
+Dataset::~Dataset() {
+    m_transaction.forget(this);
+}
+
+const TableRules *Dataset::tableRules() const {
+    return m_ruleBook && !m_table.isEmpty() ? m_ruleBook->find(m_table) : nullptr;
+}
+
+void Dataset::setScope(const CompanyScope &scope) {
+    m_scope = scope;
+    setParam(QLatin1String(CompanyScope::kCodeParam), scope.code);
+    setParam(QLatin1String(CompanyScope::kYearParam), scope.exercice);
+}
+
+int Dataset::calculatedCount() const {
+    const TableRules *rules = tableRules();
+    return static_cast<int>(m_calculated.size() + (rules ? rules->calculated.size() : 0));
+}
+
+const Dataset::Calculated &Dataset::calculated(int k) const {
+    const auto own = static_cast<int>(m_calculated.size());
+    if (k < own)
+        return m_calculated[static_cast<std::size_t>(k)];
+    return tableRules()->calculated[static_cast<std::size_t>(k - own)];
+}
 
 void Dataset::setSql(const QString &sql) {
     if (isOpen())
@@ -169,23 +193,23 @@ bool Dataset::locate(const QString &field, const QVariant &value, Qt::CaseSensit
 }
 
 int Dataset::fieldCount() const {
-    return m_layout.columnCount() + static_cast<int>(m_calculated.size());
+    return m_layout.columnCount() + calculatedCount();
 }
 
 int Dataset::fieldIndex(const QString &name) const {
     const int i = m_layout.indexOf(name);
     if (i >= 0)
         return i;
-    for (std::size_t k = 0; k < m_calculated.size(); ++k)
-        if (m_calculated[k].name.compare(name, Qt::CaseInsensitive) == 0)
-            return m_layout.columnCount() + static_cast<int>(k);
+    for (int k = 0, n = calculatedCount(); k < n; ++k)
+        if (calculated(k).name.compare(name, Qt::CaseInsensitive) == 0)
+            return m_layout.columnCount() + k;
     return -1;
 }
 
 QString Dataset::fieldName(int field) const {
     if (field < m_layout.columnCount())
         return m_layout.column(field).name;
-    return m_calculated[static_cast<std::size_t>(field - m_layout.columnCount())].name;
+    return calculated(field - m_layout.columnCount()).name;
 }
 
 const ColumnInfo *Dataset::column(int field) const {
@@ -202,8 +226,8 @@ QVariant Dataset::valueAt(int row, int field) const {
     if (row < 0 || row >= m_rowCount || field < 0)
         return {};
     if (field >= m_layout.columnCount()) {
-        const auto k = static_cast<std::size_t>(field - m_layout.columnCount());
-        return k < m_calculated.size() ? m_calculated[k].calculation(*this, row) : QVariant();
+        const int k = field - m_layout.columnCount();
+        return k < calculatedCount() ? calculated(k).calculation(*this, row) : QVariant();
     }
     return m_layout.read(currentRecord(row), field);
 }
@@ -250,6 +274,21 @@ void Dataset::runHooks(const std::vector<Hook> &hooks) {
         hook(*this);
 }
 
+void Dataset::runRules(std::vector<Hook> TableRules::*tableHooks, const std::vector<Hook> &ownHooks) {
+    if (const TableRules *rules = tableRules())
+        runHooks(rules->*tableHooks);
+    runHooks(ownHooks);
+}
+
+void Dataset::afterWrite(bool TableRules::*commitRule, std::vector<Hook> TableRules::*tableHooks,
+                         const std::vector<Hook> &ownHooks) {
+    m_transaction.noteWrite(this);
+    const TableRules *rules = tableRules();
+    if (rules && rules->*commitRule && !m_transaction.commitsDeferred())
+        m_transaction.commitRetaining();
+    runRules(tableHooks, ownHooks);
+}
+
 void Dataset::append() {
     if (!isOpen())
         throw DbError(
@@ -263,10 +302,11 @@ void Dataset::append() {
     m_current = m_rowCount - 1;
     m_entry.assign(record(m_current), record(m_current) + m_stride);
     setState(State::Insert);
+    m_transaction.noteWrite(this);
     emit rowInserted(m_current);
     emit currentChanged(m_current);
     try {
-        runHooks(m_onNewRow);
+        runRules(&TableRules::newRow, m_onNewRow);
     } catch (...) {
         cancel();
         throw;
@@ -281,6 +321,7 @@ void Dataset::edit() {
             QStringLiteral("Opération impossible : l'ensemble de données %1 est vide.").arg(m_name));
     m_entry.assign(record(m_current), record(m_current) + m_stride);
     setState(State::Edit);
+    m_transaction.noteWrite(this);
 }
 
 void Dataset::cancel() {
@@ -377,7 +418,7 @@ void Dataset::checkRequired() const {
 void Dataset::post() {
     if (!isEditing())
         return;
-    runHooks(m_beforePost);
+    runRules(&TableRules::beforePost, m_beforePost);
     ensureWriteStatements();
     checkRequired();
     FbStatement &statement = m_state == State::Insert ? *m_insert : *m_update;
@@ -398,7 +439,7 @@ void Dataset::post() {
     m_entry.clear();
     setState(State::Browse);
     emit rowChanged(m_current);
-    runHooks(m_afterPost);
+    afterWrite(&TableRules::commitAfterPost, &TableRules::afterPost, m_afterPost);
 }
 
 void Dataset::remove() {
@@ -415,7 +456,7 @@ void Dataset::remove() {
     bindKey(*m_delete, 0, record(m_current));
     m_delete->execute();
     removeRecord(m_current);
-    runHooks(m_afterDelete);
+    afterWrite(&TableRules::commitAfterDelete, &TableRules::afterDelete, m_afterDelete);
 }
 
 void Dataset::addCalculatedField(const QString &name, Calculation calculation) {

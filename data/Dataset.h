@@ -1,6 +1,8 @@
 #pragma once
 
+#include "data/CompanyScope.h"
 #include "data/FbStatement.h"
+#include "data/TableRules.h"
 
 #include <QHash>
 #include <QObject>
@@ -90,6 +92,16 @@ public:
     bool isWritable() const { return !m_table.isEmpty(); }
     const QString &writeTable() const { return m_table; }
 
+    // The rules of the table a dataset writes, from a rule book: they hold beside the dataset's own hooks,
+    // before them. A dataset without a rule book (a raw import, a query) has none.
+    void setRuleBook(const RuleBook *rules) { m_ruleBook = rules; }
+    const TableRules *tableRules() const;
+
+    // The company and fiscal year the dataset covers: bound to ":code" and ":exercice" of its statement,
+    // and the scope within which its new rows are numbered.
+    void setScope(const CompanyScope &scope);
+    const CompanyScope &scope() const { return m_scope; }
+
     void addCalculatedField(const QString &name, Calculation calculation);
     void setDisplayFormat(const QString &field, const QString &format);
     QString displayFormat(const QString &field) const { return m_formats.value(field.toUpper()); }
@@ -112,10 +124,7 @@ signals:
     void stateChanged();
 
 private:
-    struct Calculated {
-        QString name;
-        Calculation calculation;
-    };
+    using Calculated = TableRules::Calculated;
     char *record(int row) { return m_rows.data() + static_cast<std::size_t>(row) * m_stride; }
     const char *record(int row) const { return m_rows.data() + static_cast<std::size_t>(row) * m_stride; }
     const char *currentRecord(int row) const;
@@ -125,6 +134,11 @@ private:
     void ensureWriteStatements();
     void bindKey(FbStatement &statement, int firstIndex, const char *oldRecord);
     void runHooks(const std::vector<Hook> &hooks);
+    void runRules(std::vector<Hook> TableRules::*tableHooks, const std::vector<Hook> &ownHooks);
+    void afterWrite(bool TableRules::*commitRule, std::vector<Hook> TableRules::*tableHooks,
+                    const std::vector<Hook> &ownHooks);
+    int calculatedCount() const;
+    const Calculated &calculated(int k) const;
     void removeRecord(int row);
 
     QString m_name;
@@ -152,4 +166,6 @@ private:
     std::unique_ptr<FbStatement> m_delete;
 
     std::vector<Hook> m_onNewRow, m_beforePost, m_afterPost, m_afterDelete;
+    const RuleBook *m_ruleBook = nullptr;
+    CompanyScope m_scope;
 };

@@ -1,6 +1,7 @@
 #include "data/FbConnection.h"
 
 #include "data/DbError.h"
+#include "data/UnitOfWork.h"
 #include "data/Win1252.h"
 
 #include <QRegularExpression>
@@ -144,6 +145,24 @@ void FbTransaction::commitRetaining() {
     ISC_STATUS_ARRAY status;
     if (isc_commit_retaining(status, &m_handle))
         throwFbError(status);
+}
+
+void FbTransaction::rollbackRetaining() {
+    if (!m_handle)
+        return;
+    ISC_STATUS_ARRAY status;
+    if (isc_rollback_retaining(status, &m_handle))
+        throwFbError(status);
+}
+
+void FbTransaction::noteWrite(Dataset *dataset) {
+    for (UnitOfWork *unit : m_units)
+        unit->noteWrite(dataset);
+}
+
+void FbTransaction::forget(Dataset *dataset) {
+    for (UnitOfWork *unit : m_units)
+        unit->forget(dataset);
 }
 
 void FbTransaction::commit() {

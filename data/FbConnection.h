@@ -2,8 +2,11 @@
 
 #include <QString>
 #include <ibase.h>
+#include <vector>
 
+class Dataset;
 class FbTransaction;
+class UnitOfWork;
 
 // One attachment to a Firebird database through the C client library, in SQL dialect 1 with the WIN1252
 // character set. A database name of the form "host:/path" or "host/port:/path" reaches a server; a plain
@@ -60,6 +63,7 @@ public:
 
     void start();           // opens the connection when needed
     void commitRetaining(); // makes the work durable and keeps the transaction and its cursors open
+    void rollbackRetaining(); // undoes what is not durable yet and keeps the transaction open
     void commit();
     void rollback();
     void ensureStarted() {
@@ -68,10 +72,23 @@ public:
     }
     isc_tr_handle *handle() { return &m_handle; }
 
+    // While a unit of work or a batch of commits is open, the commit that follows a single save or deletion
+    // waits for its end (see UnitOfWork).
+    bool commitsDeferred() const { return !m_units.empty() || m_batched > 0; }
+    bool inUnitOfWork() const { return !m_units.empty(); }
+    // A dataset took a row in entry, saved or deleted one: the open units of work cancel its entry and read
+    // it again if they are undone.
+    void noteWrite(Dataset *dataset);
+    void forget(Dataset *dataset);
+
 private:
+    friend class UnitOfWork;
+    friend class BatchedCommits;
     FbConnection &m_connection;
     QString m_name;
     isc_tr_handle m_handle = 0;
+    std::vector<UnitOfWork *> m_units; // innermost last
+    int m_batched = 0;
 };
 
 // Builds the message of a failed client call from its status vector, as Firebird words it.

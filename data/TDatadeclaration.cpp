@@ -1,11 +1,7 @@
 #include "data/TDatadeclaration.h"
 
-#include "annexes/AnnexDefinitions.h"
 #include "data/DbError.h"
 
-#include <QDate>
-#include <QDateTime>
-#include <QTimeZone>
 
 const std::array<AnnexTable, 7> kAnnexTables = {{
     {1, "ANNEXEI", "CODESOCIETE"},
@@ -85,12 +81,12 @@ std::vector<DatasetDefinition> definitions() {
          "ANNEXEVII",
          annexKey("IDENTIFIANT"),
          CommitAfterPost},
-        {&D::irequetteannexeI, annexQuery("ANNEXEI", "where codesociete=:codesociete"), nullptr, {}, 0},
-        {&D::irequetteannexeii, annexQuery("ANNEXEII", "where identifiant=:codesociete"), nullptr, {}, 0},
-        {&D::irequetteannexeIII, annexQuery("ANNEXEIII", "where identifiant=:codesociete"), nullptr, {}, 0},
-        {&D::irequetteannexeiV, annexQuery("ANNEXEIV", "where identifiant=:codesociete"), nullptr, {}, 0},
-        {&D::IrequetteAnnexeV, annexQuery("ANNEXEV", "where identifiant=:codesociete"), nullptr, {}, 0},
-        {&D::irequetteannexeVI, annexQuery("ANNEXEVI", "where identifiant=:codesociete"), nullptr, {}, 0},
+        {&D::irequetteannexeI, annexQuery("ANNEXEI", "where codesociete=:code"), nullptr, {}, 0},
+        {&D::irequetteannexeii, annexQuery("ANNEXEII", "where identifiant=:code"), nullptr, {}, 0},
+        {&D::irequetteannexeIII, annexQuery("ANNEXEIII", "where identifiant=:code"), nullptr, {}, 0},
+        {&D::irequetteannexeiV, annexQuery("ANNEXEIV", "where identifiant=:code"), nullptr, {}, 0},
+        {&D::IrequetteAnnexeV, annexQuery("ANNEXEV", "where identifiant=:code"), nullptr, {}, 0},
+        {&D::irequetteannexeVI, annexQuery("ANNEXEVI", "where identifiant=:code"), nullptr, {}, 0},
         {&D::IrequetteAnnexeVii, {"select * from ANNEXEVIi", annexWhere}, nullptr, {}, 0},
         {&D::Itableaurecap,
          {"select * from TABLEAURECAPITULATIF", "order by ordre"},
@@ -126,7 +122,7 @@ std::vector<DatasetDefinition> definitions() {
          {"NUMERO"},
          CommitAfterPost | CommitAfterDelete},
         {&D::iretenuepersonnel,
-         {"select  * from RETENUEPERSONNEL", "where CODESOCIETE=:codesociete", " and  exercice=:exercice",
+         {"select  * from RETENUEPERSONNEL", "where CODESOCIETE=:code", " and  exercice=:exercice",
           "order by MATRICULE,mois"},
          "RETENUEPERSONNEL",
          {"CODESOCIETE", "EXERCICE", "MATRICULE", "MOIS"},
@@ -137,37 +133,6 @@ std::vector<DatasetDefinition> definitions() {
          {"NUMERO"},
          CommitAfterPost},
         {&D::QueryMaxNumero, {}, nullptr, {}, 0},
-    };
-}
-
-void zeroIfEmpty(Dataset &ds, std::initializer_list<const char *> columns) {
-    for (const char *c : columns)
-        if (ds.isNull(QLatin1String(c)))
-            ds.setValue(QLatin1String(c), 0.0);
-}
-
-void setZero(Dataset &ds, std::initializer_list<const char *> columns) {
-    for (const char *c : columns)
-        ds.setValue(QLatin1String(c), 0.0);
-}
-
-// What a starting value or a completion puts in an empty annex column.
-QVariant emptyValue(const AnnexColumn &c) {
-    return c.emptyText ? QVariant(QString::fromUtf8(c.emptyText)) : QVariant(0.0);
-}
-
-// Difference of two amounts of a row, an empty amount counting as 0.
-Dataset::Calculation net(std::initializer_list<const char *> plus,
-                         std::initializer_list<const char *> minus) {
-    const QStringList p(plus.begin(), plus.end());
-    const QStringList m(minus.begin(), minus.end());
-    return [p, m](const Dataset &ds, int row) -> QVariant {
-        double v = 0;
-        for (const QString &c : p)
-            v += ds.valueAt(row, c).toDouble();
-        for (const QString &c : m)
-            v -= ds.valueAt(row, c).toDouble();
-        return v;
     };
 }
 
@@ -222,6 +187,7 @@ TDatadeclaration::TDatadeclaration(QObject *parent)
     ipaie.setDefaultTransaction(&IBTransaction2);
     defineDatasets();
     defineRules();
+    installSubsystemRules(*this);
 }
 
 TDatadeclaration::~TDatadeclaration() {
@@ -253,111 +219,19 @@ void TDatadeclaration::defineDatasets() {
     for (const DatasetDefinition &d : definitions()) {
         Dataset &ds = this->*(d.dataset);
         ds.setSql(d.sql);
-        if (d.table)
+        ds.setRuleBook(&rules);
+        if (d.table) {
             ds.setWriteKey(QLatin1String(d.table), d.key);
-        if (d.rules & CommitAfterPost)
-            ds.addAfterPostHook([this](Dataset &) {
-                if (m_batchedCommits == 0)
-                    commit();
-            });
-        if (d.rules & CommitAfterDelete)
-            ds.addAfterDeleteHook([this](Dataset &) { commit(); });
+            TableRules &table = rules.table(QLatin1String(d.table));
+            table.commitAfterPost = d.rules & CommitAfterPost;
+            table.commitAfterDelete = d.rules & CommitAfterDelete;
+        }
         m_datasets.push_back(&ds);
     }
 }
 
+// The rules of the data module's own datasets; those of the tables are the subsystems'.
 void TDatadeclaration::defineRules() {
-    using Params = QList<QPair<QString, QVariant>>;
-    auto activeCompanyParams = [this] {
-        return Params{{QStringLiteral("codesociete"), activeCompany.code},
-                      {QStringLiteral("exercice"), activeCompany.exercice}};
-    };
-
-    // Annex rows are numbered within the active company and fiscal year.
-    for (const AnnexTable &a : kAnnexTables) {
-        const QString table = QLatin1String(a.table);
-        const QString where = a.number == 1   ? QStringLiteral("codesociete")
-                              : a.number == 2 ? QStringLiteral("identifiant")
-                                              : QStringLiteral("IDENTIFIANT");
-        const QString statement =
-            QStringLiteral("select max(%1.NUMEROORDRE) as MaxNumero from %1 Where %2=:codesociete "
-                           "and  exercice=:exercice")
-                .arg(table, where);
-        annex(a.number).addNewRowHook([this, statement, activeCompanyParams](Dataset &ds) {
-            ds.setValue(QStringLiteral("NUMEROORDRE"), nextNumber(statement, activeCompanyParams()));
-        });
-    }
-
-    // Starting values of a new annex row (after its number) and completion before every save.
-    for (const AnnexDefinition &a : annexDefinitions()) {
-        annex(a.number).addNewRowHook([&a](Dataset &ds) {
-            for (const AnnexColumn &c : a.columns)
-                if ((c.flags & StartAlways) || ((c.flags & StartZero) && ds.isNull(QLatin1String(c.column))))
-                    ds.setValue(QLatin1String(c.column), emptyValue(c));
-        });
-        annex(a.number).addBeforePostHook([&a](Dataset &ds) {
-            for (const AnnexColumn &c : a.columns)
-                if ((c.flags & Complete) && ds.isNull(QLatin1String(c.column)))
-                    ds.setValue(QLatin1String(c.column), emptyValue(c));
-        });
-    }
-
-    // Withholding headers: numbered within the company and year of the supplier journal window.
-    iretenuerecap.addNewRowHook([this](Dataset &ds) {
-        ds.setValue(
-            QStringLiteral("NUMERO"),
-            nextNumber(QStringLiteral("select max(RTENUEALASOURCERECAP.Numero) as MaxNumero from "
-                                      "RTENUEALASOURCERECAP where codesociete=:code and exercice=:exercice"),
-                       {{QStringLiteral("code"), journalCode},
-                        {QStringLiteral("exercice"), journalExercice.toInt()}}));
-        ds.setValue(QStringLiteral("DATERETENUE"), QDateTime(QDate::currentDate(), QTime(0, 0), Qt::UTC));
-    });
-    iretenuerecap.addCalculatedField(QStringLiteral("MONTANTNET"), net({"MONTANTBRUT"}, {"MONTANTRETENUE"}));
-
-    // Withholding lines take their header's identity.
-    iretenuequotidien.addNewRowHook([this](Dataset &ds) {
-        for (const char *c : {"CODESOCIETE", "EXERCICE", "NUMERO", "CODE", "DATERETENUE", "DATEDECLARATION"})
-            ds.setValue(QLatin1String(c), iretenuerecap.value(QLatin1String(c)));
-    });
-    iretenuequotidien.addBeforePostHook([](Dataset &ds) {
-        zeroIfEmpty(ds, {"TAUX", "MONTANTBRUT", "MONTANTRETENUE"});
-        ds.setValue(QStringLiteral("MONTANTRETENUE"),
-                    ds.number(QStringLiteral("MONTANTBRUT")) * ds.number(QStringLiteral("TAUX")) / 100);
-    });
-    iretenuequotidien.addCalculatedField(QStringLiteral("MONTANTNET"),
-                                         net({"MONTANTBRUT"}, {"MONTANTRETENUE"}));
-
-    // Client withholdings and rebates: one numbering for all companies and years.
-    iretenueclient.addNewRowHook([this](Dataset &ds) {
-        ds.setValue(
-            QStringLiteral("NUMERO"),
-            nextNumber(QStringLiteral("select max(RETENUECLIENT.Numero) as MaxNumero from RETENUECLIENT"),
-                       {}));
-        zeroIfEmpty(ds, {"TAUX", "MONTANTBRUT", "MONTANTRETENUE"});
-    });
-    IRISTOURNE.addNewRowHook([this](Dataset &ds) {
-        ds.setValue(
-            QStringLiteral("NUMERO"),
-            nextNumber(QStringLiteral("select max(RISTOURNE.Numero) as MaxNumero from RISTOURNE"), {}));
-        zeroIfEmpty(ds, {"MONTANTRISTOURNE"});
-        setZero(ds, {"VENTEPERSONNEPHYSIQUE", "AVANCEIMPOTPP"});
-    });
-
-    // Monthly salary withholdings.
-    iretenuepersonnel.addNewRowHook([](Dataset &ds) {
-        setZero(ds, {"REVENUIMPOSABLE", "AVANTAGENATURE", "REVENUREINVESTI", "RETENUE", "RETENUE20",
-                     "CONTRIBUTIONSOCIALE"});
-    });
-    iretenuepersonnel.addBeforePostHook([](Dataset &ds) {
-        zeroIfEmpty(ds, {"REVENUIMPOSABLE", "AVANTAGENATURE", "REVENUREINVESTI", "RETENUE", "RETENUE20",
-                         "CONTRIBUTIONSOCIALE"});
-    });
-    iretenuepersonnel.addCalculatedField(
-        QStringLiteral("NETSERVIS"),
-        net({"REVENUIMPOSABLE", "AVANTAGENATURE"}, {"RETENUE", "CONTRIBUTIONSOCIALE", "RETENUE20"}));
-
-    ityperetenue.addNewRowHook([](Dataset &ds) { ds.setValue(QStringLiteral("TAUX"), 0.0); });
-
     // The recap table shows the label of the withholding type of its line and its zones as amounts.
     Itableaurecap.addCalculatedField(
         QStringLiteral("libelleretenue"), [this](const Dataset &ds, int row) -> QVariant {
@@ -399,20 +273,25 @@ void TDatadeclaration::InitialiserQueryMax() {
     QueryMaxNumero.clearSql();
 }
 
-int TDatadeclaration::nextNumber(const QString &statement, const QList<QPair<QString, QVariant>> &params) {
-    InitialiserQueryMax();
-    QueryMaxNumero.setSql(statement);
-    for (const auto &p : params)
-        QueryMaxNumero.setParam(p.first, p.second);
-    QueryMaxNumero.open();
-    const QString max = QueryMaxNumero.text(QStringLiteral("MaxNumero"));
-    return max.isEmpty() ? 1 : max.toInt() + 1;
-}
-
 void TDatadeclaration::commit() {
     IBTransaction1.commitRetaining();
 }
 
 std::unique_ptr<Dataset> TDatadeclaration::newQuery(const QString &name) {
     return std::make_unique<Dataset>(name, IBTransaction1);
+}
+
+std::unique_ptr<Dataset> TDatadeclaration::newTableDataset(const QString &name, const QString &table,
+                                                           const QStringList &key) {
+    auto dataset = newQuery(name);
+    dataset->setWriteKey(table, key);
+    dataset->setRuleBook(&rules);
+    return dataset;
+}
+
+QStringList TDatadeclaration::writeKey(const QString &table) const {
+    for (const DatasetDefinition &d : definitions())
+        if (d.table && table.compare(QLatin1String(d.table), Qt::CaseInsensitive) == 0)
+            return d.key;
+    return {};
 }

@@ -5,10 +5,12 @@
 #include "data/Dataset.h"
 #include "data/FbConnection.h"
 #include "data/StoredProcedure.h"
+#include "data/TableRules.h"
+#include "data/UnitOfWork.h"
 
 #include <QObject>
 #include <array>
-#include <exception>
+#include <memory>
 
 // Where an annex lives: its dataset, its table and the column holding the declarant code.
 struct AnnexTable {
@@ -65,47 +67,28 @@ public:
     QString spreadsheetFolder = Configuration::defaultSpreadsheetFolder();
     bool verificationMessage = false;
     ActiveCompany activeCompany;
-    // Company and fiscal year of the open supplier journal window, for numbering its headers.
-    QString journalCode;
-    QString journalExercice;
+    // The scope of the active company: what the windows cover.
+    CompanyScope activeScope() const { return {activeCompany.code, activeCompany.exercice}; }
 
-    // Numbering rule.
+    // The rules of every table, attached to the data module's datasets and to those of newTableDataset.
+    RuleBook rules;
+
     void InitialiserQueryMax();
-    int nextNumber(const QString &statement, const QList<QPair<QString, QVariant>> &params);
 
     // Makes the work of the shared transaction durable and keeps it open.
     void commit();
 
-    // While one lives, the saves of a long run (a verification, a copy) are made durable once, when it
-    // ends (also by an error, so the rows saved before the error stay), instead of one disk flush per row.
-    class BatchedCommits {
-    public:
-        explicit BatchedCommits(TDatadeclaration &dm) : m_dm(dm) { ++m_dm.m_batchedCommits; }
-        // A failed commit is reported, unless an error of the run is already on its way.
-        ~BatchedCommits() noexcept(false) {
-            if (--m_dm.m_batchedCommits != 0)
-                return;
-            if (std::uncaught_exceptions() == 0) {
-                m_dm.commit();
-                return;
-            }
-            try {
-                m_dm.commit();
-            } catch (...) {
-            }
-        }
-        BatchedCommits(const BatchedCommits &) = delete;
-        BatchedCommits &operator=(const BatchedCommits &) = delete;
-
-    private:
-        TDatadeclaration &m_dm;
-    };
     // A query or statement on the main connection within the shared transaction, for a window of its own.
     std::unique_ptr<Dataset> newQuery(const QString &name);
+    // A dataset of its own over a table, for an algorithm, with the table's rules as the windows' datasets
+    // have them; it never touches a row that a window holds in entry. Its SQL is set by the caller.
+    std::unique_ptr<Dataset> newTableDataset(const QString &name, const QString &table,
+                                             const QStringList &key);
+    // The key columns the data module's dataset over the table writes by; empty for an unknown table.
+    QStringList writeKey(const QString &table) const;
 
 private:
     void defineDatasets();
     void defineRules();
     std::vector<Dataset *> m_datasets;
-    int m_batchedCommits = 0;
 };

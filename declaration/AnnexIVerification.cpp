@@ -11,8 +11,7 @@ void verifyAnnexI(TDatadeclaration &dm, const CompanyRow &company) {
     annex.close();
     annex.setSql(QStringList{QStringLiteral("select * from ANNEXEI"),
                              QStringLiteral("where codesociete=:code and exercice=:exercice")});
-    annex.setParam(QStringLiteral("code"), company.code);
-    annex.setParam(QStringLiteral("exercice"), company.exercice);
+    annex.setScope({company.code, company.exercice});
     annex.open();
     verifyAnnex(dm, 1);
 }

@@ -215,9 +215,7 @@ std::array<int, 7> openAnnexQueries(TDatadeclaration &dm, const QString &code, c
     for (int annex = 1; annex <= 7; ++annex) {
         Dataset &ds = dm.annexQuery(annex);
         ds.close();
-        ds.setParam(QStringLiteral("codesociete"), code); // Annexes I to VI
-        ds.setParam(QStringLiteral("code"), code);        // Annex VII
-        ds.setParam(QStringLiteral("exercice"), exercice);
+        ds.setScope({code, exercice});
         ds.open();
         rows[static_cast<std::size_t>(annex - 1)] = ds.rowCount();
     }

@@ -281,7 +281,7 @@ ImportResult runImport(const ImportSpecification &spec, Dataset &target, TDatade
         return importRows();
     try {
         // The rows saved are made durable when the batch ends, also when the import stopped on a row.
-        TDatadeclaration::BatchedCommits batch(*dm);
+        BatchedCommits batch(dm->IBTransaction1);
         result = importRows();
     } catch (const DbError &e) {
         result.complete = false;

@@ -1,6 +1,7 @@
 #include "exchange/ImportTargets.h"
 
 #include "data/TDatadeclaration.h"
+#include "data/UnitOfWork.h"
 
 const std::vector<ImportTarget> &importTargets() {
     static const std::vector<ImportTarget> targets = {
@@ -27,8 +28,9 @@ std::unique_ptr<Dataset> newTargetDataset(TDatadeclaration &dm, const ImportTarg
 }
 
 void emptyTargetTable(TDatadeclaration &dm, const ImportTarget &target) {
+    UnitOfWork unit(dm.IBTransaction1);
     FbStatement statement(dm.IBTransaction1);
     statement.prepare(QString::fromUtf8(target.emptySql));
     statement.execute();
-    dm.IBTransaction1.commit();
+    unit.commit();
 }

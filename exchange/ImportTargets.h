@@ -23,6 +23,6 @@ const std::vector<ImportTarget> &importTargets();
 // (numbering, starting values, completion) hang on it, only the database's constraints apply.
 std::unique_ptr<Dataset> newTargetDataset(TDatadeclaration &dm, const ImportTarget &target);
 
-// Runs the emptying statement of the table, then commits the shared transaction in full. Throws DbError
-// with the database's message; nothing is committed then.
+// Runs the emptying statement of the table as one unit of work, committed at once. Throws DbError with the
+// database's message; nothing of it is done then, nor left pending for a later save to commit.
 void emptyTargetTable(TDatadeclaration &dm, const ImportTarget &target);

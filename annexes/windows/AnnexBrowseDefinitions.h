@@ -16,7 +16,7 @@ struct AnnexSearchTitle {
 
 // What sets the seven annex browse windows apart: their class, caption and banner, the statement that
 // lists the active company's rows when the window opens, the grid, the titles the search understands and
-// the statement of the sorting and the search, scoped to the active company (":Societe", ":exercice").
+// the statement of the sorting and the search, scoped to the active company (":code", ":exercice").
 struct AnnexBrowseDefinition {
     int annex;
     const char *className;

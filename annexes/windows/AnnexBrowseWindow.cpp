@@ -12,6 +12,7 @@
 #include "exchange/GWGExporterXL.h"
 #include "exchange/windows/ExchangeWindows.h"
 #include "exchange/windows/ImportWizardDialog.h"
+#include "ui/CompanyBrowse.h"
 #include "ui/DatasetGrid.h"
 #include "ui/Messages.h"
 #include "ui/WindowRegistry.h"
@@ -54,20 +55,14 @@ std::map<QString, QString> searchCaptions(const AnnexBrowseDefinition &d) {
     return captions;
 }
 
-// The rows of the active company and year, ordered by the clicked column; a search keeps those whose
-// column begins with the text, in the order its title gives.
-BrowseSearch::Statement scopedStatement(const AnnexBrowseDefinition &d) {
-    QHash<QString, QString> orders;
+// The statements of the window: its rows of the active company and year, ordered by the clicked column; a
+// search keeps those whose column begins with the text, in the order its title gives.
+CompanyBrowse::Statements statementsOf(const AnnexBrowseDefinition &d) {
+    CompanyBrowse::Statements statements{text(d.openingStatement), text(d.scopedStatement), {}};
     for (const AnnexSearchTitle &t : d.searchable)
         if (t.order)
-            orders.insert(columnOf(d, t.title), text(t.order));
-    const QString scoped = text(d.scopedStatement);
-    return [scoped, orders](const QString &column, const QString &condition) {
-        if (condition.isEmpty())
-            return scoped + QStringLiteral("  Order by ") + column;
-        return scoped + QStringLiteral(" and ") + condition + QStringLiteral(" Order by ") +
-               orders.value(column, column);
-    };
+            statements.searchOrders.insert(columnOf(d, t.title), text(t.order));
+    return statements;
 }
 
 } // namespace
@@ -77,10 +72,8 @@ AnnexBrowseWindow::AnnexBrowseWindow(TDatadeclaration &dm, int annex, QWidget *p
                    text(annexBrowseDefinition(annex).banner), gridOf(annexBrowseDefinition(annex)), parent),
       m_dm(dm), m_definition(annexBrowseDefinition(annex)) {
     m_dm.verificationMessage = true;
-    enableSearch(searchCaptions(m_definition), scopedStatement(m_definition))->setBinder([this](Dataset &ds) {
-        ds.setParam(QStringLiteral("Societe"), m_dm.activeCompany.code);
-        ds.setParam(QStringLiteral("exercice"), m_dm.activeCompany.exercice);
-    });
+    m_browse = std::make_unique<CompanyBrowse>(*this, statementsOf(m_definition), searchCaptions(m_definition),
+                                               [this] { return m_dm.activeScope(); });
     new WheelRowNavigator(grid(), dataset());
 
     auto editWindow = [this]() -> QWidget * { return newAnnexEditWindow(m_dm, this->annex(), this); };
@@ -148,18 +141,7 @@ void AnnexBrowseWindow::closing() {
 
 void AnnexBrowseWindow::loadRows() {
     m_dm.verificationMessage = true;
-    Dataset &ds = dataset();
-    try {
-        ds.close();
-        ds.setSql(text(m_definition.openingStatement));
-        ds.setParam(QStringLiteral("code"), m_dm.activeCompany.code);
-        ds.setParam(QStringLiteral("exercice"), m_dm.activeCompany.exercice);
-        ds.open();
-        ds.first();
-    } catch (const DbError &e) {
-        ds.close();
-        showDbError(this, e);
-    }
+    m_browse->load();
 }
 
 // A new row numbered by the data module, under the active company and year, then its edit window.

@@ -2,6 +2,7 @@
 
 #include "exchange/GWGExporterXL.h"
 #include "ui/BrowseWindow.h"
+#include "ui/CompanyBrowse.h"
 
 class QGroupBox;
 class TDatadeclaration;
@@ -42,6 +43,7 @@ private:
 
     TDatadeclaration &m_dm;
     const AnnexBrowseDefinition &m_definition;
+    std::unique_ptr<CompanyBrowse> m_browse;
     QGroupBox *m_certificates = nullptr;
     class QLineEdit *m_fromNumber = nullptr;
     class QLineEdit *m_toNumber = nullptr;

@@ -340,8 +340,7 @@ void TFrmexportexcell::chooseTable(int entry) {
         m_table->close();
         m_table->setSql(tableEntries()[static_cast<std::size_t>(entry)].statement);
         if (m_table->paramNames().contains(QStringLiteral("code"), Qt::CaseInsensitive)) {
-            m_table->setParam(QStringLiteral("code"), m_dm.activeCompany.code);
-            m_table->setParam(QStringLiteral("exercice"), m_dm.activeCompany.exercice);
+            m_table->setScope(m_dm.activeScope());
         }
         m_table->open();
         m_table->first();

@@ -401,17 +401,17 @@ TEST_F(AnnexBrowseWindowsTest, SearchKeepsTheRowsOfTheActiveCompanyAndYear) {
         const char *search; // after the typing
     } cases[] = {
         {1, "N°Ordre", "1", "N°Ordre", orderOne,
-         "select * from annexei where codesociete =:Societe and exercice=:exercice  Order by NUMEROORDRE",
-         "select * from annexei where codesociete =:Societe and exercice=:exercice and NUMEROORDRE LIKE '1%' "
+         "select * from annexei where codesociete =:code and exercice=:exercice  Order by NUMEROORDRE",
+         "select * from annexei where codesociete =:code and exercice=:exercice and NUMEROORDRE LIKE '1%' "
          "Order by NUMEROORDRE"},
         {2, "N°Ordre", "1", "N°Ordre", orderOne,
-         "select * from annexeii where  identifiant =:Societe and exercice=:exercice  Order by NUMEROORDRE",
-         "select * from annexeii where  identifiant =:Societe and exercice=:exercice and NUMEROORDRE LIKE "
+         "select * from annexeii where  identifiant =:code and exercice=:exercice  Order by NUMEROORDRE",
+         "select * from annexeii where  identifiant =:code and exercice=:exercice and NUMEROORDRE LIKE "
          "'1%' "
          "Order by IDENTIFIANT, EXERCICE, NUMEROORDRE"},
         {5, "N°Ord.", "1", "N°Ord.", orderOne,
-         "select * from annexev where  identifiant =:Societe and exercice=:exercice  Order by NUMEROORDRE",
-         "select * from annexev where  identifiant =:Societe and exercice=:exercice and NUMEROORDRE LIKE "
+         "select * from annexev where  identifiant =:code and exercice=:exercice  Order by NUMEROORDRE",
+         "select * from annexev where  identifiant =:code and exercice=:exercice and NUMEROORDRE LIKE "
          "'1%' "
          "Order by NUMEROORDRE"},
         {7,
@@ -419,9 +419,9 @@ TEST_F(AnnexBrowseWindowsTest, SearchKeepsTheRowsOfTheActiveCompanyAndYear) {
          "L'A",
          "N°Ordre",
          {"2"},
-         "select * from annexevii where  identifiant =:Societe and exercice=:exercice  Order by "
+         "select * from annexevii where  identifiant =:code and exercice=:exercice  Order by "
          "RAISONSOCIALE",
-         "select * from annexevii where  identifiant =:Societe and exercice=:exercice and RAISONSOCIALE LIKE "
+         "select * from annexevii where  identifiant =:code and exercice=:exercice and RAISONSOCIALE LIKE "
          "'L''A%' Order by RAISONSOCIALE"},
     };
     for (const Case &c : cases) {

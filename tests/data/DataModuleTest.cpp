@@ -66,11 +66,9 @@ TEST_F(DataModuleTest, HeadersAreNumberedWithinTheJournalsCompanyAndYear) {
                         "('1234567AM000', '2018', 4, 1)"));
     exec(QStringLiteral("insert into RTENUEALASOURCERECAP (CODESOCIETE, EXERCICE, NUMERO, CODE) values "
                         "('1234567AM000', '2017', 9, 1)"));
-    dm.journalCode = QStringLiteral("1234567AM000");
-    dm.journalExercice = QStringLiteral("2018");
     Dataset &ds = dm.iretenuerecap;
-    ds.setParam(QStringLiteral("code"), dm.journalCode);
-    ds.setParam(QStringLiteral("exercice"), dm.journalExercice);
+    ds.setParam(QStringLiteral("code"), QStringLiteral("1234567AM000"));
+    ds.setParam(QStringLiteral("exercice"), QStringLiteral("2018"));
     ds.open();
     ds.append();
     EXPECT_EQ(ds.value(QStringLiteral("NUMERO")).toInt(), 5);
@@ -123,15 +121,15 @@ TEST_F(DataModuleTest, StartingValuesOfNewRows) {
 }
 
 TEST_F(DataModuleTest, WithholdingLineTakesItsHeaderAndComputesTheWithheldAmount) {
-    dm.journalCode = dm.activeCompany.code;
-    dm.journalExercice = dm.activeCompany.exercice;
+    const QString journalCode = dm.activeCompany.code;
+    const QString journalExercice = dm.activeCompany.exercice;
     Dataset &header = dm.iretenuerecap;
-    header.setParam(QStringLiteral("code"), dm.journalCode);
-    header.setParam(QStringLiteral("exercice"), dm.journalExercice);
+    header.setParam(QStringLiteral("code"), journalCode);
+    header.setParam(QStringLiteral("exercice"), journalExercice);
     header.open();
     header.append();
-    header.setValue(QStringLiteral("CODESOCIETE"), dm.journalCode);
-    header.setValue(QStringLiteral("EXERCICE"), dm.journalExercice);
+    header.setValue(QStringLiteral("CODESOCIETE"), journalCode);
+    header.setValue(QStringLiteral("EXERCICE"), journalExercice);
     header.setValue(QStringLiteral("CODE"), 17);
     header.setValue(QStringLiteral("DATEDECLARATION"), QDate(2018, 3, 31));
     header.setValue(QStringLiteral("MONTANTBRUT"), 1000.0);
@@ -140,12 +138,12 @@ TEST_F(DataModuleTest, WithholdingLineTakesItsHeaderAndComputesTheWithheldAmount
     EXPECT_DOUBLE_EQ(header.number(QStringLiteral("MONTANTNET")), 985.0);
 
     Dataset &line = dm.iretenuequotidien;
-    line.setParam(QStringLiteral("code"), dm.journalCode);
-    line.setParam(QStringLiteral("exercice"), dm.journalExercice);
+    line.setParam(QStringLiteral("code"), journalCode);
+    line.setParam(QStringLiteral("exercice"), journalExercice);
     line.setParam(QStringLiteral("numero"), header.value(QStringLiteral("NUMERO")));
     line.open();
     line.append();
-    EXPECT_EQ(line.text(QStringLiteral("CODESOCIETE")), dm.journalCode);
+    EXPECT_EQ(line.text(QStringLiteral("CODESOCIETE")), journalCode);
     EXPECT_EQ(line.value(QStringLiteral("NUMERO")).toInt(), 1);
     EXPECT_EQ(line.value(QStringLiteral("CODE")).toInt(), 17);
     EXPECT_EQ(line.value(QStringLiteral("DATEDECLARATION")).toDateTime().date(), QDate(2018, 3, 31));
@@ -168,7 +166,7 @@ TEST_F(DataModuleTest, WithholdingLineTakesItsHeaderAndComputesTheWithheldAmount
 
 TEST_F(DataModuleTest, SalaryWithholdingsCompleteTheirAmountsAndComputeTheNet) {
     Dataset &ds = dm.iretenuepersonnel;
-    ds.setParam(QStringLiteral("codesociete"), dm.activeCompany.code);
+    ds.setParam(QStringLiteral("code"), dm.activeCompany.code);
     ds.setParam(QStringLiteral("exercice"), dm.activeCompany.exercice);
     ds.open();
     ds.append();

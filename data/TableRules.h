@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+class Dataset;
+class TDatadeclaration;
+
+// The rules of one table, which hold for every dataset that writes it, whether a window or an algorithm
+// opened it: starting values of a new row, completion before a save, what follows a save or a deletion,
+// computed columns, and whether a save or a deletion is committed at once.
+struct TableRules {
+    using Hook = std::function<void(Dataset &)>;
+    using Calculation = std::function<QVariant(const Dataset &, int row)>;
+    struct Calculated {
+        QString name;
+        Calculation calculation;
+    };
+
+    std::vector<Hook> newRow;
+    std::vector<Hook> beforePost;
+    std::vector<Hook> afterPost;
+    std::vector<Hook> afterDelete;
+    std::vector<Calculated> calculated;
+    bool commitAfterPost = false;
+    bool commitAfterDelete = false;
+};
+
+// The rules of every table, by table name (case-insensitive).
+class RuleBook {
+public:
+    TableRules &table(const QString &name) { return m_tables[name.toUpper()]; }
+    const TableRules *find(const QString &name) const {
+        const auto it = m_tables.constFind(name.toUpper());
+        return it == m_tables.cend() ? nullptr : &*it;
+    }
+
+private:
+    QHash<QString, TableRules> m_tables;
+};
+
+// Attaches the rules of every subsystem to the data module's rule book. The data layer only declares it:
+// the program defines it above the subsystems, each of which owns its tables' rules.
+void installSubsystemRules(TDatadeclaration &dm);
+
+// Building blocks of the rules.
+void zeroIfEmpty(Dataset &ds, std::initializer_list<const char *> columns);
+void setZero(Dataset &ds, std::initializer_list<const char *> columns);
+// The sum of the `plus` columns of a row less the `minus` ones, an empty amount counting as 0.
+TableRules::Calculation difference(std::initializer_list<const char *> plus,
+                                   std::initializer_list<const char *> minus);

@@ -54,6 +54,14 @@ Item &Band::pageNumber(const QRectF &rect, const QString &prefix, const Font &fo
     return item;
 }
 
+Item &Band::pageText(const QRectF &rect, std::function<QString(const PageContent &)> text, const Font &font,
+                     Qt::Alignment alignment) {
+    Item &item = this->text(rect, QString(), font, alignment);
+    item.kind = Item::Kind::PageText;
+    item.pageText = std::move(text);
+    return item;
+}
+
 Item &Band::box(const QRectF &rect, double penWidth) {
     Item item;
     item.kind = Item::Kind::Box;

@@ -5,6 +5,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <functional>
 #include <vector>
 
 // What a report is made of: an A4 page with margins and bands of items. Every length is in millimetres;
@@ -32,8 +33,15 @@ enum class Overflow {
     Wrap,   // lines are broken between words
 };
 
+// What a page holds, for the texts that depend on it: its number from 1, and the rows of the detail bands
+// placed on it (their `Band::row`), in order.
+struct PageContent {
+    int number = 0;
+    std::vector<int> rows;
+};
+
 struct Item {
-    enum class Kind { Text, PageNumber, Box, Line };
+    enum class Kind { Text, PageNumber, PageText, Box, Line };
     Kind kind = Kind::Text;
     QRectF rect;  // a line runs from the top left corner of its rectangle to the bottom right one
     QString text; // a page number is printed after its text; "\n" starts a new line
@@ -44,11 +52,13 @@ struct Item {
     Overflow overflow = Overflow::Elide;
     double penWidth = 0.2;
     Qt::PenStyle penStyle = Qt::SolidLine;
+    std::function<QString(const PageContent &)> pageText; // a PageText's text, known once the pages are made
 };
 
 struct Band {
     double height = 0;
     std::vector<Item> items;
+    int row = -1; // the row of data a detail band prints, -1 for none: what a page's texts are computed from
 
     bool isEmpty() const { return height <= 0 && items.empty(); }
 
@@ -62,6 +72,10 @@ struct Band {
                  Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter);
     Item &pageNumber(const QRectF &rect, const QString &prefix, const Font &font = {},
                      Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter);
+    // A text computed for each page it is painted on, in a page header or footer: an invoice list of the
+    // page's rows, say.
+    Item &pageText(const QRectF &rect, std::function<QString(const PageContent &)> text,
+                   const Font &font = {}, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
     Item &box(const QRectF &rect, double penWidth = 0.2);
     Item &line(const QPointF &from, const QPointF &to, double penWidth = 0.2,
                Qt::PenStyle style = Qt::SolidLine);

@@ -71,12 +71,18 @@ void paintItem(QPainter &painter, const Item &item, const QString &text, QPointF
     painter.drawText(rect, flags, shown);
 }
 
-void paintBand(QPainter &painter, const Band &band, double top, int pageNumber, double dotsPerMm) {
-    for (const Item &item : band.items) {
-        const QString text =
-            item.kind == Item::Kind::PageNumber ? item.text + QString::number(pageNumber) : item.text;
-        paintItem(painter, item, text, QPointF(0, top), dotsPerMm);
+QString itemText(const Item &item, const PageContent &content) {
+    switch (item.kind) {
+    case Item::Kind::PageNumber: return item.text + QString::number(content.number);
+    case Item::Kind::PageText: return item.pageText ? item.pageText(content) : QString();
+    default: return item.text;
     }
+}
+
+void paintBand(QPainter &painter, const Band &band, double top, const PageContent &content,
+               double dotsPerMm) {
+    for (const Item &item : band.items)
+        paintItem(painter, item, itemText(item, content), QPointF(0, top), dotsPerMm);
 }
 
 } // namespace
@@ -123,8 +129,12 @@ std::vector<Page> paginate(const Report &report) {
 
 void paintPage(QPainter &painter, const Page &page, int pageNumber) {
     const double dotsPerMm = painter.device()->logicalDpiX() / kMillimetresPerInch;
+    PageContent content{pageNumber, {}};
     for (const PlacedBand &placed : page)
-        paintBand(painter, *placed.band, placed.top, pageNumber, dotsPerMm);
+        if (placed.band->row >= 0)
+            content.rows.push_back(placed.band->row);
+    for (const PlacedBand &placed : page)
+        paintBand(painter, *placed.band, placed.top, content, dotsPerMm);
 }
 
 bool render(const Report &report, QPagedPaintDevice &device) {

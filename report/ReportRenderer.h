@@ -21,7 +21,8 @@ using Page = std::vector<PlacedBand>;
 // page of its own when it does not fit), the footer at the foot of every page. Always one page at least.
 std::vector<Page> paginate(const Report &report);
 
-// Paints one page, the painter's origin being the top left corner of the margins.
+// Paints one page, the painter's origin being the top left corner of the margins; its page texts are
+// computed from the rows of the detail bands placed on it.
 void paintPage(QPainter &painter, const Page &page, int pageNumber);
 
 // Sets the report's page layout on a paged device (a PDF writer or a printer) and paints every page on it.

@@ -132,6 +132,10 @@ TEST_P(EveryAnnexReport, TitleHeadingsRowsThroughTheMaskAndTotals) {
     const QString totals = c.annex == 1 ? pdf::lineWith(text, QStringLiteral("Total Ret. Reg Comm."))
                                         : pdf::lineWith(text, QStringLiteral("Totaux"));
     EXPECT_TRUE(totals.contains(QLatin1String(c.amounts[2]))) << totals.toStdString();
+    EXPECT_EQ(pdf::lineWith(text, QStringLiteral("Société:")), QStringLiteral("Société: SOCIETE TEST"));
+    EXPECT_EQ(pdf::lineWith(text, QStringLiteral("Code:")), QStringLiteral("Code: 1234567AM000"));
+    EXPECT_EQ(pdf::lineWith(text, QStringLiteral("Exercice:")), QStringLiteral("Exercice: 2018"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Page: 1"))) << text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Annexes, EveryAnnexReport, ::testing::ValuesIn(kCases),

@@ -149,10 +149,9 @@ report::Report annexReport(TDatadeclaration &dm, int annex, const QString &code,
     auto rows = dm.newQuery(list.caption);
     rows->setSql(QStringList{QStringLiteral("select *"),
                              QStringLiteral("from ") + QString::fromLatin1(table.table).toLower(),
-                             QStringLiteral("where %1=:codesociete and exercice=:exercice")
+                             QStringLiteral("where %1=:code and exercice=:exercice")
                                  .arg(QLatin1String(table.companyColumn))});
-    rows->setParam(QStringLiteral("codesociete"), code);
-    rows->setParam(QStringLiteral("exercice"), exercice);
+    rows->setScope({code, exercice});
     rows->open();
     return report::buildTableReport(list, report::DatasetRows(*rows));
 }

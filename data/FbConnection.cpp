@@ -72,7 +72,7 @@ void FbConnection::open() {
     std::vector<char> dpb{isc_dpb_version1};
     addText(dpb, isc_dpb_user_name, win1252::encode(m_user));
     addText(dpb, isc_dpb_password, win1252::encode(m_password));
-    addText(dpb, isc_dpb_lc_ctype, QByteArrayLiteral("WIN1252"));
+    addText(dpb, isc_dpb_lc_ctype, m_charset);
     dpb.push_back(isc_dpb_sql_dialect);
     dpb.push_back(4);
     for (int i = 0; i < 4; ++i)
@@ -130,8 +130,8 @@ void FbTransaction::start() {
     m_connection.open();
     // Read committed with record versions: the long shared transaction sees what other workstations of a
     // shared server commit, and waits on a locked row instead of failing at once.
-    static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
-                               isc_tpb_wait};
+    const char tpb[] = {isc_tpb_version3, m_readOnly ? char(isc_tpb_read) : char(isc_tpb_write),
+                        isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
     ISC_STATUS_ARRAY status;
     if (isc_start_transaction(status, &m_handle, 1, m_connection.handle(),
                               static_cast<unsigned short>(sizeof tpb), tpb)) {

@@ -24,6 +24,8 @@ public:
     void setDatabaseName(const QString &path) { m_database = path; }
     const QString &databaseName() const { return m_database; }
     void setCredentials(const QString &user, const QString &password);
+    // The character set the texts are exchanged in; the server converts each column's own to it.
+    void setCharacterSet(const QByteArray &name) { m_charset = name; }
 
     void open();  // throws DbError
     void close(); // commits the open transactions first
@@ -45,6 +47,7 @@ private:
     QString m_database;
     QString m_user = QStringLiteral("SYSDBA");
     QString m_password;
+    QByteArray m_charset = QByteArrayLiteral("WIN1252");
     isc_db_handle m_handle = 0;
     FbTransaction *m_default = nullptr;
 };
@@ -60,6 +63,9 @@ public:
     const QString &name() const { return m_name; }
     FbConnection &connection() { return m_connection; }
     bool isActive() const { return m_handle != 0; }
+    // A read-only transaction: the server refuses every change made through it. Set before it starts.
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isReadOnly() const { return m_readOnly; }
 
     void start();           // opens the connection when needed
     void commitRetaining(); // makes the work durable and keeps the transaction and its cursors open
@@ -87,6 +93,7 @@ private:
     FbConnection &m_connection;
     QString m_name;
     isc_tr_handle m_handle = 0;
+    bool m_readOnly = false;
     std::vector<UnitOfWork *> m_units; // innermost last
     int m_batched = 0;
 };

@@ -185,6 +185,9 @@ TDatadeclaration::TDatadeclaration(QObject *parent)
     italvane.setDefaultTransaction(&IBTransaction1);
     ipaie.setCredentials(QLatin1String(kUser), QLatin1String(kPassword));
     ipaie.setDefaultTransaction(&IBTransaction2);
+    // Texts of the payroll application are read converted into the character set of the program's own.
+    ipaie.setCharacterSet(QByteArrayLiteral("WIN1252"));
+    IBTransaction2.setReadOnly(true);
     defineDatasets();
     defineRules();
     installSubsystemRules(*this);
@@ -279,6 +282,16 @@ void TDatadeclaration::commit() {
 
 std::unique_ptr<Dataset> TDatadeclaration::newQuery(const QString &name) {
     return std::make_unique<Dataset>(name, IBTransaction1);
+}
+
+void TDatadeclaration::openPayroll(const QString &path) {
+    ipaie.close();
+    ipaie.setDatabaseName(path);
+    IBTransaction2.start();
+}
+
+std::unique_ptr<Dataset> TDatadeclaration::newPayrollQuery(const QString &name) {
+    return std::make_unique<Dataset>(name, IBTransaction2);
 }
 
 std::unique_ptr<Dataset> TDatadeclaration::newTableDataset(const QString &name, const QString &table,

@@ -80,6 +80,12 @@ public:
 
     // A query or statement on the main connection within the shared transaction, for a window of its own.
     std::unique_ptr<Dataset> newQuery(const QString &name);
+
+    // The payroll database belongs to another application: it is read through `ipaie` in a read-only
+    // transaction, which the server refuses any change through. Opening closes the file open before.
+    void openPayroll(const QString &path);
+    // A query of the payroll database, for the payroll import.
+    std::unique_ptr<Dataset> newPayrollQuery(const QString &name);
     // A dataset of its own over a table, for an algorithm, with the table's rules as the windows' datasets
     // have them; it never touches a row that a window holds in entry. Its SQL is set by the caller.
     std::unique_ptr<Dataset> newTableDataset(const QString &name, const QString &table,

@@ -273,3 +273,38 @@ TEST_F(DataModuleTest, TerminationSignalEndsTheRunNormally) {
     dm.connectDatabase(db.path());
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from PERSONNEL")).toInt(), 0);
 }
+
+// The payroll database belongs to another application: its connection reads, and the server refuses any
+// change made through it; reading it leaves the main database's work alone.
+TEST_F(DataModuleTest, PayrollConnectionRefusesToWrite) {
+    TestDatabase payroll;
+    {
+        TDatadeclaration maker;
+        maker.connectDatabase(payroll.path());
+        auto insert = maker.newQuery(QStringLiteral("paie"));
+        insert->setSql(QStringLiteral("insert into PERSONNEL (MATRICULE, NOMPRENOM) values ('P1', 'SALAH')"));
+        insert->open();
+        maker.commit();
+    }
+    dm.openPayroll(payroll.path());
+    auto read = dm.newPayrollQuery(QStringLiteral("lecture"));
+    read->setSql(QStringLiteral("select NOMPRENOM from PERSONNEL"));
+    read->open();
+    EXPECT_EQ(read->valueAt(0, 0).toString().trimmed(), QStringLiteral("SALAH"));
+
+    for (const char *sql : {"insert into PERSONNEL (MATRICULE) values ('P2')", "delete from PERSONNEL",
+                            "update PERSONNEL set NOMPRENOM = 'X'"}) {
+        SCOPED_TRACE(sql);
+        auto write = dm.newPayrollQuery(QStringLiteral("ecriture"));
+        write->setSql(QLatin1String(sql));
+        EXPECT_THROW(write->open(), DbError);
+    }
+    dm.ipaie.close();
+    TDatadeclaration check;
+    check.connectDatabase(payroll.path());
+    auto count = check.newQuery(QStringLiteral("compte"));
+    count->setSql(QStringLiteral("select count(*), max(NOMPRENOM) from PERSONNEL"));
+    count->open();
+    EXPECT_EQ(count->valueAt(0, 0).toInt(), 1);
+    EXPECT_EQ(count->valueAt(0, 1).toString().trimmed(), QStringLiteral("SALAH"));
+}

@@ -7,6 +7,7 @@
 #include "declaration/windows/DeclarationWindows.h"
 #include "exchange/windows/ExchangeWindows.h"
 #include "reference/windows/ReferenceWindows.h"
+#include "ui/Guarded.h"
 #include "ui/WindowRegistry.h"
 
 #include <QApplication>
@@ -33,7 +34,7 @@ void writeStartupReport(const QString &path, const TFrmmain &frmmain, const QStr
 
 int main(int argc, char **argv) {
     blockQuitSignals();
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Talvane"));
     quitEventLoopOnSignals();
 
@@ -83,9 +84,9 @@ int main(int argc, char **argv) {
     }
     try {
         frmmain.openWindow(QStringLiteral("Tfrmsocietes"));
-    } catch (const DbError &e) {
+    } catch (...) {
         if (reportPath.isEmpty())
-            QMessageBox::critical(&frmmain, QStringLiteral("Talvane"), e.message());
+            showCurrentError(&frmmain);
     }
 
     // Reported from the event loop of a message: the main loop is not to start.

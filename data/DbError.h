@@ -1,18 +1,16 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "data/AppError.h"
 
 // The one error type of the storage boundary. It carries the database layer's own message, in French
-// where the message is ours (a required field, a bad path) and as Firebird wrote it otherwise.
-class DbError : public std::runtime_error {
+// where the message is ours (a required field, a bad path) and as Firebird wrote it otherwise. The errors
+// of the files read and written beside the database (spreadsheets, dBase tables, workbooks) derive from
+// it, so that every window reporting the data layer's errors reports those too.
+class DbError : public AppError {
 public:
-    explicit DbError(const QString &message, long sqlCode = 0)
-        : std::runtime_error(message.toStdString()), m_message(message), m_sqlCode(sqlCode) {}
-    const QString &message() const { return m_message; }
+    explicit DbError(const QString &message, long sqlCode = 0) : AppError(message), m_sqlCode(sqlCode) {}
     long sqlCode() const { return m_sqlCode; }
 
 private:
-    QString m_message;
     long m_sqlCode;
 };

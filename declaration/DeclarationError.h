@@ -1,17 +1,13 @@
 #pragma once
 
+#include "data/AppError.h"
+
 #include <QString>
-#include <stdexcept>
 
 // A declaration that cannot be computed, checked or written, with the French message the user is shown.
-class DeclarationError : public std::runtime_error {
+class DeclarationError : public AppError {
 public:
-    explicit DeclarationError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    const QString &message() const { return m_message; }
-
-private:
-    QString m_message;
+    explicit DeclarationError(const QString &message) : AppError(message) {}
 };
 
 // "Annexe I" to "Annexe VII".

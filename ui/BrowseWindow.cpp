@@ -4,6 +4,7 @@
 #include "data/DbError.h"
 #include "ui/DatasetGrid.h"
 #include "ui/EditWindow.h"
+#include "ui/Guarded.h"
 #include "ui/Messages.h"
 
 #include <QCloseEvent>
@@ -75,7 +76,7 @@ QPushButton *BrowseWindow::addButton(const QString &caption, const QString &hint
     b->setToolTip(hint);
     b->setAutoDefault(false);
     if (action)
-        connect(b, &QPushButton::clicked, this, std::move(action));
+        connect(b, &QPushButton::clicked, this, guarded(this, std::move(action)));
     m_buttons->insertWidget(m_buttons->count() - 1, b);
     m_buttonList << b;
     return b;
@@ -91,7 +92,7 @@ QPushButton *BrowseWindow::button(const QString &caption) const {
 void BrowseWindow::addMenuEntry(const QString &caption, std::function<void()> action) {
     QAction *a = m_menu->addAction(caption);
     if (action)
-        connect(a, &QAction::triggered, this, std::move(action));
+        connect(a, &QAction::triggered, this, guarded(this, std::move(action)));
 }
 
 void BrowseWindow::addRow(const std::function<QWidget *()> &editWindow) {

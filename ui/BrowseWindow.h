@@ -38,7 +38,8 @@ public:
     // Title click sorting and search as you type, with the captions the search understands.
     BrowseSearch *enableSearch(std::map<QString, QString> captions, BrowseSearch::Statement statement);
 
-    // A button of the button row; `action` may be empty (a button without action).
+    // A button of the button row; `action` may be empty (a button without action). The actions of the
+    // buttons and menu entries run guarded: an error they let escape is shown over the window.
     QPushButton *addButton(const QString &caption, const QString &hint, std::function<void()> action);
     QPushButton *button(const QString &caption) const; // by caption or hint
     void addMenuEntry(const QString &caption, std::function<void()> action);

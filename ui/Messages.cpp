@@ -5,7 +5,11 @@
 #include <QMessageBox>
 
 void showDbError(QWidget *parent, const DbError &error) {
-    QMessageBox::critical(parent, QStringLiteral("Talvane"), error.message());
+    showError(parent, error.message());
+}
+
+void showError(QWidget *parent, const QString &text) {
+    QMessageBox::critical(parent, QStringLiteral("Talvane"), text);
 }
 
 void showMessage(QWidget *parent, const QString &text) {

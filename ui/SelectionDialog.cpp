@@ -2,7 +2,6 @@
 
 #include "data/Dataset.h"
 #include "data/DbError.h"
-#include "data/TDatadeclaration.h"
 #include "ui/BrowseSearch.h"
 #include "ui/BrowseWindow.h"
 #include "ui/DatasetGrid.h"
@@ -17,43 +16,6 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
-
-namespace {
-
-const SelectionDialog::Definition kThirdParties = {
-    "Tiers",
-    "<<<  Liste des Tiers >>>",
-    "select * from tiers Order by identifiant ",
-    {{"Code", "CODE"},
-     {"Identifiant", "IDENTIFIANT"},
-     {"Nom ou Raison Sociale", "NOMBENEFICIAIRE"},
-     {"Activité", "ACTIVITE"}},
-    {{"Code", "Code"},
-     {"Identifiant", "Identifiant"},
-     {"Nom ou Raison Sociale", "Nombeneficiaire"},
-     {"Activité", "Activite"}},
-    "TIERS",
-};
-
-const SelectionDialog::Definition kWithholdingTypes = {
-    "Selection Société",
-    "<<<  Types de Retenues >>>",
-    "select * from typeretenue Order by numerotype ",
-    {{"N°", "NUMEROTYPE"}, {"Désignation de la Retenue", "DESIGNATION"}, {"Taux", "TAUX"}},
-    {},
-    "TYPERETENUE",
-};
-
-const SelectionDialog::Definition kPersonnel = {
-    "Selection Personnel",
-    "<<<  Personnel>>>",
-    "select * from personnel Order by matricule ",
-    {{"Matricule", "MATRICULE"}, {"Nom Prénom", "NOMPRENOM"}, {"Identifiant", "IDENTIFIANT"}},
-    {},
-    "PERSONNEL",
-};
-
-} // namespace
 
 SelectionDialog::SelectionDialog(Dataset &dataset, const Definition &d, QWidget *parent)
     : QDialog(parent), m_grid(new DatasetGrid(dataset, d.columns, this)) {
@@ -84,26 +46,8 @@ SelectionDialog::SelectionDialog(Dataset &dataset, const Definition &d, QWidget 
     }
 }
 
-TFrmtiersselect::TFrmtiersselect(TDatadeclaration &dm, QWidget *parent)
-    : SelectionDialog(dm.Itiers, kThirdParties, parent) {}
-
-TFrmtyperetenueselect::TFrmtyperetenueselect(TDatadeclaration &dm, QWidget *parent)
-    : SelectionDialog(dm.ityperetenue, kWithholdingTypes, parent) {}
-
-TFrmPERSONNELselect::TFrmPERSONNELselect(TDatadeclaration &dm, QWidget *parent)
-    : SelectionDialog(dm.ipersonnel, kPersonnel, parent) {}
-
 void runSelectionDialog(SelectionDialog *dialog) {
     dialog->exec();
-}
-
-bool lookupOrPick(Dataset &reference, const QString &keyColumn, const QString &code,
-                  const std::function<void()> &pick) {
-    reference.reopen();
-    const QString key = code.trimmed();
-    if (key.isEmpty() || !reference.locate(keyColumn, key, Qt::CaseInsensitive))
-        pick();
-    return reference.isOpen() && reference.currentRow() >= 0;
 }
 
 TFrmSelDateDuAu::TFrmSelDateDuAu(QWidget *parent)

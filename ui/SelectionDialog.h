@@ -3,7 +3,6 @@
 #include "ui/DatasetTableModel.h"
 
 #include <QDialog>
-#include <functional>
 
 class BrowseSearch;
 class Dataset;
@@ -11,11 +10,10 @@ class DatasetGrid;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
-class TDatadeclaration;
 
 // A selection dialog: a title panel and a grid over a shared dataset, whose statement the dialog sets when
 // it opens. It returns nothing itself: the chosen row is the dataset's current row when it closes. A
-// double click on a row closes it.
+// double click on a row closes it. The reference data's own dialogs are beside their windows.
 class SelectionDialog : public QDialog {
     Q_OBJECT
 public:
@@ -40,33 +38,8 @@ private:
     QLineEdit *m_searchBox = nullptr;
 };
 
-class TFrmtiersselect : public SelectionDialog {
-    Q_OBJECT
-public:
-    explicit TFrmtiersselect(TDatadeclaration &dm, QWidget *parent = nullptr);
-};
-
-class TFrmtyperetenueselect : public SelectionDialog {
-    Q_OBJECT
-public:
-    explicit TFrmtyperetenueselect(TDatadeclaration &dm, QWidget *parent = nullptr);
-};
-
-class TFrmPERSONNELselect : public SelectionDialog {
-    Q_OBJECT
-public:
-    explicit TFrmPERSONNELselect(TDatadeclaration &dm, QWidget *parent = nullptr);
-};
-
 // Shows a dialog modally and frees it when closed.
 void runSelectionDialog(SelectionDialog *dialog);
-
-// The lookup-or-pick of a code field: the reference dataset is read again; a row whose key column equals
-// the code (surrounding blanks removed, case ignored) becomes its current row; when the code is empty or
-// not found, `pick` shows the selection dialog. Either way the caller then copies from the current row.
-// Returns false only when the reference dataset holds no row to copy.
-bool lookupOrPick(Dataset &reference, const QString &keyColumn, const QString &code,
-                  const std::function<void()> &pick);
 
 // The date-range dialog: "Du:" and "Au :", both today when shown, "OK" and "Annuler".
 class TFrmSelDateDuAu : public QDialog {

@@ -13,7 +13,7 @@ void WindowRegistry::remove(const QString &className) {
     m_factories.remove(className);
 }
 
-QWidget *WindowRegistry::create(const QString &className, TFrmmain &frame) const {
+QWidget *WindowRegistry::create(const QString &className, Workspace &workspace) const {
     const auto it = m_factories.constFind(className);
-    return it == m_factories.constEnd() ? nullptr : (*it)(frame);
+    return it == m_factories.constEnd() ? nullptr : (*it)(workspace);
 }

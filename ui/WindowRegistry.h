@@ -6,14 +6,14 @@
 #include <functional>
 
 class QWidget;
-class TFrmmain;
+class Workspace;
 
 // The windows the main window can open, by window class name ("TFrmAnnexeI", "Tfrmsocietes", ...). Each
 // subsystem adds its windows before the main window is built; a command whose window is not here stays
-// disabled. A factory makes a new instance each time it is called.
+// disabled. A factory makes a new instance each time it is called, from the workspace it opens in.
 class WindowRegistry {
 public:
-    using Factory = std::function<QWidget *(TFrmmain &)>;
+    using Factory = std::function<QWidget *(Workspace &)>;
 
     // The registry of the application.
     static WindowRegistry &global();
@@ -24,7 +24,7 @@ public:
     QStringList classNames() const { return m_factories.keys(); }
 
     // A new instance of the window, or null when the class is not registered.
-    QWidget *create(const QString &className, TFrmmain &frame) const;
+    QWidget *create(const QString &className, Workspace &workspace) const;
 
 private:
     QHash<QString, Factory> m_factories;

@@ -6,7 +6,6 @@
 #include "annexes/windows/AnnexBrowseDefinitions.h"
 #include "annexes/windows/AnnexEditWindow.h"
 #include "annexes/windows/AnnexPrints.h"
-#include "app/windows/TFrmmain.h"
 #include "data/DbError.h"
 #include "data/TDatadeclaration.h"
 #include "exchange/GWGExporterXL.h"
@@ -16,6 +15,7 @@
 #include "ui/DatasetGrid.h"
 #include "ui/Messages.h"
 #include "ui/WindowRegistry.h"
+#include "ui/Workspace.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -270,7 +270,7 @@ namespace {
 
 template <typename Window> void add(WindowRegistry &registry, int annex) {
     registry.add(QLatin1String(annexBrowseDefinition(annex).className),
-                 [](TFrmmain &f) -> QWidget * { return new Window(f.dm()); });
+                 [](Workspace &w) -> QWidget * { return new Window(w.dm()); });
 }
 
 } // namespace

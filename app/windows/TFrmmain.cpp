@@ -1,8 +1,10 @@
 #include "app/windows/TFrmmain.h"
 
 #include "app/windows/ScriptPanel.h"
-#include "data/DbError.h"
+#include "data/Dataset.h"
 #include "data/TDatadeclaration.h"
+#include "reference/Companies.h"
+#include "ui/Guarded.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,7 +13,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -170,12 +171,12 @@ void TFrmmain::buildQuickBar() {
 }
 
 void TFrmmain::runCommand(const MainCommand &c) {
+    runGuarded(this, [this, &c] { runAction(c); });
+}
+
+void TFrmmain::runAction(const MainCommand &c) {
     switch (c.action) {
-    case CommandAction::OpenWindow: try { openWindow(text(c.window));
-        } catch (const DbError &e) {
-            QMessageBox::critical(this, QStringLiteral("Talvane"), e.message());
-        }
-        break;
+    case CommandAction::OpenWindow: openWindow(text(c.window)); break;
     case CommandAction::ShowScriptPanel:
         m_scriptPanel->show();
         m_scriptPanel->raise();
@@ -193,8 +194,10 @@ void TFrmmain::runCommand(const MainCommand &c) {
 
 QMdiSubWindow *TFrmmain::openWindow(const QString &className) {
     QWidget *window = m_registry.create(className, *this);
-    if (!window)
-        return nullptr;
+    return window ? addChild(window) : nullptr;
+}
+
+QMdiSubWindow *TFrmmain::addChild(QWidget *window) {
     window->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow *child = m_mdi->addSubWindow(window);
     child->setAttribute(Qt::WA_DeleteOnClose);
@@ -208,6 +211,18 @@ QMdiSubWindow *TFrmmain::openWindow(const QString &className) {
 void TFrmmain::setActiveCompany(const ActiveCompany &company) {
     m_dm.activeCompany = company;
     refreshActiveCompanyDisplay();
+}
+
+const ActiveCompany &TFrmmain::activeCompany() const {
+    return m_dm.activeCompany;
+}
+
+std::optional<ActiveCompany> TFrmmain::markedCompany() {
+    const std::unique_ptr<Dataset> societe = m_dm.newQuery(QStringLiteral("TFrmmainSociete"));
+    societe->setSql(QStringLiteral("select * from SOCIETE"));
+    if (!findMarkedCompany(*societe))
+        return std::nullopt;
+    return companyOfRow(*societe);
 }
 
 void TFrmmain::refreshActiveCompanyDisplay() {

@@ -2,6 +2,7 @@
 
 #include "app/windows/MainCommands.h"
 #include "ui/WindowRegistry.h"
+#include "ui/Workspace.h"
 
 #include <QMainWindow>
 #include <vector>
@@ -13,21 +14,24 @@ class QMdiSubWindow;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
-struct ActiveCompany;
 class ScriptPanel;
-class TDatadeclaration;
 
 // The main window: a frame whose child windows are the windows of the program, with the ribbon, the main
 // menu, the quick-access bar, the active company display and the script panel. Its commands open their
-// windows through the window registry; a command whose window is not registered is disabled.
-class TFrmmain : public QMainWindow {
+// windows through the window registry; a command whose window is not registered is disabled. The windows
+// it opens see it as their workspace. Every command runs guarded: an error it lets escape is shown.
+class TFrmmain : public QMainWindow, public Workspace {
     Q_OBJECT
 public:
     explicit TFrmmain(TDatadeclaration &dm, const WindowRegistry &registry = WindowRegistry::global(),
                       QWidget *parent = nullptr);
     ~TFrmmain() override;
 
-    TDatadeclaration &dm() const { return m_dm; }
+    TDatadeclaration &dm() const override { return m_dm; }
+    const ActiveCompany &activeCompany() const override;
+    std::optional<ActiveCompany> markedCompany() override;
+    void showWindow(QWidget *window) override { addChild(window); }
+
     QMdiArea *mdiArea() const { return m_mdi; }
     QTabWidget *ribbon() const { return m_ribbon; }
     QToolBar *quickBar() const { return m_quickBar; }
@@ -35,12 +39,13 @@ public:
     QLabel *activeCompanyDisplay() const { return m_companyDisplay; }
 
     // Stores the active company in the data module and shows it.
-    void setActiveCompany(const ActiveCompany &company);
+    void setActiveCompany(const ActiveCompany &company) override;
     // Shows the active company the data module holds.
     void refreshActiveCompanyDisplay();
 
     // A new instance of a registered window, shown as a child of the frame without waiting; it frees
-    // itself when closed. Null when the window is not registered.
+    // itself when closed. Null when the window is not registered; an error of its factory goes to the
+    // caller (the commands show it).
     QMdiSubWindow *openWindow(const QString &className);
 
     // A command by its place, its ribbon page or menu (ignored on the quick-access bar) and its caption
@@ -56,7 +61,9 @@ private:
     QTabWidget *buildRibbon();
     void buildQuickBar();
     QAction *makeAction(const MainCommand &command);
-    void runCommand(const MainCommand &command);
+    void runCommand(const MainCommand &command); // guarded
+    void runAction(const MainCommand &command);
+    QMdiSubWindow *addChild(QWidget *window);
 
     TDatadeclaration &m_dm;
     const WindowRegistry &m_registry;

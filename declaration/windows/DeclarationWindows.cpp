@@ -1,10 +1,10 @@
 #include "declaration/windows/DeclarationWindows.h"
 
-#include "app/windows/TFrmmain.h"
 #include "declaration/DeclarationError.h"
 #include "declaration/windows/TFrmTableaurecap.h"
 #include "declaration/windows/TFrmgenerationdeclaration.h"
 #include "ui/WindowRegistry.h"
+#include "ui/Workspace.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -62,7 +62,7 @@ QHBoxLayout *newCompanyLine(QWidget *parent, QLabel *code, QLabel *exercice) {
 
 void registerDeclarationWindows(WindowRegistry &registry) {
     registry.add(QStringLiteral("TFrmgenerationdeclaration"),
-                 [](TFrmmain &f) { return new TFrmgenerationdeclaration(f.dm()); });
+                 [](Workspace &w) { return new TFrmgenerationdeclaration(w.dm()); });
     registry.add(QStringLiteral("TFrmTableaurecap"),
-                 [](TFrmmain &f) { return new TFrmTableaurecap(f.dm()); });
+                 [](Workspace &w) { return new TFrmTableaurecap(w.dm()); });
 }

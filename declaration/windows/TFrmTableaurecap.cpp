@@ -30,10 +30,6 @@ namespace {
 
 const QString kAmountFormat = QStringLiteral("# ##0.000");
 
-void showError(QWidget *parent, const QString &text) {
-    QMessageBox::critical(parent, QStringLiteral("Talvane"), text);
-}
-
 QLineEdit *newAmountField(QWidget *parent) {
     auto *field = new QLineEdit(parent);
     field->setValidator(

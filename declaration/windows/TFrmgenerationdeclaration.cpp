@@ -20,14 +20,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-void showError(QWidget *parent, const QString &text) {
-    QMessageBox::critical(parent, QStringLiteral("Talvane"), text);
-}
-
-} // namespace
-
 TFrmgenerationdeclaration::TFrmgenerationdeclaration(TDatadeclaration &dm, QWidget *parent)
     : QWidget(parent), m_dm(dm), m_company(new QLabel(this)), m_exercice(new QLabel(this)),
       m_type(new QComboBox(this)),

@@ -1,18 +1,18 @@
 #include "exchange/windows/ExchangeWindows.h"
 
-#include "app/windows/TFrmmain.h"
 #include "exchange/GWGExporterXL.h"
 #include "exchange/windows/TFrmexportexcell.h"
 #include "exchange/windows/TfmImpDlgIBX.h"
 #include "ui/Messages.h"
 #include "ui/WindowRegistry.h"
+#include "ui/Workspace.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QUrl>
 
 void registerExchangeWindows(WindowRegistry &registry) {
-    registry.add(QStringLiteral("TfmImpDlgIBX"), [](TFrmmain &f) { return new TfmImpDlgIBX(f.dm()); });
+    registry.add(QStringLiteral("TfmImpDlgIBX"), [](Workspace &w) { return new TfmImpDlgIBX(w.dm()); });
     registerExportWindow(registry);
 }
 

@@ -1,14 +1,13 @@
 #include "exchange/windows/TFrmexportexcell.h"
 
-#include "app/windows/TFrmmain.h"
 #include "data/DbError.h"
 #include "data/TDatadeclaration.h"
 #include "exchange/DbfTable.h"
 #include "exchange/windows/ExchangeWindows.h"
-#include "reference/Companies.h"
 #include "ui/DatasetGrid.h"
 #include "ui/Messages.h"
 #include "ui/WindowRegistry.h"
+#include "ui/Workspace.h"
 
 #include <QAbstractTableModel>
 #include <QCheckBox>
@@ -152,8 +151,8 @@ QString askFile(QWidget *parent, const QString &title, const QString &filter, co
 
 } // namespace
 
-TFrmexportexcell::TFrmexportexcell(TFrmmain &frame, QWidget *parent)
-    : QWidget(parent), m_frame(frame), m_dm(frame.dm()),
+TFrmexportexcell::TFrmexportexcell(Workspace &workspace, QWidget *parent)
+    : QWidget(parent), m_workspace(workspace), m_dm(workspace.dm()),
       m_table(m_dm.newQuery(QStringLiteral("TFrmexportexcell"))) {
     setWindowTitle(QStringLiteral("Component TGWGExporterXL checker..."));
     auto *layout = new QVBoxLayout(this);
@@ -474,14 +473,12 @@ void TFrmexportexcell::showEvent(QShowEvent *event) {
 // The marked company of SOCIETE becomes the active company of every window; none marked, it stays.
 void TFrmexportexcell::takeMarkedCompany() {
     try {
-        const std::unique_ptr<Dataset> societe = m_dm.newQuery(QStringLiteral("TFrmexportexcellSociete"));
-        societe->setSql(QStringLiteral("select * from SOCIETE"));
-        if (!findMarkedCompany(*societe))
+        const std::optional<ActiveCompany> marked = m_workspace.markedCompany();
+        if (!marked)
             return;
-        const ActiveCompany marked = companyOfRow(*societe);
-        const bool changed =
-            marked.code != m_dm.activeCompany.code || marked.exercice != m_dm.activeCompany.exercice;
-        m_frame.setActiveCompany(marked);
+        const ActiveCompany &active = m_workspace.activeCompany();
+        const bool changed = marked->code != active.code || marked->exercice != active.exercice;
+        m_workspace.setActiveCompany(*marked);
         // The table chosen in the list is read again for that company: the rows shown and exported are
         // the rows of the company that every window now names.
         if (changed && m_tables->currentRow() >= 0)
@@ -492,5 +489,5 @@ void TFrmexportexcell::takeMarkedCompany() {
 }
 
 void registerExportWindow(WindowRegistry &registry) {
-    registry.add(QStringLiteral("TFrmexportexcell"), [](TFrmmain &f) { return new TFrmexportexcell(f); });
+    registry.add(QStringLiteral("TFrmexportexcell"), [](Workspace &w) { return new TFrmexportexcell(w); });
 }

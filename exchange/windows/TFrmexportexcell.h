@@ -18,7 +18,7 @@ class QProgressBar;
 class QTableView;
 class QToolBar;
 class TDatadeclaration;
-class TFrmmain;
+class Workspace;
 class WindowRegistry;
 
 // The export window: a table of the active company and year, or a dBase table read from a file, sent to a
@@ -27,7 +27,7 @@ class WindowRegistry;
 class TFrmexportexcell : public QWidget {
     Q_OBJECT
 public:
-    explicit TFrmexportexcell(TFrmmain &frame, QWidget *parent = nullptr);
+    explicit TFrmexportexcell(Workspace &workspace, QWidget *parent = nullptr);
     ~TFrmexportexcell() override;
 
     GWGExporterXL &exporter() { return m_exporter; }
@@ -71,7 +71,7 @@ private:
     void takeMarkedCompany();
     void showFileTable(std::shared_ptr<ExportSource> table);
 
-    TFrmmain &m_frame;
+    Workspace &m_workspace;
     TDatadeclaration &m_dm;
     GWGExporterXL m_exporter;
     std::unique_ptr<Dataset> m_table; // the table chosen in the list

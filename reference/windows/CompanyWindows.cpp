@@ -1,12 +1,12 @@
 #include "reference/windows/CompanyWindows.h"
 
-#include "app/windows/TFrmmain.h"
 #include "data/DbError.h"
 #include "data/StoredProcedure.h"
 #include "data/TDatadeclaration.h"
 #include "reference/Companies.h"
 #include "ui/DatasetGrid.h"
 #include "ui/Messages.h"
+#include "ui/Workspace.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -15,12 +15,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Tfrmsocietes::Tfrmsocietes(TFrmmain &frame, QWidget *parent)
-    : BrowseWindow(frame.dm().Isociete, QStringLiteral("Liste des Sociétés"),
+Tfrmsocietes::Tfrmsocietes(Workspace &workspace, QWidget *parent)
+    : BrowseWindow(workspace.dm().Isociete, QStringLiteral("Liste des Sociétés"),
                    QStringLiteral("<<<  Liste des Sociétés >>>"),
                    {{"Code", "IDENTIFIANT"}, {"Exercice", "EXERCICE"}, {"Raison Sociale", "RAISON_SOCIALE"}},
                    parent),
-      m_frame(frame) {
+      m_workspace(workspace) {
     addButton(QStringLiteral("Ajouter"), QString(), [this] { ajouter(); });
     addButton(QStringLiteral("Modifier"), QString(), [this] { modifier(); });
     addButton(QStringLiteral("Supprimer"), QString(), [this] { supprimer(); });
@@ -33,11 +33,11 @@ Tfrmsocietes::Tfrmsocietes(TFrmmain &frame, QWidget *parent)
 }
 
 void Tfrmsocietes::ajouter() {
-    addRow([this] { return new Tfrmparamsociete(m_frame.dm(), this); });
+    addRow([this] { return new Tfrmparamsociete(m_workspace.dm(), this); });
 }
 
 void Tfrmsocietes::modifier() {
-    changeRow([this] { return new Tfrmparamsociete(m_frame.dm(), this); });
+    changeRow([this] { return new Tfrmparamsociete(m_workspace.dm(), this); });
 }
 
 void Tfrmsocietes::supprimer() {
@@ -61,7 +61,7 @@ void Tfrmsocietes::showEvent(QShowEvent *event) {
 }
 
 void Tfrmsocietes::closing() {
-    m_frame.setActiveCompany(companyOfRow(dataset()));
+    m_workspace.setActiveCompany(companyOfRow(dataset()));
 }
 
 Tfrmparamsociete::Tfrmparamsociete(TDatadeclaration &dm, QWidget *parent)

@@ -7,14 +7,14 @@
 
 class QLineEdit;
 class TDatadeclaration;
-class TFrmmain;
+class Workspace;
 
 // The company list, the first window the user sees. Closing it, by any means, makes its current row the
 // active company.
 class Tfrmsocietes : public BrowseWindow {
     Q_OBJECT
 public:
-    explicit Tfrmsocietes(TFrmmain &frame, QWidget *parent = nullptr);
+    explicit Tfrmsocietes(Workspace &workspace, QWidget *parent = nullptr);
 
     void ajouter();
     void modifier();
@@ -25,7 +25,7 @@ protected:
     void closing() override;
 
 private:
-    TFrmmain &m_frame;
+    Workspace &m_workspace;
 };
 
 // The parameters of the current company row: F10 and "OK" save and close.

@@ -1,11 +1,11 @@
 #include "reference/windows/ReferenceWindows.h"
 
-#include "app/windows/TFrmmain.h"
 #include "data/TDatadeclaration.h"
 #include "exchange/windows/ImportWizardDialog.h"
 #include "reference/windows/CompanyWindows.h"
 #include "ui/DatasetGrid.h"
 #include "ui/WindowRegistry.h"
+#include "ui/Workspace.h"
 
 #include <QCloseEvent>
 #include <QPushButton>
@@ -152,10 +152,10 @@ TFrmpersonnelmaj::TFrmpersonnelmaj(TDatadeclaration &dm, QWidget *parent)
                  Policy::ConfirmThenSaveOnClose, parent) {}
 
 void registerReferenceWindows(WindowRegistry &registry) {
-    registry.add(QStringLiteral("Tfrmsocietes"), [](TFrmmain &f) { return new Tfrmsocietes(f); });
+    registry.add(QStringLiteral("Tfrmsocietes"), [](Workspace &w) { return new Tfrmsocietes(w); });
     registry.add(QStringLiteral("TFrminitialisation"),
-                 [](TFrmmain &f) { return new TFrminitialisation(f.dm()); });
-    registry.add(QStringLiteral("TFrmtyperetenue"), [](TFrmmain &f) { return new TFrmtyperetenue(f.dm()); });
-    registry.add(QStringLiteral("TFrmtiersgrille"), [](TFrmmain &f) { return new TFrmtiersgrille(f.dm()); });
-    registry.add(QStringLiteral("TFrmpersonnel"), [](TFrmmain &f) { return new TFrmpersonnel(f.dm()); });
+                 [](Workspace &w) { return new TFrminitialisation(w.dm()); });
+    registry.add(QStringLiteral("TFrmtyperetenue"), [](Workspace &w) { return new TFrmtyperetenue(w.dm()); });
+    registry.add(QStringLiteral("TFrmtiersgrille"), [](Workspace &w) { return new TFrmtiersgrille(w.dm()); });
+    registry.add(QStringLiteral("TFrmpersonnel"), [](Workspace &w) { return new TFrmpersonnel(w.dm()); });
 }

@@ -4,7 +4,6 @@
 #include "ui/EditWindow.h"
 
 class TDatadeclaration;
-class TFrmmain;
 class WindowRegistry;
 
 // The windows of the withholding types, the third parties and the personnel: a browse window over the

@@ -1,9 +1,9 @@
 #include "tests/app/ReferenceFixture.h"
 
 #include "data/Dataset.h"
+#include "reference/windows/ReferencePickers.h"
 #include "reference/windows/ReferenceWindows.h"
 #include "ui/BrowseSearch.h"
-#include "ui/SelectionDialog.h"
 
 #include <QDateEdit>
 #include <QLabel>

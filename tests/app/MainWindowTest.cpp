@@ -119,7 +119,7 @@ QString windowClass(const QMdiSubWindow *child) {
 class MainWindowTest : public MainWindowFixture {
 protected:
     void registerWindow(const QString &className) {
-        registry.add(className, [className](TFrmmain &) {
+        registry.add(className, [className](Workspace &) {
             auto *w = new QWidget;
             w->setObjectName(className);
             return w;

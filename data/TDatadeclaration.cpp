@@ -132,7 +132,6 @@ std::vector<DatasetDefinition> definitions() {
          "RISTOURNE",
          {"NUMERO"},
          CommitAfterPost},
-        {&D::QueryMaxNumero, {}, nullptr, {}, 0},
     };
 }
 
@@ -179,7 +178,6 @@ TDatadeclaration::TDatadeclaration(QObject *parent)
       iretenueclient(QStringLiteral("iretenueclient"), IBTransaction1),
       iretenuepersonnel(QStringLiteral("iretenuepersonnel"), IBTransaction1),
       IRISTOURNE(QStringLiteral("IRISTOURNE"), IBTransaction1),
-      QueryMaxNumero(QStringLiteral("QueryMaxNumero"), IBTransaction1),
       ieffacerrecap(QStringLiteral("EFFACERRECAP"), IBTransaction1) {
     italvane.setCredentials(QLatin1String(kUser), QLatin1String(kPassword));
     italvane.setDefaultTransaction(&IBTransaction1);
@@ -269,11 +267,6 @@ Dataset *TDatadeclaration::dataset(const QString &name) {
         if (ds->name().compare(name, Qt::CaseInsensitive) == 0)
             return ds;
     return nullptr;
-}
-
-void TDatadeclaration::InitialiserQueryMax() {
-    QueryMaxNumero.close();
-    QueryMaxNumero.clearSql();
 }
 
 void TDatadeclaration::commit() {

@@ -55,7 +55,6 @@ public:
     Dataset iretenueclient;
     Dataset iretenuepersonnel;
     Dataset IRISTOURNE;
-    Dataset QueryMaxNumero;
     StoredProcedure ieffacerrecap;
 
     Dataset &annex(int number);            // iannexei .. iannexevii
@@ -72,8 +71,6 @@ public:
 
     // The rules of every table, attached to the data module's datasets and to those of newTableDataset.
     RuleBook rules;
-
-    void InitialiserQueryMax();
 
     // Makes the work of the shared transaction durable and keeps it open.
     void commit();

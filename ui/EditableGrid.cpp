@@ -142,6 +142,7 @@ bool EditableGrid::leaveCell() {
     const QModelIndex index = m_editorIndex;
     if (!storeCell(editor, index))
         return false;
+    m_keepEditor = false;
     closeEditor(editor, QAbstractItemDelegate::NoHint);
     cellLeft(index.column());
     return true;
@@ -213,6 +214,7 @@ bool EditableGrid::saveRow() {
 }
 
 void EditableGrid::cancelRow() {
+    m_keepEditor = false;
     if (QWidget *editor = m_editor)
         closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
     dataset().cancel();
@@ -269,9 +271,16 @@ void EditableGrid::commitData(QWidget *editor) {
     const QModelIndex index = m_editorIndex;
     if (storeCell(editor, index))
         cellLeft(index.column());
+    else
+        m_keepEditor = true; // the closing that follows leaves the refused text in its editor
 }
 
 void EditableGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) {
+    // While a refused text's message is shown, and just after, the editor stays open to be mended.
+    if (editor == m_editor && (m_storing || m_keepEditor)) {
+        m_keepEditor = false;
+        return;
+    }
     if (editor == m_editor) {
         m_editor = nullptr;
         m_editorIndex = QPersistentModelIndex();

@@ -71,6 +71,7 @@ private:
     QPointer<QWidget> m_editor;
     QPersistentModelIndex m_editorIndex;
     std::function<void(const QString &)> m_leftHandler;
-    bool m_syncing = false; // the view follows the dataset: no move of the dataset back
-    bool m_storing = false; // a cell is being stored (its messages take the focus away)
+    bool m_syncing = false;    // the view follows the dataset: no move of the dataset back
+    bool m_storing = false;    // a cell is being stored (its messages take the focus away)
+    bool m_keepEditor = false; // the editor's text was refused as the focus left it
 };

@@ -40,6 +40,8 @@ protected:
             {"Montant Retenue", "MONTANTRETENUE", FieldKind::Amount},
         };
         fields.last().skipped = true; // computed when the line is saved
+        fields.append({"Date", "DATERETENUE", FieldKind::Date});
+        fields.last().skipped = true;
         grid = std::make_unique<EditableGrid>(lines, fields);
         grid->setCellLeftHandler([this](const QString &column) {
             left << column;
@@ -155,9 +157,51 @@ TEST_F(EditableGridTest, LeavingTheRowSavesItAndEscapeAbandonsItsEntry) {
     EXPECT_EQ(grid->model()->index(1, column("LISTEFACTURE")).data().toString(), QStringLiteral("F-7"));
     EXPECT_EQ(stored("LISTEFACTURE", 7).toString(), QStringLiteral("F-7"));
     EXPECT_DOUBLE_EQ(stored("MONTANTBRUT", 7).toDouble(), 200.0);
+
+    // The focus going to another window (a button beside the grid, say) stores the cell in the row, which
+    // stays in entry.
+    grid->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(grid.get()));
+    grid->editCell(1, column("LISTEFACTURE"));
+    type(QStringLiteral("AILLEURS"));
+    QLineEdit elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    EXPECT_EQ(editor(), nullptr);
+    EXPECT_EQ(lines.state(), Dataset::State::Edit);
+    EXPECT_EQ(lines.text(QStringLiteral("LISTEFACTURE")), QStringLiteral("AILLEURS"));
+    EXPECT_EQ(left.last(), QStringLiteral("LISTEFACTURE"));
+
+    // A text refused as the focus leaves stays in its editor, to be mended.
+    grid->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(grid.get()));
+    grid->editCell(1, column("DATERETENUE"));
+    type(QStringLiteral("99/99/2018"));
+    const QStringList messages = acceptMessageBoxes([&] {
+        elsewhere.activateWindow();
+        QCoreApplication::processEvents();
+    });
+    EXPECT_EQ(messages,
+              QStringList{"'99/99/2018' n'est pas une date valide pour le champ 'Date' (jj/mm/aaaa)."});
+    EXPECT_EQ(editorText(), QStringLiteral("99/99/2018"));
+    EXPECT_TRUE(lines.isNull(QStringLiteral("DATERETENUE")));
 }
 
 TEST_F(EditableGridTest, ARefusedSaveShowsTheDataLayersMessageAndKeepsTheRowInEntry) {
+    // A text the conversion refuses stays in its editor, the row untouched.
+    grid->editCell(0, column("DATERETENUE"));
+    type(QStringLiteral("31/02/2018"));
+    EXPECT_EQ(acceptMessageBoxes([&] { press(Qt::Key_Return); }),
+              QStringList{"'31/02/2018' n'est pas une date valide pour le champ 'Date' (jj/mm/aaaa)."});
+    EXPECT_EQ(editorText(), QStringLiteral("31/02/2018"));
+    EXPECT_EQ(lines.state(), Dataset::State::Browse);
+    QTest::keyClick(editor(), Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("28/02/2018"));
+    press(Qt::Key_Return); // the last column: the row is saved
+    EXPECT_EQ(stored("DATERETENUE", 5).toDate(), QDate(2018, 2, 28));
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(1, 0));
+
     const QStringList missingType = {QStringLiteral("Le champ 'TYPERETENUE' doit avoir une valeur.")};
     ASSERT_TRUE(grid->appendRow());
     press(Qt::Key_Return);

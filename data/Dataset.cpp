@@ -160,6 +160,7 @@ bool Dataset::moveTo(int row) {
         return false;
     if (row == m_current)
         return true;
+    runHooks(m_beforeMove);
     if (isEditing())
         post();
     m_current = row;
@@ -293,6 +294,7 @@ void Dataset::append() {
     if (!isOpen())
         throw DbError(
             QStringLiteral("Opération impossible : l'ensemble de données %1 est fermé.").arg(m_name));
+    runHooks(m_beforeMove);
     if (isEditing())
         post();
     emit rowAboutToBeInserted(m_rowCount);

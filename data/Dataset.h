@@ -111,6 +111,9 @@ public:
     void addBeforePostHook(Hook hook) { m_beforePost.push_back(std::move(hook)); }
     void addAfterPostHook(Hook hook) { m_afterPost.push_back(std::move(hook)); }
     void addAfterDeleteHook(Hook hook) { m_afterDelete.push_back(std::move(hook)); }
+    // Run before the current row changes by a move or an append, ahead of the save of a pending entry; a
+    // hook that throws stops the move (a detail whose pending entry cannot be saved, say).
+    void addBeforeMoveHook(Hook hook) { m_beforeMove.push_back(std::move(hook)); }
 
 signals:
     void reset();             // opened, closed or fetched again
@@ -166,6 +169,7 @@ private:
     std::unique_ptr<FbStatement> m_delete;
 
     std::vector<Hook> m_onNewRow, m_beforePost, m_afterPost, m_afterDelete;
+    std::vector<Hook> m_beforeMove;
     const RuleBook *m_ruleBook = nullptr;
     CompanyScope m_scope;
 };

@@ -2,8 +2,9 @@
 
 #include "data/Dataset.h"
 #include "data/DbError.h"
-#include "data/NumberFormat.h"
+#include "data/FieldConversion.h"
 #include "ui/BrowseWindow.h"
+#include "ui/FieldDelegate.h"
 #include "ui/Messages.h"
 
 #include <QCheckBox>
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -83,12 +83,7 @@ QWidget *EditWindow::buildField(const EditField &f) {
     case FieldKind::Amount:
     case FieldKind::File: {
         auto *line = new QLineEdit(this);
-        if (f.kind == FieldKind::Integer)
-            line->setValidator(
-                new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,9}")), line));
-        else if (f.kind == FieldKind::Amount)
-            line->setValidator(new QRegularExpressionValidator(
-                QRegularExpression(QStringLiteral("-?[\\d ]*([.,]\\d*)?")), line));
+        setFieldValidator(line, f.kind);
         editor = line;
         if (f.kind == FieldKind::File) {
             auto *box = new QWidget(this);
@@ -218,52 +213,29 @@ void EditWindow::loadFields() {
 }
 
 void EditWindow::loadField(int i) {
-    {
-        const EditField &f = m_fields[i];
-        const QVariant v =
-            m_dataset.isOpen() && m_dataset.currentRow() >= 0 ? m_dataset.value(f.column) : QVariant();
-        QWidget *w = m_editors[i];
-        switch (f.kind) {
-        case FieldKind::Text:
-        case FieldKind::File:
-        case FieldKind::Integer:
-            static_cast<QLineEdit *>(w)->setText(v.isNull() ? QString() : v.toString());
-            break;
-        case FieldKind::Amount:
-            static_cast<QLineEdit *>(w)->setText(v.isNull() ? QString()
-                                                            : QString::number(v.toDouble(), 'g', 15));
-            break;
-        case FieldKind::Date: {
-            QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
-            static_cast<QDateEdit *>(w)->setDate(d.isValid() ? d : kNoDate);
-            break;
-        }
-        case FieldKind::Choice: {
-            auto *combo = static_cast<QComboBox *>(w);
-            const QString code = v.toString().trimmed();
-            int item = -1;
-            for (int c = 0; !code.isEmpty() && c < combo->count(); ++c)
-                if (combo->itemText(c).startsWith(code))
-                    item = c;
-            combo->setCurrentIndex(item);
-            combo->setEditText(item >= 0 ? combo->itemText(item) : v.toString());
-            break;
-        }
-        case FieldKind::NumberChoice: {
-            auto *combo = static_cast<QComboBox *>(w);
-            const QString code = v.toString().trimmed();
-            int item = -1;
-            for (int c = 0; !code.isEmpty() && c < combo->count(); ++c)
-                if (combo->itemText(c).section(QLatin1Char(':'), 0, 0).trimmed() == code)
-                    item = c;
-            combo->setCurrentIndex(item);
-            combo->setEditText(item >= 0 ? combo->itemText(item) : code);
-            break;
-        }
-        case FieldKind::Check:
-            static_cast<QCheckBox *>(w)->setChecked(v.toString() == QLatin1String("O"));
-            break;
-        }
+    const EditField &f = m_fields[i];
+    const QVariant v =
+        m_dataset.isOpen() && m_dataset.currentRow() >= 0 ? m_dataset.value(f.column) : QVariant();
+    const QString text = toDisplay(f, v);
+    QWidget *w = m_editors[i];
+    switch (f.kind) {
+    case FieldKind::Text:
+    case FieldKind::File:
+    case FieldKind::Integer:
+    case FieldKind::Amount: static_cast<QLineEdit *>(w)->setText(text); break;
+    case FieldKind::Date: {
+        const QDate d = QDate::fromString(text, QLatin1String(kFieldDateFormat));
+        static_cast<QDateEdit *>(w)->setDate(d.isValid() ? d : kNoDate);
+        break;
+    }
+    case FieldKind::Choice:
+    case FieldKind::NumberChoice: {
+        auto *combo = static_cast<QComboBox *>(w);
+        combo->setCurrentIndex(combo->findText(text));
+        combo->setEditText(text);
+        break;
+    }
+    case FieldKind::Check: static_cast<QCheckBox *>(w)->setChecked(text == QLatin1String("O")); break;
     }
 }
 
@@ -274,66 +246,37 @@ bool EditWindow::storeField(int index, bool leaving) {
         return true;
     const EditField &f = m_fields[index];
     QWidget *w = m_editors[index];
-    QVariant value;
+    QString text;
     switch (f.kind) {
     case FieldKind::Text:
-    case FieldKind::File: {
-        auto *line = static_cast<QLineEdit *>(w);
-        QString text = line->text();
-        if (leaving && f.padded) {
-            const int field = m_dataset.fieldIndex(f.column);
-            const ColumnInfo *c = field >= 0 ? m_dataset.column(field) : nullptr;
-            const int width = c ? c->width() : 0;
-            if (text.size() < width) {
-                text += QString(width - text.size(), QLatin1Char(' '));
-                m_storing = true;
-                line->setText(text);
-                m_storing = false;
-            }
-        }
-        value = text;
-        break;
-    }
+    case FieldKind::File:
     case FieldKind::Integer:
-    case FieldKind::Amount: {
-        QString text = static_cast<QLineEdit *>(w)->text();
-        text.remove(QLatin1Char(' '));
-        text.replace(QLatin1Char(','), QLatin1Char('.'));
-        if (!text.isEmpty()) {
-            bool ok = false;
-            const double number = text.toDouble(&ok);
-            if (!ok) {
-                showMessage(this,
-                            QStringLiteral("'%1' n'est pas une valeur numérique valide pour le champ '%2'.")
-                                .arg(static_cast<QLineEdit *>(w)->text(), f.caption));
-                return false;
-            }
-            value = f.kind == FieldKind::Integer ? QVariant(text.toLongLong()) : QVariant(number);
-        }
-        break;
-    }
+    case FieldKind::Amount: text = static_cast<QLineEdit *>(w)->text(); break;
     case FieldKind::Date: {
         const QDate d = static_cast<QDateEdit *>(w)->date();
         if (d != kNoDate)
-            value = d;
+            text = d.toString(QLatin1String(kFieldDateFormat));
         break;
     }
-    case FieldKind::Choice: {
-        const QString text = static_cast<QComboBox *>(w)->currentText();
-        if (!text.isEmpty())
-            value = text.left(1);
-        break;
-    }
-    case FieldKind::NumberChoice: {
-        const QString number =
-            static_cast<QComboBox *>(w)->currentText().section(QLatin1Char(':'), 0, 0).trimmed();
-        if (!number.isEmpty())
-            value = number;
-        break;
-    }
+    case FieldKind::Choice:
+    case FieldKind::NumberChoice: text = static_cast<QComboBox *>(w)->currentText(); break;
     case FieldKind::Check:
-        value = static_cast<QCheckBox *>(w)->isChecked() ? QStringLiteral("O") : QStringLiteral("N");
+        text = static_cast<QCheckBox *>(w)->isChecked() ? QStringLiteral("O") : QStringLiteral("N");
         break;
+    }
+    const int column = m_dataset.fieldIndex(f.column);
+    const ColumnInfo *info = column >= 0 ? m_dataset.column(column) : nullptr;
+    const FieldInput input = fromText(f, text, leaving && info ? info->width() : 0);
+    if (!input.ok()) {
+        showMessage(this, input.error);
+        return false;
+    }
+    const QVariant &value = input.value;
+    if (f.kind == FieldKind::Text && value.toString() != text) {
+        // The padding shows in the field as it is stored.
+        m_storing = true;
+        static_cast<QLineEdit *>(w)->setText(value.toString());
+        m_storing = false;
     }
     try {
         m_dataset.setValue(f.column, value);

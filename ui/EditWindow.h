@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/EditField.h"
+
 #include <QList>
 #include <QStringList>
 #include <QWidget>
@@ -7,37 +9,6 @@
 
 class Dataset;
 class QPushButton;
-
-// What an edit field holds and how it is entered.
-enum class FieldKind {
-    Text,         // a line of text, at most the column's width
-    Integer,      // digits only
-    Amount,       // digits and a decimal point
-    Date,         // a date with a calendar drop-down; empty when the column is null
-    Choice,       // a drop-down list of coded choices that also takes typed text; stores the first character
-    NumberChoice, // a drop-down list of "number:label" items; stores the number
-    Check,        // a check box storing "O" when ticked and "N" otherwise
-    File,         // a path, typed or chosen with a file picker that is not a tab stop
-};
-
-// One field of an edit window: its caption, its column and how it is entered. A padded text is filled with
-// blanks to the column's width when the user leaves it.
-struct EditField {
-    EditField(const char *caption, const char *column, FieldKind kind = FieldKind::Text, bool padded = false,
-              QStringList choices = {}, const char *fileFilter = "")
-        : caption(QString::fromUtf8(caption)), column(QString::fromUtf8(column)), kind(kind), padded(padded),
-          choices(std::move(choices)), fileFilter(QString::fromUtf8(fileFilter)) {}
-
-    QString caption;
-    QString column;
-    FieldKind kind = FieldKind::Text;
-    bool padded = false;
-    QStringList choices; // Choice
-    QString fileFilter;  // File, as "Label|*.ext"
-    QString group;       // consecutive fields of one group share a framed panel of that title
-    QString hint;
-    bool skipped = false; // editable, but Enter and Up pass it by
-};
 
 // The behaviour shared by edit windows over the current row of a shared dataset: the fields in their order,
 // Enter to the next field, Up to the previous one, F10, and the buttons "OK", "Annuler" and "fermer".

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "data/EditField.h"
+
+#include <QVariant>
+
+// The one conversion between a field's stored value and the text the user sees and types, per kind of
+// field. Edit windows and grid cells both go through it, so a date, an amount or a coded choice reads and
+// shows the same everywhere.
+//
+// Text forms: a text or a path as it is; a number in its shortest exact form; a date as "dd/MM/yyyy"; a
+// coded choice as the item of its list that carries the code ("1: Matricule Fiscal"), or the stored value
+// itself when no item does; a check as "O" (ticked) or "N".
+
+// What typed text becomes: the value to store (null for an empty entry), or a French message naming the
+// field when the text cannot be taken.
+struct FieldInput {
+    QVariant value;
+    QString error;
+    bool ok() const { return error.isEmpty(); }
+};
+
+// The text a field shows for a stored value (a null value shows as empty text).
+QString toDisplay(const EditField &field, const QVariant &stored);
+
+// The value a typed text stores. `width` is the column's width, to which a padded text is filled with
+// blanks (0: no filling).
+FieldInput fromText(const EditField &field, const QString &text, int width = 0);
+
+// The date format of the text form.
+inline constexpr const char *kFieldDateFormat = "dd/MM/yyyy";

@@ -8,8 +8,6 @@
 class EditableGridTest : public MainWindowFixture {
 protected:
     EditableGridTest() {
-        dm.journalCode = dm.activeCompany.code;
-        dm.journalExercice = dm.activeCompany.exercice;
         exec(QStringLiteral("insert into RTENUEALASOURCERECAP (CODESOCIETE, EXERCICE, NUMERO, CODE) "
                             "values ('1234567AM000', '2018', 1, 11)"));
         for (const char *line : {"5, 'F-5', 100, 10", "7, 'F-7', 200, 5"})
@@ -17,10 +15,8 @@ protected:
                      "insert into RTENUEALASOURCE (CODESOCIETE, EXERCICE, NUMERO, CODE, TYPERETENUE, "
                      "LISTEFACTURE, MONTANTBRUT, TAUX) values ('1234567AM000', '2018', 1, 11, %1)")
                      .arg(QLatin1String(line)));
-        for (Dataset *ds : {&header, &lines}) {
-            ds->setParam(QStringLiteral("code"), dm.journalCode);
-            ds->setParam(QStringLiteral("exercice"), dm.journalExercice);
-        }
+        for (Dataset *ds : {&header, &lines})
+            ds->setScope(dm.activeScope());
         lines.setParam(QStringLiteral("numero"), 1);
         header.open();
         lines.open();

@@ -8,8 +8,6 @@
 class MasterDetailTest : public DataModuleFixture {
 protected:
     MasterDetailTest() {
-        dm.journalCode = dm.activeCompany.code;
-        dm.journalExercice = dm.activeCompany.exercice;
         for (const char *header : {"1, 11", "2, 22", "3, 33"})
             exec(QStringLiteral("insert into RTENUEALASOURCERECAP (CODESOCIETE, EXERCICE, NUMERO, CODE) "
                                 "values ('1234567AM000', '2018', %1)")
@@ -22,8 +20,7 @@ protected:
         // The same lines in another year must never show.
         exec(QStringLiteral("insert into RTENUEALASOURCE (CODESOCIETE, EXERCICE, NUMERO, TYPERETENUE, CODE) "
                             "values ('1234567AM000', '2017', 1, 9, 1)"));
-        header.setParam(QStringLiteral("code"), dm.journalCode);
-        header.setParam(QStringLiteral("exercice"), dm.journalExercice);
+        header.setScope(dm.activeScope());
     }
 
     static const QList<MasterDetailKey> &keys() {
@@ -59,8 +56,8 @@ TEST_F(MasterDetailTest, LinesAreReadAgainWhenTheHeaderMoves) {
     header.append();
     EXPECT_FALSE(lines.isOpen());
     EXPECT_THROW(lines.append(), DbError);
-    header.setValue(QStringLiteral("CODESOCIETE"), dm.journalCode);
-    header.setValue(QStringLiteral("EXERCICE"), dm.journalExercice);
+    header.setValue(QStringLiteral("CODESOCIETE"), dm.activeCompany.code);
+    header.setValue(QStringLiteral("EXERCICE"), dm.activeCompany.exercice);
     header.setValue(QStringLiteral("CODE"), 44);
     header.post();
     EXPECT_TRUE(lines.isOpen());
@@ -86,8 +83,8 @@ TEST_F(MasterDetailTest, NewLineTakesTheHeadersKeyAndIsSavedBeforeTheHeaderMoves
     header.next();
     MasterDetailLink link(header, own, keys());
     own.append();
-    EXPECT_EQ(own.text(QStringLiteral("CODESOCIETE")), dm.journalCode);
-    EXPECT_EQ(own.text(QStringLiteral("EXERCICE")), dm.journalExercice);
+    EXPECT_EQ(own.text(QStringLiteral("CODESOCIETE")), dm.activeCompany.code);
+    EXPECT_EQ(own.text(QStringLiteral("EXERCICE")), dm.activeCompany.exercice);
     EXPECT_EQ(own.value(QStringLiteral("NUMERO")).toInt(), 2);
     EXPECT_TRUE(own.isNull(QStringLiteral("CODE")));
     own.setValue(QStringLiteral("CODE"), 22);

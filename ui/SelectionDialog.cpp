@@ -93,6 +93,10 @@ TFrmtyperetenueselect::TFrmtyperetenueselect(TDatadeclaration &dm, QWidget *pare
 TFrmPERSONNELselect::TFrmPERSONNELselect(TDatadeclaration &dm, QWidget *parent)
     : SelectionDialog(dm.ipersonnel, kPersonnel, parent) {}
 
+std::vector<const SelectionDialog::Definition *> selectionDialogDefinitions() {
+    return {&kThirdParties, &kWithholdingTypes, &kPersonnel};
+}
+
 void runSelectionDialog(SelectionDialog *dialog) {
     dialog->exec();
 }

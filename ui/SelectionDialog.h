@@ -58,6 +58,9 @@ public:
     explicit TFrmPERSONNELselect(TDatadeclaration &dm, QWidget *parent = nullptr);
 };
 
+// The definitions of the dialogs above: third parties, withholding types, personnel.
+std::vector<const SelectionDialog::Definition *> selectionDialogDefinitions();
+
 // Shows a dialog modally and frees it when closed.
 void runSelectionDialog(SelectionDialog *dialog);
 

@@ -57,19 +57,21 @@ std::optional<double> amountOf(const QLineEdit *field) {
 
 } // namespace
 
+QList<GridColumn> TFrmTableaurecap::columns() {
+    return {{"N°Enreg.", "ORDRE"},
+            {"Libéllé Retenue", "libelleretenue"},
+            {"Montants Bruts", "montantsbrut"},
+            {"Taux", "taux"},
+            {"Retenues", "retenues"},
+            {"Type", "ZONE1"},
+            {"Zone2", "ZONE2"},
+            {"Zone3", "ZONE3"},
+            {"Zone4", "ZONE4"}};
+}
+
 TFrmTableaurecap::TFrmTableaurecap(TDatadeclaration &dm, QWidget *parent)
     : QWidget(parent), m_dm(dm), m_company(new QLabel(this)), m_exercice(new QLabel(this)),
-      m_grid(new DatasetGrid(dm.Itableaurecap,
-                             {{"N°Enreg.", "ORDRE"},
-                              {"Libéllé Retenue", "libelleretenue"},
-                              {"Montants Bruts", "montantsbrut"},
-                              {"Taux", "taux"},
-                              {"Retenues", "retenues"},
-                              {"Type", "ZONE1"},
-                              {"Zone2", "ZONE2"},
-                              {"Zone3", "ZONE3"},
-                              {"Zone4", "ZONE4"}},
-                             this)),
+      m_grid(new DatasetGrid(dm.Itableaurecap, columns(), this)),
       m_presence(new AnnexPresencePanel(
           {{}, QStringLiteral("Annexe"), QStringLiteral("Présent\nOui/Non"), false}, this)),
       m_codeTva(newUpperCaseBox(this)), m_date(new QDateEdit(this)),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/DatasetTableModel.h"
+
 #include <QWidget>
 
 class AnnexPresencePanel;
@@ -18,6 +20,8 @@ class TFrmTableaurecap : public QWidget {
 public:
     explicit TFrmTableaurecap(TDatadeclaration &dm, QWidget *parent = nullptr);
     ~TFrmTableaurecap() override;
+    // The grid: the stored zones and the amounts computed from them.
+    static QList<GridColumn> columns();
 
     QLabel *companyLabel() const { return m_company; }
     QLabel *exerciceLabel() const { return m_exercice; }

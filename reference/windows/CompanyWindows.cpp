@@ -17,9 +17,7 @@
 
 Tfrmsocietes::Tfrmsocietes(Workspace &workspace, QWidget *parent)
     : BrowseWindow(workspace.dm().Isociete, QStringLiteral("Liste des Sociétés"),
-                   QStringLiteral("<<<  Liste des Sociétés >>>"),
-                   {{"Code", "IDENTIFIANT"}, {"Exercice", "EXERCICE"}, {"Raison Sociale", "RAISON_SOCIALE"}},
-                   parent),
+                   QStringLiteral("<<<  Liste des Sociétés >>>"), columns(), parent),
       m_workspace(workspace) {
     addButton(QStringLiteral("Ajouter"), QString(), [this] { ajouter(); });
     addButton(QStringLiteral("Modifier"), QString(), [this] { modifier(); });
@@ -30,6 +28,10 @@ Tfrmsocietes::Tfrmsocietes(Workspace &workspace, QWidget *parent)
     addMenuEntry(QStringLiteral("Supprimer"), [this] { supprimer(); });
     addMenuEntry(QStringLiteral("Fermer"), [this] { close(); });
     connect(grid(), &DatasetGrid::rowDoubleClicked, this, &QWidget::close);
+}
+
+QList<GridColumn> Tfrmsocietes::columns() {
+    return {{"Code", "IDENTIFIANT"}, {"Exercice", "EXERCICE"}, {"Raison Sociale", "RAISON_SOCIALE"}};
 }
 
 void Tfrmsocietes::ajouter() {
@@ -64,29 +66,32 @@ void Tfrmsocietes::closing() {
     m_workspace.setActiveCompany(companyOfRow(dataset()));
 }
 
+QList<EditField> Tfrmparamsociete::fields() {
+    return {
+        {"Matricule Fiscal", "IDENTIFIANT"},
+        {"Clé", "CLE"},
+        {"Catégorie", "CATEGORIE"},
+        {"N°Etablissement Secondaire", "ETABSECONDAIRE"},
+        {"Exercice Par Défaut:", "EXERCICE", FieldKind::Integer},
+        {"Raison Sociale :", "RAISON_SOCIALE", FieldKind::Text, true},
+        {"Activité :", "ACTIVITE", FieldKind::Text, true},
+        {"Ville:", "VILLE", FieldKind::Text, true},
+        {"Rue:", "RUE", FieldKind::Text, true},
+        {"Numero:", "NUMERO", FieldKind::Text, true},
+        {"Code Postal:", "CODEPOSTAL", FieldKind::Text, true},
+        {"Lien avec la Paie du Personnel:",
+         "LIENPAIE",
+         FieldKind::File,
+         false,
+         {},
+         "Fichiers de base de donnee|*.gdb"},
+        {"Active O/N", "ACTIVEON", FieldKind::Check},
+    };
+}
+
 Tfrmparamsociete::Tfrmparamsociete(TDatadeclaration &dm, QWidget *parent)
-    : EditWindow(dm.Isociete, QStringLiteral("Paramètre de la société"),
-                 {
-                     {"Matricule Fiscal", "IDENTIFIANT"},
-                     {"Clé", "CLE"},
-                     {"Catégorie", "CATEGORIE"},
-                     {"N°Etablissement Secondaire", "ETABSECONDAIRE"},
-                     {"Exercice Par Défaut:", "EXERCICE", FieldKind::Integer},
-                     {"Raison Sociale :", "RAISON_SOCIALE", FieldKind::Text, true},
-                     {"Activité :", "ACTIVITE", FieldKind::Text, true},
-                     {"Ville:", "VILLE", FieldKind::Text, true},
-                     {"Rue:", "RUE", FieldKind::Text, true},
-                     {"Numero:", "NUMERO", FieldKind::Text, true},
-                     {"Code Postal:", "CODEPOSTAL", FieldKind::Text, true},
-                     {"Lien avec la Paie du Personnel:",
-                      "LIENPAIE",
-                      FieldKind::File,
-                      false,
-                      {},
-                      "Fichiers de base de donnee|*.gdb"},
-                     {"Active O/N", "ACTIVEON", FieldKind::Check},
-                 },
-                 Policy::SaveAndClose, parent) {}
+    : EditWindow(dm.Isociete, QStringLiteral("Paramètre de la société"), fields(), Policy::SaveAndClose,
+                 parent) {}
 
 TFrmMotPasse::TFrmMotPasse(QWidget *parent) : QDialog(parent), m_password(new QLineEdit(this)) {
     setWindowTitle(QString());

@@ -15,6 +15,7 @@ class Tfrmsocietes : public BrowseWindow {
     Q_OBJECT
 public:
     explicit Tfrmsocietes(Workspace &workspace, QWidget *parent = nullptr);
+    static QList<GridColumn> columns();
 
     void ajouter();
     void modifier();
@@ -33,6 +34,7 @@ class Tfrmparamsociete : public EditWindow {
     Q_OBJECT
 public:
     explicit Tfrmparamsociete(TDatadeclaration &dm, QWidget *parent = nullptr);
+    static QList<EditField> fields();
 };
 
 // The password asked before a company is deleted.

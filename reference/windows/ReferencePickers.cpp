@@ -49,6 +49,10 @@ TFrmtyperetenueselect::TFrmtyperetenueselect(TDatadeclaration &dm, QWidget *pare
 TFrmPERSONNELselect::TFrmPERSONNELselect(TDatadeclaration &dm, QWidget *parent)
     : SelectionDialog(dm.ipersonnel, kPersonnel, parent) {}
 
+std::vector<const SelectionDialog::Definition *> selectionDialogDefinitions() {
+    return {&kThirdParties, &kWithholdingTypes, &kPersonnel};
+}
+
 bool lookupOrPick(Dataset &reference, const QString &keyColumn, const QString &code,
                   const std::function<void()> &pick) {
     reference.reopen();

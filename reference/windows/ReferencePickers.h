@@ -28,6 +28,9 @@ public:
     explicit TFrmPERSONNELselect(TDatadeclaration &dm, QWidget *parent = nullptr);
 };
 
+// The definitions of the dialogs above: third parties, withholding types, personnel.
+std::vector<const SelectionDialog::Definition *> selectionDialogDefinitions();
+
 // The lookup-or-pick of a code field: the reference dataset is read again; a row whose key column equals
 // the code (surrounding blanks removed, case ignored) becomes its current row; when the code is empty or
 // not found, `pick` shows the selection dialog. Either way the caller then copies from the current row.

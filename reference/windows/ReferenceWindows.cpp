@@ -32,12 +32,18 @@ void addCloseButton(BrowseWindow *w) {
 
 } // namespace
 
+QList<GridColumn> TFrmtyperetenue::columns() {
+    return {{"N°Type", "NUMEROTYPE"}, {"Désignation Type", "DESIGNATION"}, {"Taux", "TAUX"}};
+}
+
+std::map<QString, QString> TFrmtyperetenue::searchCaptions() {
+    return {{"N°Type", "NUMEROTYPE"}, {"Désignation Type", "Designation"}, {"Taux", "Taux"}};
+}
+
 TFrmtyperetenue::TFrmtyperetenue(TDatadeclaration &dm, QWidget *parent)
-    : BrowseWindow(
-          dm.ityperetenue, QStringLiteral("Types des Retenue"), QStringLiteral("<<<  Types des Retenues >>>"),
-          {{"N°Type", "NUMEROTYPE"}, {"Désignation Type", "DESIGNATION"}, {"Taux", "TAUX"}}, parent) {
-    enableSearch({{"N°Type", "NUMEROTYPE"}, {"Désignation Type", "Designation"}, {"Taux", "Taux"}},
-                 BrowseSearch::plainTable(QStringLiteral("TYPERETENUE")));
+    : BrowseWindow(dm.ityperetenue, QStringLiteral("Types des Retenue"),
+                   QStringLiteral("<<<  Types des Retenues >>>"), columns(), parent) {
+    enableSearch(searchCaptions(), BrowseSearch::plainTable(QStringLiteral("TYPERETENUE")));
     addEntryButtons<TFrmtyperetenuemaj>(this, dm);
     addCloseButton(this);
     reopenDataset();
@@ -47,26 +53,35 @@ void TFrmtyperetenue::closing() {
     dataset().close();
 }
 
+QList<EditField> TFrmtyperetenuemaj::fields() {
+    return {
+        {"N°Type", "NUMEROTYPE", FieldKind::Integer},
+        {"Désignation Type", "DESIGNATION"},
+        {"Taux", "TAUX", FieldKind::Amount},
+    };
+}
+
 TFrmtyperetenuemaj::TFrmtyperetenuemaj(TDatadeclaration &dm, QWidget *parent)
-    : EditWindow(dm.ityperetenue, QStringLiteral("Mise à Jour des Types de Retenues"),
-                 {
-                     {"N°Type", "NUMEROTYPE", FieldKind::Integer},
-                     {"Désignation Type", "DESIGNATION"},
-                     {"Taux", "TAUX", FieldKind::Amount},
-                 },
+    : EditWindow(dm.ityperetenue, QStringLiteral("Mise à Jour des Types de Retenues"), fields(),
                  Policy::ConfirmThenSaveOnClose, parent) {}
 
+QList<GridColumn> TFrmtiersgrille::columns() {
+    return {{"Code", "CODE"},
+            {"Nom Tiers", "NOMBENEFICIAIRE"},
+            {"Type Id", "TYPEIDENTIFIANT"},
+            {"Identifiant", "IDENTIFIANT"},
+            {"Adresse", "ADRESSE"},
+            {"Activité", "ACTIVITE"}};
+}
+
+std::map<QString, QString> TFrmtiersgrille::searchCaptions() {
+    return {{"Code", "code"}, {"Nom Tiers", "NOMBENEFICIAIRE"}, {"Identifiant", "Identifiant"}};
+}
+
 TFrmtiersgrille::TFrmtiersgrille(TDatadeclaration &dm, QWidget *parent)
-    : BrowseWindow(dm.Itiers, QStringLiteral("Tiers"), QStringLiteral("<<<  Saisie des Tiers >>>"),
-                   {{"Code", "CODE"},
-                    {"Nom Tiers", "NOMBENEFICIAIRE"},
-                    {"Type Id", "TYPEIDENTIFIANT"},
-                    {"Identifiant", "IDENTIFIANT"},
-                    {"Adresse", "ADRESSE"},
-                    {"Activité", "ACTIVITE"}},
+    : BrowseWindow(dm.Itiers, QStringLiteral("Tiers"), QStringLiteral("<<<  Saisie des Tiers >>>"), columns(),
                    parent) {
-    enableSearch({{"Code", "code"}, {"Nom Tiers", "NOMBENEFICIAIRE"}, {"Identifiant", "Identifiant"}},
-                 BrowseSearch::plainTable(QStringLiteral("TIERS")));
+    enableSearch(searchCaptions(), BrowseSearch::plainTable(QStringLiteral("TIERS")));
     addEntryButtons<TFrmtiersmaj>(this, dm);
     addButton(QStringLiteral("importer"),
               QStringLiteral("Importation des Données à partir d'Excel et Autres"), [this, &dm] {
@@ -81,41 +96,44 @@ TFrmtiersgrille::TFrmtiersgrille(TDatadeclaration &dm, QWidget *parent)
     reopenDataset();
 }
 
+QList<EditField> TFrmtiersmaj::fields() {
+    return {
+        {"Code", "CODE", FieldKind::Integer},
+        {"Type Identifiant", "TYPEIDENTIFIANT", FieldKind::Choice, false, kIdentifierTypeChoices},
+        {"Identifiant du Bénéficiaire", "IDENTIFIANT", FieldKind::Text, true},
+        {"Physique/Morale",
+         "PHYSIQUEMORALE",
+         FieldKind::Choice,
+         false,
+         {QStringLiteral("1: Personne Physique"), QStringLiteral("2: Personne Morale")}},
+        {"Nom ou Raison Sociale", "NOMBENEFICIAIRE", FieldKind::Text, true},
+        {"Activité", "ACTIVITE", FieldKind::Text, true},
+        {"Dernière Adresse du Tiers", "ADRESSE", FieldKind::Text, true},
+    };
+}
+
 TFrmtiersmaj::TFrmtiersmaj(TDatadeclaration &dm, QWidget *parent)
-    : EditWindow(
-          dm.Itiers, QStringLiteral("Mise à Jour des Tiers"),
-          {
-              {"Code", "CODE", FieldKind::Integer},
-              {"Type Identifiant", "TYPEIDENTIFIANT", FieldKind::Choice, false, kIdentifierTypeChoices},
-              {"Identifiant du Bénéficiaire", "IDENTIFIANT", FieldKind::Text, true},
-              {"Physique/Morale",
-               "PHYSIQUEMORALE",
-               FieldKind::Choice,
-               false,
-               {QStringLiteral("1: Personne Physique"), QStringLiteral("2: Personne Morale")}},
-              {"Nom ou Raison Sociale", "NOMBENEFICIAIRE", FieldKind::Text, true},
-              {"Activité", "ACTIVITE", FieldKind::Text, true},
-              {"Dernière Adresse du Tiers", "ADRESSE", FieldKind::Text, true},
-          },
-          Policy::ConfirmThenSaveOnClose, parent) {}
+    : EditWindow(dm.Itiers, QStringLiteral("Mise à Jour des Tiers"), fields(), Policy::ConfirmThenSaveOnClose,
+                 parent) {}
+
+QList<GridColumn> TFrmpersonnel::columns() {
+    return {{"Matricule", "MATRICULE"},       {"Nom Prénom", "NOMPRENOM"}, {"Adresse", "ADRESSE"},
+            {"Identifiant", "IDENTIFIANT"},   {"Nb Enf", "ENFANT"},        {"Etat Civil", "ETATCIVIL"},
+            {"Emploi Occupé", "EMPLOIOCCUPE"}};
+}
+
+std::map<QString, QString> TFrmpersonnel::searchCaptions() {
+    return {{"Matricule", "Matricule"},
+            {"Nom Prénom", "Nomprenom"},
+            {"Adresse", "Adresse"},
+            {"Identifiant", "Identifiant"},
+            {"Emploi Occupé", "EmploiOccupe"}};
+}
 
 TFrmpersonnel::TFrmpersonnel(TDatadeclaration &dm, QWidget *parent)
     : BrowseWindow(dm.ipersonnel, QStringLiteral("Personnel"),
-                   QStringLiteral("<<<  Saisie de des Identités du Personnel >>>"),
-                   {{"Matricule", "MATRICULE"},
-                    {"Nom Prénom", "NOMPRENOM"},
-                    {"Adresse", "ADRESSE"},
-                    {"Identifiant", "IDENTIFIANT"},
-                    {"Nb Enf", "ENFANT"},
-                    {"Etat Civil", "ETATCIVIL"},
-                    {"Emploi Occupé", "EMPLOIOCCUPE"}},
-                   parent) {
-    enableSearch({{"Matricule", "Matricule"},
-                  {"Nom Prénom", "Nomprenom"},
-                  {"Adresse", "Adresse"},
-                  {"Identifiant", "Identifiant"},
-                  {"Emploi Occupé", "EmploiOccupe"}},
-                 BrowseSearch::plainTable(QStringLiteral("PERSONNEL")));
+                   QStringLiteral("<<<  Saisie de des Identités du Personnel >>>"), columns(), parent) {
+    enableSearch(searchCaptions(), BrowseSearch::plainTable(QStringLiteral("PERSONNEL")));
     addEntryButtons<TFrmpersonnelmaj>(this, dm);
     addCloseButton(this);
     reopenDataset();
@@ -126,29 +144,32 @@ void TFrmpersonnel::closing() {
     dataset().setSql(QStringLiteral("select * from personnel Order by matricule "));
 }
 
+QList<EditField> TFrmpersonnelmaj::fields() {
+    return {
+        {"Matricule", "MATRICULE"},
+        {"Nom Prénom", "NOMPRENOM", FieldKind::Text, true},
+        {"Emploi Occupé", "EMPLOIOCCUPE", FieldKind::Text, true},
+        {"Dernière Adresse du Bénéficiaire", "ADRESSE", FieldKind::Text, true},
+        {"Situation Familiale",
+         "ETATCIVIL",
+         FieldKind::Choice,
+         false,
+         {QStringLiteral("1: Célibataire"), QStringLiteral("2: Marié"), QStringLiteral("3:Divorcé"),
+          QStringLiteral("4:Veuf")}},
+        {"Nombre d'Enfant à Charge", "ENFANT", FieldKind::Integer},
+        {"Type Identifiant",
+         "TYPEIDENTIFIANT",
+         FieldKind::Choice,
+         false,
+         {QStringLiteral("2: N° CIN"), QStringLiteral("3: N° C.Séjour")}},
+        {"Identifiant", "IDENTIFIANT"},
+        {"Date début de la Période de Travail", "DATEDEBUT", FieldKind::Date},
+        {"Date fin de la Période de Travail", "DATEFIN", FieldKind::Date},
+    };
+}
+
 TFrmpersonnelmaj::TFrmpersonnelmaj(TDatadeclaration &dm, QWidget *parent)
-    : EditWindow(dm.ipersonnel, QStringLiteral("Mise à Jour du Personnel"),
-                 {
-                     {"Matricule", "MATRICULE"},
-                     {"Nom Prénom", "NOMPRENOM", FieldKind::Text, true},
-                     {"Emploi Occupé", "EMPLOIOCCUPE", FieldKind::Text, true},
-                     {"Dernière Adresse du Bénéficiaire", "ADRESSE", FieldKind::Text, true},
-                     {"Situation Familiale",
-                      "ETATCIVIL",
-                      FieldKind::Choice,
-                      false,
-                      {QStringLiteral("1: Célibataire"), QStringLiteral("2: Marié"),
-                       QStringLiteral("3:Divorcé"), QStringLiteral("4:Veuf")}},
-                     {"Nombre d'Enfant à Charge", "ENFANT", FieldKind::Integer},
-                     {"Type Identifiant",
-                      "TYPEIDENTIFIANT",
-                      FieldKind::Choice,
-                      false,
-                      {QStringLiteral("2: N° CIN"), QStringLiteral("3: N° C.Séjour")}},
-                     {"Identifiant", "IDENTIFIANT"},
-                     {"Date début de la Période de Travail", "DATEDEBUT", FieldKind::Date},
-                     {"Date fin de la Période de Travail", "DATEFIN", FieldKind::Date},
-                 },
+    : EditWindow(dm.ipersonnel, QStringLiteral("Mise à Jour du Personnel"), fields(),
                  Policy::ConfirmThenSaveOnClose, parent) {}
 
 void registerReferenceWindows(WindowRegistry &registry) {

@@ -14,6 +14,9 @@ class TFrmtyperetenue : public BrowseWindow {
     Q_OBJECT
 public:
     explicit TFrmtyperetenue(TDatadeclaration &dm, QWidget *parent = nullptr);
+    // The grid, and the titles the search understands with the column each filters.
+    static QList<GridColumn> columns();
+    static std::map<QString, QString> searchCaptions();
 
 protected:
     void closing() override;
@@ -23,24 +26,32 @@ class TFrmtyperetenuemaj : public EditWindow {
     Q_OBJECT
 public:
     explicit TFrmtyperetenuemaj(TDatadeclaration &dm, QWidget *parent = nullptr);
+    static QList<EditField> fields();
 };
 
 class TFrmtiersgrille : public BrowseWindow {
     Q_OBJECT
 public:
     explicit TFrmtiersgrille(TDatadeclaration &dm, QWidget *parent = nullptr);
+    // The grid, and the titles the search understands with the column each filters.
+    static QList<GridColumn> columns();
+    static std::map<QString, QString> searchCaptions();
 };
 
 class TFrmtiersmaj : public EditWindow {
     Q_OBJECT
 public:
     explicit TFrmtiersmaj(TDatadeclaration &dm, QWidget *parent = nullptr);
+    static QList<EditField> fields();
 };
 
 class TFrmpersonnel : public BrowseWindow {
     Q_OBJECT
 public:
     explicit TFrmpersonnel(TDatadeclaration &dm, QWidget *parent = nullptr);
+    // The grid, and the titles the search understands with the column each filters.
+    static QList<GridColumn> columns();
+    static std::map<QString, QString> searchCaptions();
 
 protected:
     void closing() override;
@@ -50,6 +61,7 @@ class TFrmpersonnelmaj : public EditWindow {
     Q_OBJECT
 public:
     explicit TFrmpersonnelmaj(TDatadeclaration &dm, QWidget *parent = nullptr);
+    static QList<EditField> fields();
 };
 
 // The coded choices of the identifier type of a third party.

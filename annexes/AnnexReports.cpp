@@ -147,10 +147,9 @@ report::Report annexReport(TDatadeclaration &dm, int annex, const QString &code,
                           {QStringLiteral("Exercice:"), {}, exercice}};
     const AnnexTable &table = kAnnexTables.at(static_cast<std::size_t>(std::clamp(annex, 1, 7) - 1));
     auto rows = dm.newQuery(list.caption);
-    rows->setSql(QStringList{QStringLiteral("select *"),
-                             QStringLiteral("from ") + QString::fromLatin1(table.table).toLower(),
-                             QStringLiteral("where %1=:code and exercice=:exercice")
-                                 .arg(QLatin1String(table.companyColumn))});
+    rows->setSql(QStringList{
+        QStringLiteral("select *"), QStringLiteral("from ") + QString::fromLatin1(table.table).toLower(),
+        QStringLiteral("where %1=:code and exercice=:exercice").arg(QLatin1String(table.companyColumn))});
     rows->setScope({code, exercice});
     rows->open();
     return report::buildTableReport(list, report::DatasetRows(*rows));

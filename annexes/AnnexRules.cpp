@@ -23,9 +23,10 @@ void addAnnexRules(TDatadeclaration &dm) {
         // Rows are numbered within the company and year the dataset covers; the windows' datasets, whose
         // scope is not set, within the active company.
         auto numbering = std::make_shared<Numbering>(
-            dm.IBTransaction1, QStringLiteral("select max(%1.NUMEROORDRE) as MaxNumero from %1 Where %2=:code "
-                                              "and  exercice=:exercice")
-                                   .arg(table, QLatin1String(a.companyColumn)));
+            dm.IBTransaction1,
+            QStringLiteral("select max(%1.NUMEROORDRE) as MaxNumero from %1 Where %2=:code "
+                           "and  exercice=:exercice")
+                .arg(table, QLatin1String(a.companyColumn)));
         const QString companyColumn = QLatin1String(a.companyColumn);
         rules.newRow.push_back([&dm, numbering, companyColumn](Dataset &ds) {
             const bool scoped = ds.scope().isSet();

@@ -67,8 +67,8 @@ public:
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool isReadOnly() const { return m_readOnly; }
 
-    void start();           // opens the connection when needed
-    void commitRetaining(); // makes the work durable and keeps the transaction and its cursors open
+    void start();             // opens the connection when needed
+    void commitRetaining();   // makes the work durable and keeps the transaction and its cursors open
     void rollbackRetaining(); // undoes what is not durable yet and keeps the transaction open
     void commit();
     void rollback();

@@ -2,7 +2,6 @@
 
 #include "data/DbError.h"
 
-
 const std::array<AnnexTable, 7> kAnnexTables = {{
     {1, "ANNEXEI", "CODESOCIETE"},
     {2, "ANNEXEII", "IDENTIFIANT"},

@@ -23,23 +23,26 @@ void addJournalRules(TDatadeclaration &dm) {
     // (its scope, or else the company and year its statement was given).
     TableRules &headers = dm.rules.table(QStringLiteral("RTENUEALASOURCERECAP"));
     auto headerNumbering = std::make_shared<Numbering>(
-        dm.IBTransaction1, QStringLiteral("select max(RTENUEALASOURCERECAP.Numero) as MaxNumero from "
-                                          "RTENUEALASOURCERECAP where codesociete=:code and exercice=:exercice"));
+        dm.IBTransaction1,
+        QStringLiteral("select max(RTENUEALASOURCERECAP.Numero) as MaxNumero from "
+                       "RTENUEALASOURCERECAP where codesociete=:code and exercice=:exercice"));
     headers.newRow.push_back([headerNumbering](Dataset &ds) {
         const CompanyScope scope =
             ds.scope().isSet() ? ds.scope()
                                : CompanyScope{ds.param(QLatin1String(CompanyScope::kCodeParam)).toString(),
                                               ds.param(QLatin1String(CompanyScope::kYearParam)).toString()};
-        ds.setValue(QStringLiteral("NUMERO"),
-                    headerNumbering->next({{QLatin1String(CompanyScope::kCodeParam), scope.code},
-                                           {QLatin1String(CompanyScope::kYearParam), scope.exercice.toInt()}}));
+        ds.setValue(
+            QStringLiteral("NUMERO"),
+            headerNumbering->next({{QLatin1String(CompanyScope::kCodeParam), scope.code},
+                                   {QLatin1String(CompanyScope::kYearParam), scope.exercice.toInt()}}));
         if (ds.scope().isSet()) {
             ds.setValue(QStringLiteral("CODESOCIETE"), scope.code);
             ds.setValue(QStringLiteral("EXERCICE"), scope.exercice);
         }
         ds.setValue(QStringLiteral("DATERETENUE"), QDateTime(QDate::currentDate(), QTime(0, 0), Qt::UTC));
     });
-    headers.calculated.push_back({QStringLiteral("MONTANTNET"), difference({"MONTANTBRUT"}, {"MONTANTRETENUE"})});
+    headers.calculated.push_back(
+        {QStringLiteral("MONTANTNET"), difference({"MONTANTBRUT"}, {"MONTANTRETENUE"})});
 
     // Withholding lines take their header's identity; the withheld amount is always the gross times the
     // rate (a percentage), unrounded.
@@ -56,7 +59,8 @@ void addJournalRules(TDatadeclaration &dm) {
         ds.setValue(QStringLiteral("MONTANTRETENUE"),
                     ds.number(QStringLiteral("MONTANTBRUT")) * ds.number(QStringLiteral("TAUX")) / 100);
     });
-    lines.calculated.push_back({QStringLiteral("MONTANTNET"), difference({"MONTANTBRUT"}, {"MONTANTRETENUE"})});
+    lines.calculated.push_back(
+        {QStringLiteral("MONTANTNET"), difference({"MONTANTBRUT"}, {"MONTANTRETENUE"})});
 
     // Client withholdings and rebates: one numbering for all companies and years.
     TableRules &clients = dm.rules.table(QStringLiteral("RETENUECLIENT"));

@@ -8,8 +8,9 @@
 CompanyBrowse::CompanyBrowse(BrowseWindow &window, Statements statements, std::map<QString, QString> captions,
                              std::function<CompanyScope()> scope)
     : m_window(window), m_statements(std::move(statements)), m_scope(std::move(scope)) {
-    m_window.enableSearch(std::move(captions), searchStatement(m_statements))
-        ->setBinder([this](Dataset &ds) { ds.setScope(m_scope()); });
+    m_window.enableSearch(std::move(captions), searchStatement(m_statements))->setBinder([this](Dataset &ds) {
+        ds.setScope(m_scope());
+    });
 }
 
 BrowseSearch::Statement CompanyBrowse::searchStatement(const Statements &statements) {

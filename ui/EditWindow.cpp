@@ -5,6 +5,7 @@
 #include "data/FieldConversion.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FieldDelegate.h"
+#include "ui/Guarded.h"
 #include "ui/Messages.h"
 
 #include <QCheckBox>
@@ -65,7 +66,7 @@ EditWindow::EditWindow(Dataset &dataset, const QString &caption, QList<EditField
 
     m_buttons = addButtonRow(layout, this,
                              {QStringLiteral("OK"), QStringLiteral("Annuler"), QStringLiteral("fermer")});
-    connect(m_buttons[0], &QPushButton::clicked, this, &EditWindow::accept);
+    connect(m_buttons[0], &QPushButton::clicked, this, guarded(this, [this] { accept(); }));
     connect(m_buttons[1], &QPushButton::clicked, this, [this] {
         if (m_policy == Policy::AcceptOrAbandon)
             m_confirmed = false;

@@ -13,6 +13,7 @@
 #include "exchange/windows/ImportWizardDialog.h"
 #include "ui/CompanyBrowse.h"
 #include "ui/DatasetGrid.h"
+#include "ui/Guarded.h"
 #include "ui/Messages.h"
 #include "ui/WindowRegistry.h"
 #include "ui/Workspace.h"
@@ -72,8 +73,9 @@ AnnexBrowseWindow::AnnexBrowseWindow(TDatadeclaration &dm, int annex, QWidget *p
                    text(annexBrowseDefinition(annex).banner), gridOf(annexBrowseDefinition(annex)), parent),
       m_dm(dm), m_definition(annexBrowseDefinition(annex)) {
     m_dm.verificationMessage = true;
-    m_browse = std::make_unique<CompanyBrowse>(*this, statementsOf(m_definition), searchCaptions(m_definition),
-                                               [this] { return m_dm.activeScope(); });
+    m_browse =
+        std::make_unique<CompanyBrowse>(*this, statementsOf(m_definition), searchCaptions(m_definition),
+                                        [this] { return m_dm.activeScope(); });
     new WheelRowNavigator(grid(), dataset());
 
     auto editWindow = [this]() -> QWidget * { return newAnnexEditWindow(m_dm, this->annex(), this); };
@@ -242,7 +244,7 @@ void AnnexBrowseWindow::buildCertificatePanel() {
     layout->addLayout(form);
     const QList<QPushButton *> buttons =
         addButtonRow(layout, m_certificates, {QStringLiteral("Valider"), QStringLiteral("Fermer")});
-    connect(buttons[0], &QPushButton::clicked, this, &AnnexBrowseWindow::printCertificates);
+    connect(buttons[0], &QPushButton::clicked, this, guarded(this, [this] { printCertificates(); }));
     connect(buttons[1], &QPushButton::clicked, m_certificates, &QWidget::hide);
     // Between the buttons and the search row.
     static_cast<QVBoxLayout *>(this->layout())->insertWidget(2, m_certificates);

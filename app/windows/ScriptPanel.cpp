@@ -2,6 +2,7 @@
 
 #include "data/DbError.h"
 #include "data/TDatadeclaration.h"
+#include "ui/Guarded.h"
 
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -29,7 +30,7 @@ ScriptPanel::ScriptPanel(TDatadeclaration &dm, QWidget *parent)
     layout->addLayout(buttons);
     setWidget(content);
 
-    connect(m_execute, &QPushButton::clicked, this, &ScriptPanel::BtnExecuterClick);
+    connect(m_execute, &QPushButton::clicked, this, guarded(this, [this] { BtnExecuterClick(); }));
     connect(m_close, &QPushButton::clicked, this, &QWidget::hide);
 }
 

@@ -11,6 +11,7 @@
 #include "ui/BrowseSearch.h"
 #include "ui/BrowseWindow.h"
 #include "ui/DatasetGrid.h"
+#include "ui/Guarded.h"
 #include "ui/Messages.h"
 
 #include <QApplication>
@@ -122,17 +123,10 @@ TFrmTableaurecap::TFrmTableaurecap(TDatadeclaration &dm, QWidget *parent)
     m_close = addButtonRow(layout, this, {QStringLiteral("Fermer")}).first();
 
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
-    connect(m_print, &QPushButton::clicked, this, [this] {
-        try {
-            showRecapCoverSheet(m_dm, m_codeTva->text(), m_date->date(), this);
-        } catch (const DeclarationError &e) {
-            showError(this, e.message());
-        } catch (const DbError &e) {
-            showDbError(this, e);
-        }
-    });
+    connect(m_print, &QPushButton::clicked, this,
+            guarded(this, [this] { showRecapCoverSheet(m_dm, m_codeTva->text(), m_date->date(), this); }));
     connect(m_grid, &DatasetGrid::rowDoubleClicked, this, &TFrmTableaurecap::startCorrection);
-    connect(m_validate, &QPushButton::clicked, this, &TFrmTableaurecap::validateCorrection);
+    connect(m_validate, &QPushButton::clicked, this, guarded(this, [this] { validateCorrection(); }));
     connect(m_correctionClose, &QPushButton::clicked, this, &TFrmTableaurecap::hideCorrection);
     // Leaving the group for another field of the window hides it; a message box over the window does not.
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {

@@ -6,6 +6,7 @@
 #include "declaration/Generation.h"
 #include "declaration/windows/DeclarationWindows.h"
 #include "ui/BrowseWindow.h"
+#include "ui/Guarded.h"
 #include "ui/Messages.h"
 
 #include <QComboBox>
@@ -52,7 +53,7 @@ TFrmgenerationdeclaration::TFrmgenerationdeclaration(TDatadeclaration &dm, QWidg
         addButtonRow(layout, this, {QStringLiteral("OK"), QStringLiteral("Fermer")});
     m_ok = buttons[0];
     m_close = buttons[1];
-    connect(m_ok, &QPushButton::clicked, this, &TFrmgenerationdeclaration::ok);
+    connect(m_ok, &QPushButton::clicked, this, guarded(this, [this] { ok(); }));
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
 
     open();

@@ -1,6 +1,7 @@
 #include "exchange/windows/ImportWizardDialog.h"
 
 #include "data/Dataset.h"
+#include "ui/Guarded.h"
 #include "ui/Messages.h"
 
 #include <QApplication>
@@ -128,7 +129,7 @@ ImportWizardDialog::ImportWizardDialog(Dataset &target, TDatadeclaration *dm, QW
     m_lockedWhileImporting = {m_file,    pick,      m_format, m_delimiter, m_sheets, m_firstRow,
                               m_lastRow, m_mapping, save,     load,        m_import, close};
 
-    connect(pick, &QPushButton::clicked, this, &ImportWizardDialog::chooseFile);
+    connect(pick, &QPushButton::clicked, this, guarded(this, [this] { chooseFile(); }));
     connect(m_file, &QLineEdit::editingFinished, this, [this] {
         if (m_file->text() != m_wizard.specification().file)
             openFile();
@@ -155,19 +156,19 @@ ImportWizardDialog::ImportWizardDialog(Dataset &target, TDatadeclaration *dm, QW
     connect(m_firstRow, &QSpinBox::valueChanged, this, [this](int row) { m_wizard.setFirstRow(row); });
     connect(m_lastRow, &QSpinBox::valueChanged, this, [this](int row) { m_wizard.setLastRow(row); });
     connect(m_stop, &QPushButton::clicked, this, [this] { m_stopAsked = true; });
-    connect(save, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Enregistrer les paramètres"),
-                                                          QString(), kSettingsFilter);
-        if (!path.isEmpty())
-            saveSettings(path);
-    });
-    connect(load, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Charger les paramètres"),
-                                                          QString(), kSettingsFilter);
-        if (!path.isEmpty())
-            loadSettings(path);
-    });
-    connect(m_import, &QPushButton::clicked, this, &ImportWizardDialog::runImport);
+    connect(save, &QPushButton::clicked, this, guarded(this, [this] {
+                const QString path = QFileDialog::getSaveFileName(
+                    this, QStringLiteral("Enregistrer les paramètres"), QString(), kSettingsFilter);
+                if (!path.isEmpty())
+                    saveSettings(path);
+            }));
+    connect(load, &QPushButton::clicked, this, guarded(this, [this] {
+                const QString path = QFileDialog::getOpenFileName(
+                    this, QStringLiteral("Charger les paramètres"), QString(), kSettingsFilter);
+                if (!path.isEmpty())
+                    loadSettings(path);
+            }));
+    connect(m_import, &QPushButton::clicked, this, guarded(this, [this] { runImport(); }));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
     m_wizard.setMappings(m_wizard.mappingByOrder());

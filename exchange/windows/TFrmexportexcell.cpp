@@ -5,6 +5,7 @@
 #include "exchange/DbfTable.h"
 #include "exchange/windows/ExchangeWindows.h"
 #include "ui/DatasetGrid.h"
+#include "ui/Guarded.h"
 #include "ui/Messages.h"
 #include "ui/WindowRegistry.h"
 #include "ui/Workspace.h"
@@ -169,7 +170,7 @@ TFrmexportexcell::TFrmexportexcell(Workspace &workspace, QWidget *parent)
     for (const auto &[caption, action] : actions) {
         QAction *a = m_toolBar->addAction(QString::fromUtf8(caption));
         if (action)
-            connect(a, &QAction::triggered, this, action);
+            connect(a, &QAction::triggered, this, guarded(this, [this, action] { (this->*action)(); }));
         else
             connect(a, &QAction::triggered, this, &QWidget::close);
         if (auto *b = qobject_cast<QAbstractButton *>(m_toolBar->widgetForAction(a)))
@@ -284,7 +285,7 @@ QWidget *TFrmexportexcell::buildSettings() {
         connect(box, &QLineEdit::textEdited, this,
                 [this, setting](const QString &text) { m_exporter.*setting = text; });
         auto *choose = new QPushButton(QString::fromUtf8(f.button), panel);
-        connect(choose, &QPushButton::clicked, this, f.choose);
+        connect(choose, &QPushButton::clicked, this, guarded(this, [this, c = f.choose] { (this->*c)(); }));
         grid->addWidget(box, row, 0, 1, 2);
         grid->addWidget(choose, row, 2);
         m_buttons << choose;

@@ -5,6 +5,7 @@
 #include "exchange/windows/ImportWizardDialog.h"
 #include "ui/BrowseWindow.h"
 #include "ui/DatasetGrid.h"
+#include "ui/Guarded.h"
 #include "ui/Messages.h"
 
 #include <QComboBox>
@@ -83,8 +84,8 @@ TfmImpDlgIBX::TfmImpDlgIBX(TDatadeclaration &dm, QWidget *parent) : QWidget(pare
 
     m_tables.resize(importTargets().size());
     connect(m_targets, &QComboBox::currentIndexChanged, this, &TfmImpDlgIBX::chooseTarget);
-    connect(m_empty, &QPushButton::clicked, this, &TfmImpDlgIBX::emptyTarget);
-    connect(m_import, &QPushButton::clicked, this, &TfmImpDlgIBX::importData);
+    connect(m_empty, &QPushButton::clicked, this, guarded(this, [this] { emptyTarget(); }));
+    connect(m_import, &QPushButton::clicked, this, guarded(this, [this] { importData(); }));
     chooseTarget(0);
     resize(900, 560);
 }

@@ -5,6 +5,7 @@
 #include "data/TDatadeclaration.h"
 #include "reference/Companies.h"
 #include "ui/DatasetGrid.h"
+#include "ui/Guarded.h"
 #include "ui/Messages.h"
 #include "ui/Workspace.h"
 
@@ -123,7 +124,7 @@ TFrminitialisation::TFrminitialisation(TDatadeclaration &dm, QWidget *parent)
     layout->addLayout(row);
     const QList<QPushButton *> buttons =
         addButtonRow(layout, this, {QStringLiteral("OK"), QStringLiteral("Cancel")});
-    connect(buttons[0], &QPushButton::clicked, this, &TFrminitialisation::ok);
+    connect(buttons[0], &QPushButton::clicked, this, guarded(this, [this] { ok(); }));
     connect(buttons[1], &QPushButton::clicked, this, &QWidget::close);
 }
 

@@ -1,5 +1,5 @@
-#include "data/DbError.h"
 #include "data/UnitOfWork.h"
+#include "data/DbError.h"
 #include "tests/support/DataModuleFixture.h"
 
 namespace {
@@ -143,9 +143,9 @@ TEST_F(UnitOfWorkTest, AnAlgorithmLeavesAWindowsEntryPendingAndUnsaved) {
 
     EXPECT_EQ(window.state(), Dataset::State::Insert);
     EXPECT_EQ(window.text(QStringLiteral("RAISONSOCIALE")), QStringLiteral("EN SAISIE"));
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ANNEXEII where RAISONSOCIALE like 'EN SAISIE%'"))
-                  .toInt(),
-              0);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select count(*) from ANNEXEII where RAISONSOCIALE like 'EN SAISIE%'")).toInt(),
+        0);
     EXPECT_EQ(committedAnnexRows(), 1);
     window.cancel();
 }

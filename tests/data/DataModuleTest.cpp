@@ -278,14 +278,7 @@ TEST_F(DataModuleTest, TerminationSignalEndsTheRunNormally) {
 // change made through it; reading it leaves the main database's work alone.
 TEST_F(DataModuleTest, PayrollConnectionRefusesToWrite) {
     TestDatabase payroll;
-    {
-        TDatadeclaration maker;
-        maker.connectDatabase(payroll.path());
-        auto insert = maker.newQuery(QStringLiteral("paie"));
-        insert->setSql(QStringLiteral("insert into PERSONNEL (MATRICULE, NOMPRENOM) values ('P1', 'SALAH')"));
-        insert->open();
-        maker.commit();
-    }
+    execIn(payroll, QStringLiteral("insert into PERSONNEL (MATRICULE, NOMPRENOM) values ('P1', 'SALAH')"));
     dm.openPayroll(payroll.path());
     auto read = dm.newPayrollQuery(QStringLiteral("lecture"));
     read->setSql(QStringLiteral("select NOMPRENOM from PERSONNEL"));

@@ -195,14 +195,7 @@ TEST_F(DatasetTest, StatementsThatReturnNoRowsAndStoredProcedures) {
 
 TEST_F(DatasetTest, PayrollConnectionHasItsOwnTransaction) {
     TestDatabase payroll;
-    {
-        TDatadeclaration maker;
-        maker.connectDatabase(payroll.path());
-        auto insert = maker.newQuery(QStringLiteral("paie"));
-        insert->setSql(QStringLiteral("insert into PERSONNEL (MATRICULE) values ('P1')"));
-        insert->open();
-        maker.commit();
-    }
+    execIn(payroll, QStringLiteral("insert into PERSONNEL (MATRICULE) values ('P1')"));
     dm.ipaie.setDatabaseName(payroll.path());
     Dataset employees(QStringLiteral("paie"), dm.IBTransaction2);
     employees.setSql(QStringLiteral("select * from PERSONNEL"));

@@ -21,6 +21,15 @@ protected:
         query->open();
         dm.commit();
     }
+    // Runs one statement on another database, through a data module of its own, and commits it.
+    static void execIn(const TestDatabase &other, const QString &sql) {
+        TDatadeclaration module;
+        module.connectDatabase(other.path());
+        auto query = module.newQuery(QStringLiteral("exec"));
+        query->setSql(sql);
+        query->open();
+        module.commit();
+    }
     // The first column of the first row of a query.
     QVariant scalar(const QString &sql) {
         auto query = dm.newQuery(QStringLiteral("scalar"));

@@ -1,15 +1,21 @@
 #include "declaration/DeclarationCheck.h"
 
+#include "declaration/AnnexRecordRow.h"
+#include "declaration/DeclarationError.h"
 #include "declaration/RecapLines.h"
+#include "declaration/RecapSums.h"
 #include "declaration/RecordFormats.h"
+#include "declaration/RecordStream.h"
 #include "declaration/RecordWriter.h"
 
 #include <QByteArrayView>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <functional>
 #include <map>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -27,9 +33,30 @@ bool allBlanks(QByteArrayView v) {
     return true;
 }
 
-QString shown(QByteArrayView v) {
-    return QStringLiteral("« %1 »").arg(QString::fromLatin1(v.data(), v.size()));
+// The bytes of a file as a message shows them: control characters escaped (\x1B), so that a file cannot
+// put escape sequences on the terminal of whoever reads the report.
+QString printable(QByteArrayView v) {
+    QString out;
+    for (char c : v) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F)
+            out += QStringLiteral("\\x") + QString::number(u, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        else
+            out += QChar(u);
+    }
+    return out;
 }
+
+QString shown(QByteArrayView v) {
+    return QStringLiteral("« %1 »").arg(printable(v));
+}
+
+QString dinarsOf(qint64 millimes) {
+    return shownNumber(static_cast<double>(millimes) / 1000.0, 3);
+}
+
+// No honest file needs more messages than this; past it, the file's reading stops.
+constexpr int kMaxProblemsPerFile = 100;
 
 QByteArrayView at(QByteArrayView record, const Field &f) {
     return record.sliced(f.first - 1, f.width);
@@ -40,73 +67,113 @@ struct Declarant {
     QByteArray code, exercice;
 };
 
+// What the recap cross-check needs of DECEMP_: its recap records, one per line of the table (empty when
+// missing or unreadable).
+struct Declaration {
+    std::optional<QByteArray> flags;
+    std::vector<QByteArray> recap;
+};
+
 class FolderCheck {
 public:
     explicit FolderCheck(QString folder) : m_dir(std::move(folder)) {}
     QStringList run();
 
 private:
-    std::optional<std::vector<QByteArray>> read(const QString &name);
-    void problem(const QString &file, int record, const Field *f, const QString &text) {
-        if (f && f->width > 1)
-            m_problems << QStringLiteral("%1, enregistrement %2, positions %3-%4 : %5")
-                              .arg(file)
-                              .arg(record)
-                              .arg(f->first)
-                              .arg(f->last())
-                              .arg(text);
-        else if (f)
-            m_problems << QStringLiteral("%1, enregistrement %2, position %3 : %4")
-                              .arg(file)
-                              .arg(record)
-                              .arg(f->first)
-                              .arg(text);
-        else if (record > 0)
-            m_problems << QStringLiteral("%1, enregistrement %2 : %3").arg(file).arg(record).arg(text);
-        else
-            m_problems << QStringLiteral("%1 : %2").arg(file, text);
-    }
+    using RecordHandler = std::function<void(int index, const QByteArray &record, bool last)>;
+    // Hands the records of a file to `handler` one at a time, reporting their framing; false when the file
+    // could not be read to its end.
+    bool forEachRecord(const QString &name, int maxWidth, const RecordHandler &handler);
+    void problem(const QString &file, int record, const Field *f, const QString &text);
     // The fields of a record of the given format that need no other record; returns false when the
     // record's length forbids reading its fields.
     bool checkFields(const QString &file, int index, QByteArrayView record, const RecordFormat &format,
                      int annex, const Declarant &declarant);
-    std::optional<QByteArray> checkDeclaration(const QString &file, const QString &year,
-                                               Declarant *declarant);
-    void checkAnnex(const QString &file, int annex, const QString &year, const Declarant &declarant);
+    Declaration checkDeclaration(const QString &file, const QString &year, Declarant *declarant);
+    // Also adds the annex's L records to the recap sums; false when some could not be counted.
+    bool checkAnnex(const QString &file, int annex, const QString &year, const Declarant &declarant,
+                    recap::Sums *recapSums);
+    void addToRecap(const QString &file, int index, const QByteArray &record, AnnexRecordRow *row,
+                    recap::Sums *sums, bool *counted);
+    // The DECEMP_ presence flags against the annex files present; false when they disagree.
+    bool checkPresence(const QString &declaration, const QString &year, const QByteArray &flags,
+                       const std::map<int, QString> &present);
+    void compareRecap(const QString &file, const std::vector<QByteArray> &recap, const recap::Sums &sums);
 
     QDir m_dir;
     QStringList m_problems;
+    QString m_file;       // the file whose problems are being counted
+    int m_fileProblems = 0;
 };
 
-std::optional<std::vector<QByteArray>> FolderCheck::read(const QString &name) {
-    QFile file(m_dir.filePath(name));
-    if (!file.open(QIODevice::ReadOnly)) {
-        problem(name, 0, nullptr, QStringLiteral("illisible (%1).").arg(file.errorString()));
-        return std::nullopt;
+void FolderCheck::problem(const QString &file, int record, const Field *f, const QString &text) {
+    if (file != m_file) {
+        m_file = file;
+        m_fileProblems = 0;
     }
-    const QByteArray bytes = file.readAll();
-    std::vector<QByteArray> records;
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        const bool terminated = end >= 0;
-        if (!terminated)
-            end = bytes.size();
-        QByteArray record = bytes.mid(start, end - start);
-        const int index = static_cast<int>(records.size()) + 1;
-        if (terminated && record.endsWith('\r'))
-            record.chop(1);
-        else if (terminated)
+    if (++m_fileProblems > kMaxProblemsPerFile)
+        return;
+    if (m_fileProblems == kMaxProblemsPerFile) {
+        m_problems << QStringLiteral("%1 : plus de %2 anomalies, la lecture du fichier s'arrête là.")
+                          .arg(file)
+                          .arg(kMaxProblemsPerFile);
+        return;
+    }
+    if (f && f->width > 1)
+        m_problems << QStringLiteral("%1, enregistrement %2, positions %3-%4 : %5")
+                          .arg(file)
+                          .arg(record)
+                          .arg(f->first)
+                          .arg(f->last())
+                          .arg(text);
+    else if (f)
+        m_problems
+            << QStringLiteral("%1, enregistrement %2, position %3 : %4").arg(file).arg(record).arg(f->first).arg(text);
+    else if (record > 0)
+        m_problems << QStringLiteral("%1, enregistrement %2 : %3").arg(file).arg(record).arg(text);
+    else
+        m_problems << QStringLiteral("%1 : %2").arg(file, text);
+}
+
+bool FolderCheck::forEachRecord(const QString &name, int maxWidth, const RecordHandler &handler) {
+    const QString path = m_dir.filePath(name);
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))) {
+        problem(name, 0, nullptr, QStringLiteral("ce n'est pas un fichier ordinaire."));
+        return false;
+    }
+    RecordStream stream(path, maxWidth);
+    QByteArray current, next;
+    RecordStream::Ending currentEnding = RecordStream::Ending::None, nextEnding = currentEnding;
+    RecordStream::State state = stream.next(&current, &currentEnding);
+    int index = 0;
+    // One record read ahead, to tell the last one.
+    while (state == RecordStream::State::Record && m_fileProblems < kMaxProblemsPerFile) {
+        ++index;
+        if (currentEnding == RecordStream::Ending::LfOnly)
             problem(name, index, nullptr, QStringLiteral("fin d'enregistrement LF sans CR."));
-        else
-            problem(name, index, nullptr,
-                    QStringLiteral("le dernier enregistrement n'est pas terminé par CR LF."));
-        records.push_back(std::move(record));
-        start = end + 1;
+        else if (currentEnding == RecordStream::Ending::None)
+            problem(name, index, nullptr, QStringLiteral("le dernier enregistrement n'est pas terminé par CR LF."));
+        state = stream.next(&next, &nextEnding);
+        handler(index, current, state != RecordStream::State::Record);
+        std::swap(current, next);
+        currentEnding = nextEnding;
     }
-    if (records.empty())
-        problem(name, 0, nullptr, QStringLiteral("le fichier est vide."));
-    return records;
+    switch (state) {
+    case RecordStream::State::Unreadable:
+        problem(name, 0, nullptr, QStringLiteral("illisible (%1).").arg(stream.errorString()));
+        return false;
+    case RecordStream::State::TooLong:
+        problem(name, stream.index(), nullptr,
+                QStringLiteral("plus de %1 caractères ; la lecture du fichier s'arrête là.").arg(maxWidth));
+        return false;
+    case RecordStream::State::End:
+        if (index == 0)
+            problem(name, 0, nullptr, QStringLiteral("le fichier est vide."));
+        return index > 0;
+    case RecordStream::State::Record: return false; // too many problems
+    }
+    return false;
 }
 
 bool FolderCheck::checkFields(const QString &file, int index, QByteArrayView record,
@@ -165,70 +232,68 @@ bool FolderCheck::checkFields(const QString &file, int index, QByteArrayView rec
     return true;
 }
 
-std::optional<QByteArray> FolderCheck::checkDeclaration(const QString &file, const QString &year,
-                                                        Declarant *declarant) {
-    const std::optional<std::vector<QByteArray>> records = read(file);
-    if (!records || records->empty())
-        return std::nullopt;
+Declaration FolderCheck::checkDeclaration(const QString &file, const QString &year, Declarant *declarant) {
     const RecordFormat &header = declarationHeaderFormat();
-    const QByteArray &first = records->front();
-    if (!first.startsWith("000"))
-        problem(file, 1, &header.fields.front(),
-                QStringLiteral("l'en-tête doit commencer par « 000 », %1 trouvé.")
-                    .arg(shown(QByteArrayView(first).first(std::min<qsizetype>(3, first.size())))));
-    std::optional<QByteArray> flags;
-    if (first.size() == header.width) {
-        declarant->code = first.mid(3, 12);
-        declarant->exercice = first.mid(15, 4);
-        if (!allDigits(declarant->exercice) || !declarant->exercice.endsWith(year.toLatin1()))
-            problem(file, 1, &header.fields[2],
-                    QStringLiteral("exercice %1 : une année finissant par %2 est attendue.")
-                        .arg(shown(declarant->exercice), year));
-        if (checkFields(file, 1, first, header, 0, *declarant))
-            flags = first.mid(19, 7);
-    } else {
-        checkFields(file, 1, first, header, 0, *declarant);
-    }
-
     const auto &lines = recap::lines();
-    if (records->size() != lines.size() + 1)
-        problem(file, 0, nullptr,
-                QStringLiteral("%1 lignes de tableau récapitulatif au lieu de %2.")
-                    .arg(records->size() - 1)
-                    .arg(lines.size()));
     const RecordFormat &format = recapRecordFormat();
     const Field &zone1 = format.fields[0], &zone2 = format.fields[1], &zone3 = format.fields[2],
                 &zone4 = format.fields[3];
+    Declaration declaration;
+    declaration.recap.resize(lines.size());
     qint64 withheld = 0;
     bool totalKnown = true;
-    for (std::size_t i = 1; i < records->size(); ++i) {
-        const int index = static_cast<int>(i) + 1;
-        const QByteArray &record = (*records)[i];
+    int records = 0;
+    auto checkHeader = [&](const QByteArray &first) {
+        if (!first.startsWith("000"))
+            problem(file, 1, &header.fields.front(),
+                    QStringLiteral("l'en-tête doit commencer par « 000 », %1 trouvé.")
+                        .arg(shown(QByteArrayView(first).first(std::min<qsizetype>(3, first.size())))));
+        if (first.size() == header.width) {
+            declarant->code = first.mid(3, 12);
+            declarant->exercice = first.mid(15, 4);
+            if (!allDigits(declarant->exercice) || !declarant->exercice.endsWith(year.toLatin1()))
+                problem(file, 1, &header.fields[2],
+                        QStringLiteral("exercice %1 : une année finissant par %2 est attendue.")
+                            .arg(shown(declarant->exercice), year));
+            if (checkFields(file, 1, first, header, 0, *declarant))
+                declaration.flags = first.mid(19, 7);
+        } else {
+            checkFields(file, 1, first, header, 0, *declarant);
+        }
+    };
+    auto checkLine = [&](int index, const QByteArray &record) {
         if (record.size() != format.width) {
             problem(file, index, nullptr,
                     QStringLiteral("%1 caractères au lieu de %2.").arg(record.size()).arg(format.width));
             totalKnown = false;
-            continue;
+            return;
         }
-        const recap::Line *line = i <= lines.size() ? &lines[i - 1] : nullptr;
+        const std::size_t i = static_cast<std::size_t>(index) - 2;
+        const recap::Line *line = i < lines.size() ? &lines[i] : nullptr;
         if (!line) {
             problem(file, index, &zone1,
                     QStringLiteral("ligne en trop %1 après la ligne 999.").arg(shown(at(record, zone1))));
-            continue;
+            return;
         }
-        if (at(record, zone1) != line->code)
+        bool readable = true;
+        if (at(record, zone1) != line->code) {
             problem(file, index, &zone1,
                     QStringLiteral("code de ligne %1 au lieu de « %2 ».")
                         .arg(shown(at(record, zone1)), QLatin1String(line->code)));
+            readable = false;
+        }
         for (const Field *z : {&zone2, &zone3, &zone4}) {
             const QByteArrayView v = at(record, *z);
             const bool mayBeBlank = line->blankBase && z != &zone4;
             if (!allDigits(v) && !(mayBeBlank && allBlanks(v))) {
                 problem(file, index, z, QStringLiteral("%1 n'est pas un nombre.").arg(shown(v)));
+                readable = false;
                 if (z == &zone4)
                     totalKnown = false;
             }
         }
+        if (readable)
+            declaration.recap[i] = record;
         const qint64 amount = at(record, zone4).toLongLong();
         if (!line->total) {
             withheld += amount;
@@ -238,23 +303,28 @@ std::optional<QByteArray> FolderCheck::checkDeclaration(const QString &file, con
                         .arg(shown(at(record, zone4)),
                              QString::number(withheld).rightJustified(15, QLatin1Char('0'))));
         }
-    }
-    return flags;
+    };
+    const bool whole =
+        forEachRecord(file, kDeclarationRecordWidth, [&](int index, const QByteArray &record, bool) {
+            records = index;
+            if (index == 1)
+                checkHeader(record);
+            else
+                checkLine(index, record);
+        });
+    if (whole && records != static_cast<int>(lines.size()) + 1)
+        problem(file, 0, nullptr,
+                QStringLiteral("%1 lignes de tableau récapitulatif au lieu de %2.")
+                    .arg(records - 1)
+                    .arg(lines.size()));
+    if (!whole)
+        declaration.recap.assign(lines.size(), QByteArray());
+    return declaration;
 }
 
-void FolderCheck::checkAnnex(const QString &file, int annex, const QString &year, const Declarant &expected) {
-    const std::optional<std::vector<QByteArray>> records = read(file);
-    if (!records || records->empty())
-        return;
+bool FolderCheck::checkAnnex(const QString &file, int annex, const QString &year, const Declarant &expected,
+                             recap::Sums *recapSums) {
     Declarant declarant = expected;
-    if (declarant.code.isEmpty() && records->front().size() >= 18) {
-        declarant.code = records->front().mid(2, 12);
-        declarant.exercice = records->front().mid(14, 4);
-        if (!declarant.exercice.endsWith(year.toLatin1()))
-            problem(file, 1, &annexFormat(annex).header.fields[2],
-                    QStringLiteral("exercice %1 : une année finissant par %2 est attendue.")
-                        .arg(shown(declarant.exercice), year));
-    }
     const AnnexFormat &format = annexFormat(annex);
     const QByteArray n = QByteArray::number(annex);
     const std::vector<const Field *> amounts = amountFields(format.line);
@@ -262,11 +332,20 @@ void FolderCheck::checkAnnex(const QString &file, int annex, const QString &year
     std::vector<bool> sumKnown(amounts.size(), true);
     qint64 lineCount = 0;
     std::optional<std::pair<int, QByteArray>> header, totals;
-    for (std::size_t i = 0; i < records->size(); ++i) {
-        const int index = static_cast<int>(i) + 1;
-        const QByteArray &record = (*records)[i];
+    AnnexRecordRow row(format.line);
+    recapSums->bind(annex, row);
+    bool counted = true;
+    auto checkRecord = [&](int index, const QByteArray &record, bool last) {
+        if (index == 1 && declarant.code.isEmpty() && record.size() >= 18) {
+            declarant.code = record.mid(2, 12);
+            declarant.exercice = record.mid(14, 4);
+            if (!declarant.exercice.endsWith(year.toLatin1()))
+                problem(file, 1, &format.header.fields[2],
+                        QStringLiteral("exercice %1 : une année finissant par %2 est attendue.")
+                            .arg(shown(declarant.exercice), year));
+        }
         const QByteArray type = record.left(2);
-        const char expectedKind = i == 0 ? 'E' : i + 1 == records->size() ? 'T' : 'L';
+        const char expectedKind = index == 1 ? 'E' : last ? 'T' : 'L';
         const QByteArray expectedType = expectedKind + n;
         if (type != expectedType)
             problem(file, index, &format.line.fields.front(),
@@ -283,7 +362,7 @@ void FolderCheck::checkAnnex(const QString &file, int annex, const QString &year
                 problem(
                     file, index, nullptr,
                     QStringLiteral("%1 caractères au lieu de %2.").arg(record.size()).arg(kAnnexRecordWidth));
-            continue;
+            return;
         }
         const bool readable = checkFields(file, index, record, *recordFormat, annex, declarant);
         if (recordFormat == &format.header && readable && !header)
@@ -298,8 +377,13 @@ void FolderCheck::checkAnnex(const QString &file, int annex, const QString &year
                 else
                     sumKnown[s] = false;
             }
+            counted = counted && readable;
+            if (readable)
+                addToRecap(file, index, record, &row, recapSums, &counted);
         }
-    }
+    };
+    if (!forEachRecord(file, kAnnexRecordWidth, checkRecord))
+        counted = false;
     if (header) {
         for (const Field &f : format.header.fields) {
             if (f.source != Source::RowCount)
@@ -328,6 +412,82 @@ void FolderCheck::checkAnnex(const QString &file, int annex, const QString &year
             }
         }
     }
+    return counted;
+}
+
+void FolderCheck::addToRecap(const QString &file, int index, const QByteArray &record, AnnexRecordRow *row,
+                             recap::Sums *sums, bool *counted) {
+    row->setRecord(record);
+    try {
+        sums->add(*row);
+    } catch (const DeclarationError &e) {
+        problem(file, index, nullptr, e.message());
+        *counted = false;
+    }
+}
+
+bool FolderCheck::checkPresence(const QString &declaration, const QString &year, const QByteArray &flags,
+                                const std::map<int, QString> &present) {
+    const RecordFormat &header = declarationHeaderFormat();
+    bool agree = true;
+    for (int annex = 1; annex <= 7; ++annex) {
+        const Field &f = header.fields[static_cast<std::size_t>(2 + annex)];
+        const char flag = flags.at(annex - 1);
+        const QString name = QStringLiteral("ANXEMP_%1_%2_1").arg(annex).arg(year);
+        if (flag == '0' && !present.count(annex))
+            problem(declaration, 1, &f,
+                    QStringLiteral("l'annexe %1 est déclarée présente mais le fichier %2 est absent.")
+                        .arg(annex)
+                        .arg(name));
+        else if (flag == '1' && present.count(annex))
+            problem(declaration, 1, &f,
+                    QStringLiteral("l'annexe %1 est déclarée absente mais le fichier %2 est présent.")
+                        .arg(annex)
+                        .arg(name));
+        else
+            continue;
+        agree = false;
+    }
+    return agree;
+}
+
+// The recap lines of DECEMP_ against the same lines recomputed from the annex files' L records, as the
+// administration cross-checks them; a line corrected by hand differs. Where a file lacks what decides a
+// row (ACTIONPART, JETONSPRESENCES, ...), the line is only required to lie within what the rows allow.
+void FolderCheck::compareRecap(const QString &file, const std::vector<QByteArray> &recap,
+                               const recap::Sums &sums) {
+    const auto &lines = recap::lines();
+    const RecordFormat &format = recapRecordFormat();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const recap::Line &line = lines[i];
+        if (line.total || recap[i].isEmpty())
+            continue; // the total is checked against the lines
+        const recap::LineSum &sum = sums.lines()[i];
+        QStringList differences;
+        auto compare = [&](const Field &zone, double sure, double maybe, bool unbounded, const char *what) {
+            qint64 low = 0, high = 0;
+            if (toMillimes(sure, &low) != Fault::None || toMillimes(sure + maybe, &high) != Fault::None)
+                return;
+            const qint64 written = at(recap[i], zone).toLongLong();
+            if (written >= low && (unbounded || written <= high))
+                return;
+            const QString recomputed =
+                unbounded    ? QStringLiteral("au moins %1").arg(dinarsOf(low))
+                : low < high ? QStringLiteral("entre %1 et %2").arg(dinarsOf(low), dinarsOf(high))
+                             : dinarsOf(low);
+            differences << QStringLiteral("%1 %2 dans DECEMP_, %3 d'après les annexes")
+                               .arg(QLatin1String(what), dinarsOf(written), recomputed);
+        };
+        if (!line.blankBase)
+            compare(format.fields[1], sum.base, sum.maybeBase, sum.baseUnknown, "montant de base");
+        compare(format.fields[3], sum.withholding, sum.maybeWithholding, sum.withholdingUnknown,
+                "montant retenu");
+        if (!differences.isEmpty())
+            problem(file, static_cast<int>(i) + 2, nullptr,
+                    QStringLiteral("ligne N° %1 (code %2) du tableau récapitulatif : %3.")
+                        .arg(line.ordre)
+                        .arg(QLatin1String(line.code), differences.join(QStringLiteral(" ; "))));
+    }
 }
 
 QStringList FolderCheck::run() {
@@ -337,7 +497,8 @@ QStringList FolderCheck::run() {
     static const QRegularExpression annexName(QStringLiteral("^ANXEMP_([1-7])_(\\d\\d)_1$"));
     std::map<QString, bool> years; // year -> has DECEMP_
     std::map<QString, std::map<int, QString>> annexes;
-    for (const QString &name : m_dir.entryList(QDir::Files, QDir::Name)) {
+    // System entries too: a device or a link to one is read like a file, within the same bounds.
+    for (const QString &name : m_dir.entryList(QDir::Files | QDir::System, QDir::Name)) {
         if (const auto m = declarationName.match(name); m.hasMatch())
             years[m.captured(1)] = true;
         else if (const auto m = annexName.match(name); m.hasMatch()) {
@@ -349,35 +510,21 @@ QStringList FolderCheck::run() {
         return {QStringLiteral("%1 : aucun fichier DECEMP_ ni ANXEMP_ dans le dossier.")
                     .arg(QDir::toNativeSeparators(m_dir.path()))};
     for (const auto &[year, hasDeclaration] : years) {
-        const QString declaration = QStringLiteral("DECEMP_") + year;
+        const QString file = QStringLiteral("DECEMP_") + year;
         Declarant declarant;
-        std::optional<QByteArray> flags;
+        Declaration declaration;
         if (hasDeclaration)
-            flags = checkDeclaration(declaration, year, &declarant);
+            declaration = checkDeclaration(file, year, &declarant);
         else
             problem(annexes[year].begin()->second, 0, nullptr,
-                    QStringLiteral("le fichier %1 est absent du dossier.").arg(declaration));
+                    QStringLiteral("le fichier %1 est absent du dossier.").arg(file));
         const auto &present = annexes[year];
-        if (flags) {
-            const RecordFormat &header = declarationHeaderFormat();
-            for (int annex = 1; annex <= 7; ++annex) {
-                const Field &f = header.fields[static_cast<std::size_t>(2 + annex)];
-                const char flag = flags->at(annex - 1);
-                const QString name = QStringLiteral("ANXEMP_%1_%2_1").arg(annex).arg(year);
-                if (flag == '0' && !present.count(annex))
-                    problem(declaration, 1, &f,
-                            QStringLiteral("l'annexe %1 est déclarée présente mais le fichier %2 est absent.")
-                                .arg(annex)
-                                .arg(name));
-                else if (flag == '1' && present.count(annex))
-                    problem(declaration, 1, &f,
-                            QStringLiteral("l'annexe %1 est déclarée absente mais le fichier %2 est présent.")
-                                .arg(annex)
-                                .arg(name));
-            }
-        }
+        bool recomputable = declaration.flags && checkPresence(file, year, *declaration.flags, present);
+        recap::Sums sums;
         for (const auto &[annex, name] : present)
-            checkAnnex(name, annex, year, declarant);
+            recomputable = checkAnnex(name, annex, year, declarant, &sums) && recomputable;
+        if (recomputable)
+            compareRecap(file, declaration.recap, sums);
     }
     return m_problems;
 }

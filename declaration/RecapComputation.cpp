@@ -6,6 +6,7 @@
 #include "declaration/DeclarationError.h"
 #include "declaration/FieldEncoding.h"
 #include "declaration/RecapLines.h"
+#include "declaration/RecapSums.h"
 
 namespace {
 
@@ -15,105 +16,35 @@ QString dinars(double value) {
     return shownNumber(value, 3);
 }
 
-// A row whose amount made a line negative, remembered to name it if the line cannot be written.
-struct Culprit {
-    int annex = 0;
-    int ordre = 0;
-    QString column;
-    double value = 0;
+// A row of an annex query, as the recap sums read it.
+class DatasetRow : public recap::AnnexRow {
+public:
+    DatasetRow(const Dataset &ds, int annex) : m_ds(ds), m_annex(annex) {}
+    int columnIndex(const char *name) const override {
+        const int i = m_ds.fieldIndex(QLatin1String(name));
+        if (i < 0)
+            throw DeclarationError(QStringLiteral("La colonne %1 est absente de la table de l'%2.")
+                                       .arg(QLatin1String(name), annexName(m_annex)));
+        return i;
+    }
+    QString columnName(int column) const override { return m_ds.fieldName(column); }
+    // Doubles are read without the variant's conversions.
+    std::optional<double> amount(int column) const override {
+        const QVariant v = m_ds.valueAt(row, column);
+        return v.typeId() == QMetaType::Double ? *static_cast<const double *>(v.constData()) : v.toDouble();
+    }
+    std::optional<QByteArray> text(int column) const override {
+        return win1252::encode(m_ds.valueAt(row, column).toString());
+    }
+    int ordre() const override { return m_ds.valueAt(row, QStringLiteral("NUMEROORDRE")).toInt(); }
+    int row = 0;
+
+private:
+    const Dataset &m_ds;
+    int m_annex;
 };
 
-struct Accumulator {
-    double base = 0;
-    double withholding = 0;
-    std::optional<Culprit> negative;
-};
-
-// A source of a line with its columns found in its annex query.
-struct BoundSource {
-    std::size_t line;
-    const recap::Source *source;
-    std::vector<std::pair<int, int>> conditionColumns; // column, second column (EitherPositive) or -1
-    std::vector<int> baseColumns;
-    int withholdingColumn;
-};
-
-int columnOf(const Dataset &ds, const char *name, int annex) {
-    const int i = ds.fieldIndex(QLatin1String(name));
-    if (i < 0)
-        throw DeclarationError(QStringLiteral("La colonne %1 est absente de la table de l'%2.")
-                                   .arg(QLatin1String(name), annexName(annex)));
-    return i;
-}
-
-std::vector<BoundSource> bind(const Dataset &ds, int annex) {
-    std::vector<BoundSource> bound;
-    const auto &lines = recap::lines();
-    for (std::size_t l = 0; l < lines.size(); ++l) {
-        for (const recap::Source &s : lines[l].sources) {
-            if (s.annex != annex)
-                continue;
-            BoundSource b{l, &s, {}, {}, columnOf(ds, s.withholding, annex)};
-            for (const recap::Condition &c : s.conditions)
-                b.conditionColumns.emplace_back(
-                    columnOf(ds, c.column, annex),
-                    c.test == recap::Test::EitherPositive ? columnOf(ds, c.value, annex) : -1);
-            for (const char *column : s.base)
-                b.baseColumns.push_back(columnOf(ds, column, annex));
-            bound.push_back(std::move(b));
-        }
-    }
-    return bound;
-}
-
-qint64 wholeOrThrow(const Dataset &ds, int row, int column, int annex) {
-    const QString text = ds.valueAt(row, column).toString();
-    const std::optional<qint64> n = wholeNumber(win1252::encode(text));
-    if (!n)
-        throw DeclarationError(
-            QStringLiteral("%1, numéro d'ordre %2, colonne %3 : « %4 » n'est pas un nombre "
-                           "entier ; le tableau récapitulatif n'a pas pu être calculé.")
-                .arg(annexName(annex))
-                .arg(ds.valueAt(row, QStringLiteral("NUMEROORDRE")).toInt())
-                .arg(ds.fieldName(column), text));
-    return *n;
-}
-
-// An amount of a row, an empty one counting as 0; doubles are read without the variant's conversions.
-double numberAt(const Dataset &ds, int row, int column) {
-    const QVariant v = ds.valueAt(row, column);
-    return v.typeId() == QMetaType::Double ? *static_cast<const double *>(v.constData()) : v.toDouble();
-}
-
-bool holds(const Dataset &ds, int row, const recap::Condition &c, std::pair<int, int> columns, int annex) {
-    auto number = [&](int column) { return numberAt(ds, row, column); };
-    const int column = columns.first;
-    switch (c.test) {
-    case recap::Test::Positive: return number(column) > 0;
-    case recap::Test::NonNegative: return number(column) >= 0;
-    case recap::Test::Negative: return number(column) < 0;
-    case recap::Test::EitherPositive: return number(column) > 0 || number(columns.second) > 0;
-    case recap::Test::Is: return ds.valueAt(row, column).toString() == QLatin1String(c.value);
-    case recap::Test::IsNot: return ds.valueAt(row, column).toString() != QLatin1String(c.value);
-    case recap::Test::WholeBelow:
-        return wholeOrThrow(ds, row, column, annex) < QByteArray(c.value).toLongLong();
-    case recap::Test::WholeIn: {
-        const QByteArray n = QByteArray::number(wholeOrThrow(ds, row, column, annex));
-        return QByteArray(c.value).split(',').contains(n);
-    }
-    }
-    return false;
-}
-
-void add(Accumulator &acc, double *total, const Dataset &ds, int row, int column, int annex) {
-    const double v = numberAt(ds, row, column);
-    if (v < 0 && !acc.negative)
-        acc.negative =
-            Culprit{annex, ds.valueAt(row, QStringLiteral("NUMEROORDRE")).toInt(), ds.fieldName(column), v};
-    *total += v;
-}
-
-QByteArray encodeLineAmount(const recap::Line &line, const Accumulator &acc, double value, const char *what,
+QByteArray encodeLineAmount(const recap::Line &line, const recap::LineSum &acc, double value, const char *what,
                             qint64 *millimes) {
     QByteArray out(15, ' ');
     Fault fault = toMillimes(value, millimes);
@@ -140,26 +71,17 @@ void setOwner(TDatadeclaration &dm, const std::optional<RecapOwner> &owner) {
 
 std::vector<RecapRecord> compute(TDatadeclaration &dm) {
     const auto &lines = recap::lines();
-    std::vector<Accumulator> acc(lines.size());
+    recap::Sums sums;
     for (int annex = 1; annex <= 6; ++annex) {
         const Dataset &ds = dm.annexQuery(annex);
         if (ds.isEmpty())
             continue;
-        const std::vector<BoundSource> sources = bind(ds, annex);
-        for (int row = 0; row < ds.rowCount(); ++row) {
-            for (const BoundSource &b : sources) {
-                bool counts = true;
-                for (std::size_t c = 0; c < b.conditionColumns.size() && counts; ++c)
-                    counts = holds(ds, row, b.source->conditions[c], b.conditionColumns[c], annex);
-                if (!counts)
-                    continue;
-                Accumulator &a = acc[b.line];
-                for (int column : b.baseColumns)
-                    add(a, &a.base, ds, row, column, annex);
-                add(a, &a.withholding, ds, row, b.withholdingColumn, annex);
-            }
-        }
+        DatasetRow row(ds, annex);
+        sums.bind(annex, row);
+        for (row.row = 0; row.row < ds.rowCount(); ++row.row)
+            sums.add(row);
     }
+    const std::vector<recap::LineSum> &acc = sums.lines();
 
     std::vector<RecapRecord> records;
     qint64 total = 0;

@@ -1,7 +1,15 @@
+#include "data/TDatadeclaration.h"
 #include "declaration/DeclarationCheck.h"
+#include "declaration/Generation.h"
+#include "declaration/RecapComputation.h"
 #include "tests/declaration/DeclarationFixture.h"
 
 #include <QProcess>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -87,6 +95,21 @@ TEST(CheckTest, FindsWhatThePreCheckRefuses) {
          "1234567AM000 »."},
         {"records out of order", [](FolderCopy &t) { t.spoil(QStringLiteral("ANXEMP_6_18_1"), 4, 1, "L6"); },
          "ANXEMP_6_18_1, enregistrement 4, positions 1-2 : type d'enregistrement « L6 » au lieu de « T6 »."},
+        // Both records keep the file's totals: only the recap cross-check sees the change.
+        {"an annex amount that the recap does not hold",
+         [](FolderCopy &t) {
+             t.spoil(QStringLiteral("ANXEMP_5_18_1"), 2, 284, "000000000080000");
+             t.spoil(QStringLiteral("ANXEMP_5_18_1"), 3, 284, "000000000080000");
+         },
+         "DECEMP_18, enregistrement 26 : ligne N° 25 (code 132) du tableau récapitulatif : montant retenu "
+         "75,000 dans DECEMP_, 80,000 d'après les annexes."},
+        {"an escape sequence in a field",
+         [](FolderCopy &t) { t.spoil(QStringLiteral("ANXEMP_7_18_1"), 3, 3, "\x1B[31m"); },
+         "ANXEMP_7_18_1, enregistrement 3, positions 3-14 : code déclarant « \\x1B[31m67AM000 » au lieu de « "
+         "1234567AM000 »."},
+        {"a record longer than its layout",
+         [](FolderCopy &t) { t.spoil(QStringLiteral("ANXEMP_3_18_1"), 2, 300, "X", 0); },
+         "ANXEMP_3_18_1, enregistrement 2 : plus de 405 caractères ; la lecture du fichier s'arrête là."},
         {"a record ended by LF alone",
          [](FolderCopy &t) { t.spoil(QStringLiteral("ANXEMP_4_18_1"), 3, 406, "\n"); },
          "ANXEMP_4_18_1, enregistrement 3 : fin d'enregistrement LF sans CR."},
@@ -101,7 +124,68 @@ TEST(CheckTest, FindsWhatThePreCheckRefuses) {
     }
 }
 
+// A declaration file without end: a device or a file of gigabytes without a line break is refused at its
+// first record, within a few megabytes of memory (the peak of the command's own process).
+TEST(CheckTest, ReadsAnEndlessFileInBoundedMemory) {
+    struct Case {
+        const char *what;
+        const char *file;
+        std::function<bool(const QString &path)> make;
+        const char *problem;
+    } cases[] = {
+        {"a link to /dev/zero", "DECEMP_18",
+         [](const QString &path) { return QFile::link(QStringLiteral("/dev/zero"), path); },
+         "DECEMP_18, enregistrement 1 : plus de 38 caractères ; la lecture du fichier s'arrête là."},
+        {"a 3 GB file without a line break", "ANXEMP_1_18_1",
+         [](const QString &path) {
+             QFile f(path);
+             return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.resize(3LL << 30);
+         },
+         "ANXEMP_1_18_1, enregistrement 1 : plus de 405 caractères ; la lecture du fichier s'arrête là."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FolderCopy copy;
+        const QString path = copy.dir.filePath(QLatin1String(c.file));
+        QFile::remove(path);
+        ASSERT_TRUE(c.make(path));
+        const QByteArray cli = TALVANE_CLI, check = "check", folder = copy.dir.path().toLocal8Bit();
+        char *argv[] = {const_cast<char *>(cli.data()), const_cast<char *>(check.data()),
+                        const_cast<char *>(folder.data()), nullptr};
+        const QString output = copy.dir.filePath(QStringLiteral("out.txt"));
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, output.toLocal8Bit().constData(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, cli.data(), &actions, nullptr, argv, environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        rusage usage{};
+        ASSERT_EQ(wait4(pid, &status, 0, &usage), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+        EXPECT_LT(usage.ru_maxrss, 200 * 1024) << "kilobytes";
+        EXPECT_TRUE(QString::fromUtf8(readFile(output)).split(QLatin1Char('\n')).contains(QString::fromUtf8(c.problem)))
+            << readFile(output).toStdString();
+    }
+}
+
 using CliTest = DeclarationFixture;
+
+// A recap line corrected in the recap window is written as corrected; the check sees it differ from the
+// annex files, as the administration's cross-check would.
+TEST_F(CliTest, ReportsACorrectedRecapLine) {
+    insertRowsInEveryAnnex();
+    computeRecap(dm, QStringLiteral("1234567AM000"), QStringLiteral("2018"));
+    correctRecapLine(dm, 26, 1000, 260); // line 140: 1000 and 250 from Annex V
+    runGeneration(dm, {out.path(), 0});
+    const QStringList problems = checkDeclarationFolder(out.path());
+    EXPECT_TRUE(problems.contains(
+        QStringLiteral("DECEMP_18, enregistrement 27 : ligne N° 26 (code 140) du tableau récapitulatif : "
+                       "montant retenu 260,000 dans DECEMP_, 250,000 d'après les annexes.")))
+        << problems.join(QLatin1Char('\n')).toStdString();
+}
 
 // The commands without a screen: the generation writes the very files of the window's run, which pass the
 // check; the recap prints its 38 records.

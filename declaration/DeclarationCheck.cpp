@@ -40,7 +40,8 @@ QString printable(QByteArrayView v) {
     for (char c : v) {
         const auto u = static_cast<unsigned char>(c);
         if (u < 0x20 || u == 0x7F)
-            out += QStringLiteral("\\x") + QString::number(u, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+            out +=
+                QStringLiteral("\\x") + QString::number(u, 16).toUpper().rightJustified(2, QLatin1Char('0'));
         else
             out += QChar(u);
     }
@@ -102,7 +103,7 @@ private:
 
     QDir m_dir;
     QStringList m_problems;
-    QString m_file;       // the file whose problems are being counted
+    QString m_file; // the file whose problems are being counted
     int m_fileProblems = 0;
 };
 
@@ -127,8 +128,11 @@ void FolderCheck::problem(const QString &file, int record, const Field *f, const
                           .arg(f->last())
                           .arg(text);
     else if (f)
-        m_problems
-            << QStringLiteral("%1, enregistrement %2, position %3 : %4").arg(file).arg(record).arg(f->first).arg(text);
+        m_problems << QStringLiteral("%1, enregistrement %2, position %3 : %4")
+                          .arg(file)
+                          .arg(record)
+                          .arg(f->first)
+                          .arg(text);
     else if (record > 0)
         m_problems << QStringLiteral("%1, enregistrement %2 : %3").arg(file).arg(record).arg(text);
     else
@@ -138,7 +142,8 @@ void FolderCheck::problem(const QString &file, int record, const Field *f, const
 bool FolderCheck::forEachRecord(const QString &name, int maxWidth, const RecordHandler &handler) {
     const QString path = m_dir.filePath(name);
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))) {
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0 &&
+        (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))) {
         problem(name, 0, nullptr, QStringLiteral("ce n'est pas un fichier ordinaire."));
         return false;
     }
@@ -153,9 +158,10 @@ bool FolderCheck::forEachRecord(const QString &name, int maxWidth, const RecordH
         if (currentEnding == RecordStream::Ending::LfOnly)
             problem(name, index, nullptr, QStringLiteral("fin d'enregistrement LF sans CR."));
         else if (currentEnding == RecordStream::Ending::None)
-            problem(name, index, nullptr, QStringLiteral("le dernier enregistrement n'est pas terminé par CR LF."));
+            problem(name, index, nullptr,
+                    QStringLiteral("le dernier enregistrement n'est pas terminé par CR LF."));
         state = stream.next(&next, &nextEnding);
-        handler(index, current, state != RecordStream::State::Record);
+        handler(index, current, state == RecordStream::State::End);
         std::swap(current, next);
         currentEnding = nextEnding;
     }

@@ -6,6 +6,8 @@
 // the framing and length of every record, the record types and their order, the company block of every
 // record against the DECEMP_ header, digits wherever a number stands, blanks in the fillers, the E counts
 // against the L records, the T totals against the L amounts, the DECEMP_ presence flags against the annex
-// files present and the 999 total against the recap lines. One French line per problem, naming the file,
-// the record and the positions; empty when the folder passes.
+// files present, the 999 total against the recap lines, and each recap line against the line recomputed
+// from the annex files' L records (RecapSums, the table of lines the computation uses). One French line
+// per problem, naming the file, the record and the positions; empty when the folder passes. Files are read
+// one bounded record at a time; a record longer than its layout ends the reading of its file.
 QStringList checkDeclarationFolder(const QString &folder);

@@ -44,8 +44,8 @@ private:
     int m_annex;
 };
 
-QByteArray encodeLineAmount(const recap::Line &line, const recap::LineSum &acc, double value, const char *what,
-                            qint64 *millimes) {
+QByteArray encodeLineAmount(const recap::Line &line, const recap::LineSum &acc, double value,
+                            const char *what, qint64 *millimes) {
     QByteArray out(15, ' ');
     Fault fault = toMillimes(value, millimes);
     if (fault == Fault::None)

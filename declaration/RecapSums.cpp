@@ -84,9 +84,9 @@ void Sums::bind(int annex, const AnnexRow &columns) {
                 continue;
             Bound b{l, &s, {}, {}, columns.columnIndex(s.withholding)};
             for (const Condition &c : s.conditions)
-                b.conditionColumns.emplace_back(
-                    columns.columnIndex(c.column),
-                    c.test == Test::EitherPositive ? columns.columnIndex(c.value) : -1);
+                b.conditionColumns.emplace_back(columns.columnIndex(c.column),
+                                                c.test == Test::EitherPositive ? columns.columnIndex(c.value)
+                                                                               : -1);
             for (const char *column : s.base)
                 b.baseColumns.push_back(columns.columnIndex(column));
             m_bound.push_back(std::move(b));

@@ -67,11 +67,12 @@ struct Collector {
     SheetRow row;
     bool stopped = false;
     bool tooWide = false;
+    int longField = -1; // the column of a field longer than a cell holds
 };
 
 void onField(void *field, size_t size, void *data) {
     auto *c = static_cast<Collector *>(data);
-    if (c->stopped || c->tooWide)
+    if (c->stopped || c->tooWide || c->longField >= 0)
         return;
     if (c->row.cells.isEmpty())
         c->row.number = c->line;
@@ -82,6 +83,10 @@ void onField(void *field, size_t size, void *data) {
     const auto *bytes = static_cast<const char *>(field);
     const auto n = static_cast<qsizetype>(size);
     const QString text = c->utf8 ? QString::fromUtf8(bytes, n) : win1252::decode(bytes, n);
+    if (text.size() > kMaxCellChars) {
+        c->longField = static_cast<int>(c->row.cells.size());
+        return;
+    }
     c->row.cells.append(text.isEmpty() ? QVariant() : QVariant(text));
 }
 
@@ -127,6 +132,10 @@ void CsvReader::readRows(int sheet, const RowHandler &handler) {
         const size_t parsed = csv_parse(&parser, data + start, length, onField, onRow, &collector);
         if (collector.tooWide)
             fail(QStringLiteral("ligne %1 : plus de %2 colonnes.").arg(collector.line).arg(kMaxColumns));
+        if (collector.longField >= 0)
+            checkCellLength(kMaxCellChars + 1, QStringLiteral("ligne %1, colonne %2")
+                                                   .arg(collector.line)
+                                                   .arg(columnLetters(collector.longField)));
         if (parsed != length) {
             if (csv_error(&parser) == CSV_ENOMEM || csv_error(&parser) == CSV_ETOOBIG)
                 fail(QStringLiteral("ligne %1 : champ trop long.").arg(collector.line));
@@ -146,4 +155,7 @@ void CsvReader::readRows(int sheet, const RowHandler &handler) {
                  .arg(collector.row.number > 0 ? collector.row.number : collector.recordStart));
     if (collector.tooWide)
         fail(QStringLiteral("dernière ligne : plus de %1 colonnes.").arg(kMaxColumns));
+    if (collector.longField >= 0)
+        checkCellLength(kMaxCellChars + 1,
+                        QStringLiteral("dernière ligne, colonne %1").arg(columnLetters(collector.longField)));
 }

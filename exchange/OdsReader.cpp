@@ -33,7 +33,8 @@ QString cellText(QXmlStreamReader &xml) {
     QString out;
     int paragraphs = 0;
     int depth = 1;
-    while (depth > 0 && !xml.atEnd()) {
+    // Stops past the longest text of a cell: the caller refuses it (text:s repeats make it cheap to inflate).
+    while (depth > 0 && !xml.atEnd() && out.size() <= kMaxCellChars) {
         xml.readNext();
         if (xml.isStartElement()) {
             ++depth;
@@ -135,6 +136,7 @@ void OdsReader::readRows(int sheet, const RowHandler &handler) {
                 fail(where() + QStringLiteral(" : répétition de cellules invalide."));
             const QString type = a.value(kOffice, QLatin1String("value-type")).toString();
             const QString text = cellText(xml);
+            checkCellLength(text.size(), where());
             QVariant cell;
             if (type == QLatin1String("float") || type == QLatin1String("percentage") ||
                 type == QLatin1String("currency")) {

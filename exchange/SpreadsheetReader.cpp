@@ -35,6 +35,11 @@ void SpreadsheetReader::fail(const QString &what) const {
     throw SpreadsheetError(QStringLiteral("Fichier « %1 » : %2").arg(QFileInfo(m_path).fileName(), what));
 }
 
+void SpreadsheetReader::checkCellLength(qsizetype length, const QString &where) const {
+    if (length > kMaxCellChars)
+        fail(QStringLiteral("%1 : texte de plus de 32 767 caractères, la limite d'une cellule.").arg(where));
+}
+
 void SpreadsheetReader::checkSheet(int sheet) const {
     const QStringList names = sheets();
     if (sheet < 0 || sheet >= names.size())

@@ -45,6 +45,8 @@ protected:
     // "Fichier « x.xlsx »" followed by the text: the opening of every message.
     [[noreturn]] void fail(const QString &what) const;
     void checkSheet(int sheet) const;
+    // Fails, naming `where` (a cell, a line), when a text is longer than kMaxCellChars.
+    void checkCellLength(qsizetype length, const QString &where) const;
 
 private:
     QString m_path;
@@ -64,6 +66,9 @@ int columnIndex(const QString &letters);
 // The largest column a reader accepts (XFD, as in the spreadsheet applications).
 inline constexpr int kMaxColumns = 16384;
 inline constexpr int kMaxRows = 1048576;
+// The most characters a cell holds in the spreadsheet applications; a longer text (or CSV field) is a
+// damaged or hostile file, refused before it takes the memory of the program.
+inline constexpr int kMaxCellChars = 32767;
 
 // The cell as the preview shows it: dates as dd/MM/yyyy, numbers with '.' as decimal separator.
 QString cellText(const QVariant &cell);

@@ -104,6 +104,12 @@ Workbook readWorkbook(const QByteArray &path) {
                                      .arg(r + 1),
                                  rc);
                 const QVariant cell = cellValue(value);
+                if (cell.typeId() == QMetaType::QString && cell.toString().size() > kMaxCellChars)
+                    throw QStringLiteral(
+                        "feuille « %1 », cellule %2%3 : texte de plus de 32 767 caractères, la "
+                        "limite d'une cellule.")
+                        .arg(book.names.last(), columnLetters(c))
+                        .arg(r + 1);
                 if (!cell.isNull()) {
                     while (row.cells.size() < c)
                         row.cells.append(QVariant());

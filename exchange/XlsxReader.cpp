@@ -146,8 +146,12 @@ void XlsxReader::readSharedStrings() {
                 current.clear();
             else if (xml.name() == QLatin1String("rPh"))
                 ++phonetic;
-            else if (xml.name() == QLatin1String("t") && phonetic == 0)
+            else if (xml.name() == QLatin1String("t") && phonetic == 0) {
                 current += xml.readElementText();
+                checkCellLength(
+                    current.size(),
+                    QStringLiteral("partie « %1 », texte partagé n° %2").arg(part).arg(m_strings.size()));
+            }
         } else if (xml.isEndElement()) {
             if (xml.name() == QLatin1String("si"))
                 m_strings.append(current);
@@ -301,6 +305,7 @@ void XlsxReader::readRows(int sheet, const RowHandler &handler) {
             }
             if (xml.hasError())
                 break;
+            checkCellLength(value.size(), QStringLiteral("partie « %1 », cellule %2").arg(part, where));
             QVariant cell;
             if (hasValue) {
                 if (type == QLatin1String("s")) {

@@ -4,8 +4,9 @@
 #include <quazipfile.h>
 
 namespace {
-// No part of an honest workbook comes near this; a larger one is a damaged or hostile archive.
-constexpr qint64 kMaxPart = 1024LL * 1024 * 1024;
+// No part of an honest workbook comes near this (a full sheet of a million rows stays below it); a larger
+// one is a damaged or hostile archive (a few kilobytes that expand to gigabytes).
+constexpr qint64 kMaxPart = 256LL * 1024 * 1024;
 } // namespace
 
 ZipPackage::ZipPackage(const QString &path, Fail fail) : m_zip(std::make_unique<QuaZip>(path)), m_fail(fail) {
@@ -44,9 +45,10 @@ QByteArray ZipPackage::read(const QString &name, bool optional) const {
         if (n == 0)
             break;
         if (out.size() + n > kMaxPart)
-            m_fail(QStringLiteral("la partie « %1 » dépasse %2 octets une fois décompressée.")
+            m_fail(QStringLiteral("la partie « %1 » dépasse %2 Mo une fois décompressée ; l'archive est "
+                                  "endommagée ou piégée.")
                        .arg(name)
-                       .arg(kMaxPart));
+                       .arg(kMaxPart / (1024 * 1024)));
         out.append(buffer, n);
     }
     file.close();

@@ -166,7 +166,9 @@ TEST(CheckTest, ReadsAnEndlessFileInBoundedMemory) {
         ASSERT_EQ(wait4(pid, &status, 0, &usage), pid);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
         EXPECT_LT(usage.ru_maxrss, 200 * 1024) << "kilobytes";
-        EXPECT_TRUE(QString::fromUtf8(readFile(output)).split(QLatin1Char('\n')).contains(QString::fromUtf8(c.problem)))
+        EXPECT_TRUE(QString::fromUtf8(readFile(output))
+                        .split(QLatin1Char('\n'))
+                        .contains(QString::fromUtf8(c.problem)))
             << readFile(output).toStdString();
     }
 }

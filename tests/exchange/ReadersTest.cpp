@@ -190,6 +190,43 @@ TEST(MalformedFileTest, ClearMessageNamingFileAndPlace) {
               {QStringLiteral("content.xml"), "<office:document-content xmlns:office=\"o\"><a></b>"}});
     std::vector<Case> all(std::begin(cases), std::end(cases));
     all.push_back({ods, {"casse.ods", "content.xml", "ligne 1", "XML invalide"}});
+
+    // Texts longer than a cell holds, in every format that can carry one.
+    const QByteArray tooLong(40000, 'x');
+    all.push_back({xlsxWith(QStringLiteral("long.xlsx"),
+                            "<worksheet><sheetData><row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>" +
+                                tooLong + "</t></is></c></row></sheetData></worksheet>"),
+                   {"long.xlsx", "cellule B2", "plus de 32 767 caractères"}});
+    const QString shared = dir.filePath(QStringLiteral("partage.xlsx"));
+    testfiles::writeZip(shared, {{QStringLiteral("xl/workbook.xml"), workbook},
+                                 {QStringLiteral("xl/_rels/workbook.xml.rels"), rels},
+                                 {QStringLiteral("xl/sharedStrings.xml"),
+                                  "<sst><si><t>court</t></si><si><t>" + tooLong + "</t></si></sst>"},
+                                 {QStringLiteral("xl/worksheets/sheet1.xml"), "<worksheet/>"}});
+    all.push_back({shared, {"partage.xlsx", "texte partagé n° 1", "plus de 32 767 caractères"}});
+    const QString longOds = dir.filePath(QStringLiteral("long.ods"));
+    testfiles::writeOds(longOds, {{QStringLiteral("F"), {{s("a"), QString::fromLatin1(tooLong)}}}});
+    all.push_back({longOds, {"long.ods", "ligne 1, colonne B", "plus de 32 767 caractères"}});
+    all.push_back({bytes(QStringLiteral("long.csv"), "a;b\r\nc;\"" + tooLong + "\"\r\n"),
+                   {"long.csv", "ligne 2, colonne B", "plus de 32 767 caractères"}});
+
+    // A sheet of a few hundred kilobytes that expands beyond 256 MB.
+    const QString bomb = dir.filePath(QStringLiteral("bombe.xlsx"));
+    {
+        testfiles::writeZip(bomb, {{QStringLiteral("xl/workbook.xml"), workbook},
+                                   {QStringLiteral("xl/_rels/workbook.xml.rels"), rels}});
+        QuaZip zip(bomb);
+        ASSERT_TRUE(zip.open(QuaZip::mdAdd));
+        QuaZipFile part(&zip);
+        ASSERT_TRUE(part.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("xl/worksheets/sheet1.xml")),
+                              nullptr, 0, Z_DEFLATED, 9));
+        const QByteArray blanks(1 << 20, ' ');
+        for (int mb = 0; mb < 257; ++mb)
+            part.write(blanks);
+        part.close();
+        zip.close();
+    }
+    all.push_back({bomb, {"bombe.xlsx", "xl/worksheets/sheet1.xml", "256 Mo"}});
     for (const Case &c : all) {
         SCOPED_TRACE(c.path.toStdString());
         try {

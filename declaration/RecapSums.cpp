@@ -1,5 +1,6 @@
 #include "declaration/RecapSums.h"
 
+#include "data/Win1252.h"
 #include "declaration/DeclarationError.h"
 #include "declaration/FieldEncoding.h"
 #include "declaration/RecapLines.h"
@@ -14,6 +15,17 @@ Holds holds(bool known, bool yes) {
     return !known ? Holds::Unknown : yes ? Holds::Yes : Holds::No;
 }
 
+// A stored text in a message: control characters (from a file read back) escaped as \x1B.
+QString shownText(const QByteArray &bytes) {
+    QString out;
+    for (const QChar c : win1252::decode(bytes))
+        out +=
+            c.unicode() < 0x20 || c.unicode() == 0x7F
+                ? QStringLiteral("\\x") + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0')
+                : QString(c);
+    return out;
+}
+
 std::optional<qint64> wholeOrThrow(const AnnexRow &row, int column, int annex) {
     const std::optional<QByteArray> text = row.text(column);
     if (!text)
@@ -25,7 +37,7 @@ std::optional<qint64> wholeOrThrow(const AnnexRow &row, int column, int annex) {
                            "entier ; le tableau récapitulatif n'a pas pu être calculé.")
                 .arg(annexName(annex))
                 .arg(row.ordre())
-                .arg(row.columnName(column), QString::fromLatin1(*text)));
+                .arg(row.columnName(column), shownText(*text)));
     return n;
 }
 

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <cstdlib>
 #include <csv.h>
 
 namespace {
@@ -70,6 +71,12 @@ struct Collector {
     int longField = -1; // the column of a field longer than a cell holds
 };
 
+// libcsv grows the buffer of a field through this: a field of 32,767 characters takes at most 3 bytes a
+// character, so a larger buffer is refused and the parse ends with CSV_ENOMEM, reported as a long field.
+void *boundedRealloc(void *buffer, size_t size) {
+    return size > 3 * static_cast<size_t>(kMaxCellChars) + 16 ? nullptr : std::realloc(buffer, size);
+}
+
 void onField(void *field, size_t size, void *data) {
     auto *c = static_cast<Collector *>(data);
     if (c->stopped || c->tooWide || c->longField >= 0)
@@ -115,6 +122,7 @@ void CsvReader::readRows(int sheet, const RowHandler &handler) {
         ~Free() { csv_free(p); }
     } freeParser{&parser};
     csv_set_delim(&parser, static_cast<unsigned char>(m_delimiter));
+    csv_set_realloc_func(&parser, boundedRealloc);
     if (m_delimiter == '\t')
         csv_set_space_func(&parser, onlyBlank);
 
@@ -137,7 +145,12 @@ void CsvReader::readRows(int sheet, const RowHandler &handler) {
                                                    .arg(collector.line)
                                                    .arg(columnLetters(collector.longField)));
         if (parsed != length) {
-            if (csv_error(&parser) == CSV_ENOMEM || csv_error(&parser) == CSV_ETOOBIG)
+            if (csv_error(&parser) == CSV_ENOMEM)
+                checkCellLength(kMaxCellChars + 1,
+                                QStringLiteral("ligne %1, colonne %2")
+                                    .arg(collector.line)
+                                    .arg(columnLetters(static_cast<int>(collector.row.cells.size()))));
+            if (csv_error(&parser) == CSV_ETOOBIG)
                 fail(QStringLiteral("ligne %1 : champ trop long.").arg(collector.line));
             fail(QStringLiteral("ligne %1, caractère %2 : guillemet mal placé (un champ entre guillemets "
                                 "doit commencer et finir par un guillemet, et un guillemet à l'intérieur "

@@ -65,7 +65,7 @@ QString cellText(QXmlStreamReader &xml) {
 
 OdsReader::OdsReader(const QString &path) : SpreadsheetReader(path) {
     ZipPackage zip(path, [this](const QString &what) { fail(what); });
-    m_content = zip.read(kContent);
+    m_content = zip.readXml(kContent);
     QXmlStreamReader xml(m_content);
     while (!xml.atEnd()) {
         xml.readNext();

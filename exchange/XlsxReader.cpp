@@ -133,7 +133,7 @@ void XlsxReader::readWorkbook() {
 
 void XlsxReader::readSharedStrings() {
     const QString part = QStringLiteral("xl/sharedStrings.xml");
-    const QByteArray data = m_zip->read(part, true);
+    const QByteArray data = m_zip->readXml(part, true);
     if (data.isEmpty())
         return;
     QXmlStreamReader xml(data);
@@ -220,7 +220,7 @@ QVariant XlsxReader::numberCell(const QString &text, int style, const QString &p
 void XlsxReader::readRows(int sheet, const RowHandler &handler) {
     checkSheet(sheet);
     const QString part = m_parts[sheet];
-    QXmlStreamReader xml(m_zip->read(part));
+    QXmlStreamReader xml(m_zip->readXml(part));
     SheetRow row;
     int lastRow = 0;
     int column = -1;

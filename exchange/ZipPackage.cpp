@@ -3,11 +3,16 @@
 #include <quazip.h>
 #include <quazipfile.h>
 
+#include <algorithm>
+
 namespace {
 // No part of an honest workbook comes near this (a full sheet of a million rows stays below it); a larger
 // one is a damaged or hostile archive (a few kilobytes that expand to gigabytes).
 constexpr qint64 kMaxPart = 256LL * 1024 * 1024;
 } // namespace
+
+// Bytes that a cell's text of 32,767 characters cannot exceed in XML, even written as character references.
+constexpr qsizetype kMaxXmlRun = 10 * 32767;
 
 ZipPackage::ZipPackage(const QString &path, Fail fail) : m_zip(std::make_unique<QuaZip>(path)), m_fail(fail) {
     if (!m_zip->open(QuaZip::mdUnzip))
@@ -35,6 +40,7 @@ QByteArray ZipPackage::read(const QString &name, bool optional) const {
     if (!file.open(QIODevice::ReadOnly))
         m_fail(QStringLiteral("la partie « %1 » est illisible (code %2).").arg(name).arg(file.getZipError()));
     QByteArray out;
+    out.reserve(std::min(file.usize(), kMaxPart)); // no doubling of a large part while it is read
     char buffer[64 * 1024];
     for (;;) {
         const qint64 n = file.read(buffer, sizeof buffer);
@@ -57,4 +63,24 @@ QByteArray ZipPackage::read(const QString &name, bool optional) const {
             QStringLiteral("la partie « %1 » est endommagée (somme de contrôle fausse ou archive tronquée).")
                 .arg(name));
     return out;
+}
+
+QByteArray ZipPackage::readXml(const QString &name, bool optional) const {
+    const QByteArray data = read(name, optional);
+    qsizetype runStart = 0;
+    int line = 1;
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        if (data[i] == '\n')
+            ++line;
+        else if (data[i] == '<')
+            runStart = i;
+        if (i - runStart > kMaxXmlRun)
+            m_fail(
+                QStringLiteral("partie « %1 », ligne %2 : plus de %3 octets sans balise, plus que le texte "
+                               "d'une cellule (32 767 caractères) ne peut en tenir.")
+                    .arg(name)
+                    .arg(line)
+                    .arg(kMaxXmlRun));
+    }
+    return data;
 }

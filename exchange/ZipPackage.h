@@ -18,6 +18,9 @@ public:
     bool contains(const QString &name) const;
     // The whole part, checked against its CRC; fails when missing (unless optional: then empty).
     QByteArray read(const QString &name, bool optional = false) const;
+    // The same for an XML part of cells, refused when it holds a run of text (or a tag) longer than any
+    // cell's text can be written in: the XML reader would otherwise take several times its size in memory.
+    QByteArray readXml(const QString &name, bool optional = false) const;
 
 private:
     std::unique_ptr<QuaZip> m_zip;

@@ -107,6 +107,10 @@ TEST(CheckTest, FindsWhatThePreCheckRefuses) {
          [](FolderCopy &t) { t.spoil(QStringLiteral("ANXEMP_7_18_1"), 3, 3, "\x1B[31m"); },
          "ANXEMP_7_18_1, enregistrement 3, positions 3-14 : code déclarant « \\x1B[31m67AM000 » au lieu de « "
          "1234567AM000 »."},
+        {"a code the recap cannot read, escaped",
+         [](FolderCopy &t) { t.spoil(QStringLiteral("ANXEMP_4_18_1"), 2, 239, "\x1B"); },
+         "ANXEMP_4_18_1, enregistrement 2 : Annexe IV, numéro d'ordre 1, colonne TYPEMONTANTSERVIS : "
+         "« \\x1B » n'est pas un nombre entier ; le tableau récapitulatif n'a pas pu être calculé."},
         {"a record longer than its layout",
          [](FolderCopy &t) { t.spoil(QStringLiteral("ANXEMP_3_18_1"), 2, 300, "X", 0); },
          "ANXEMP_3_18_1, enregistrement 2 : plus de 405 caractères ; la lecture du fichier s'arrête là."},

@@ -204,6 +204,14 @@ TEST(MalformedFileTest, ClearMessageNamingFileAndPlace) {
                                   "<sst><si><t>court</t></si><si><t>" + tooLong + "</t></si></sst>"},
                                  {QStringLiteral("xl/worksheets/sheet1.xml"), "<worksheet/>"}});
     all.push_back({shared, {"partage.xlsx", "texte partagé n° 1", "plus de 32 767 caractères"}});
+    // A text too long for any cell, refused before the XML reader takes it in.
+    const QString huge = dir.filePath(QStringLiteral("enorme.xlsx"));
+    testfiles::writeZip(huge, {{QStringLiteral("xl/workbook.xml"), workbook},
+                               {QStringLiteral("xl/_rels/workbook.xml.rels"), rels},
+                               {QStringLiteral("xl/sharedStrings.xml"),
+                                "<sst>\n<si><t>" + QByteArray(400000, 'x') + "</t></si></sst>"},
+                               {QStringLiteral("xl/worksheets/sheet1.xml"), "<worksheet/>"}});
+    all.push_back({huge, {"enorme.xlsx", "xl/sharedStrings.xml", "ligne 2", "sans balise"}});
     const QString longOds = dir.filePath(QStringLiteral("long.ods"));
     testfiles::writeOds(longOds, {{QStringLiteral("F"), {{s("a"), QString::fromLatin1(tooLong)}}}});
     all.push_back({longOds, {"long.ods", "ligne 1, colonne B", "plus de 32 767 caractères"}});

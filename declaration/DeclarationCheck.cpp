@@ -141,6 +141,8 @@ void FolderCheck::problem(const QString &file, int record, const Field *f, const
 
 bool FolderCheck::forEachRecord(const QString &name, int maxWidth, const RecordHandler &handler) {
     const QString path = m_dir.filePath(name);
+    m_file = name;
+    m_fileProblems = 0;
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) == 0 &&
         (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))) {

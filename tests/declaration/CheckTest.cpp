@@ -46,6 +46,13 @@ struct FolderCopy {
     QTemporaryDir dir;
 };
 
+// A thousand records of one character.
+void writeJunk(const QString &path) {
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(QByteArray("x\r\n").repeated(1000));
+}
+
 } // namespace
 
 TEST(CheckTest, FindsAShortRecordAWrongCountAndAWrongTotal) {
@@ -114,6 +121,15 @@ TEST(CheckTest, FindsWhatThePreCheckRefuses) {
         {"a record longer than its layout",
          [](FolderCopy &t) { t.spoil(QStringLiteral("ANXEMP_3_18_1"), 2, 300, "X", 0); },
          "ANXEMP_3_18_1, enregistrement 2 : plus de 405 caractères ; la lecture du fichier s'arrête là."},
+        {"a file of junk, whose messages stop at 100",
+         [](FolderCopy &t) { writeJunk(t.dir.filePath(QStringLiteral("ANXEMP_1_18_1"))); },
+         "ANXEMP_1_18_1 : plus de 100 anomalies, la lecture du fichier s'arrête là."},
+        {"the file after a file of junk",
+         [](FolderCopy &t) {
+             writeJunk(t.dir.filePath(QStringLiteral("ANXEMP_1_18_1")));
+             t.spoil(QStringLiteral("ANXEMP_2_18_1"), 3, 241, "A");
+         },
+         "ANXEMP_2_18_1, enregistrement 3, positions 240-254 : « 0A0000001000000 » n'est pas un nombre."},
         {"a record ended by LF alone",
          [](FolderCopy &t) { t.spoil(QStringLiteral("ANXEMP_4_18_1"), 3, 406, "\n"); },
          "ANXEMP_4_18_1, enregistrement 3 : fin d'enregistrement LF sans CR."},

@@ -1,5 +1,7 @@
 #include "declaration/DeclarationCheck.h"
 
+#include "data/ControlCharacters.h"
+#include "data/Win1252.h"
 #include "declaration/RecapLines.h"
 #include "declaration/RecordFormats.h"
 #include "declaration/RecordWriter.h"
@@ -33,6 +35,17 @@ QString shown(QByteArrayView v) {
 
 QByteArrayView at(QByteArrayView record, const Field &f) {
     return record.sliced(f.first - 1, f.width);
+}
+
+// A control character inside a record (a line break or a tab copied into a name) shifts every field after
+// it; empty when the record holds none.
+QString controlCharacterProblem(QByteArrayView record) {
+    const qsizetype position = controlchars::indexIn(record);
+    if (position < 0)
+        return {};
+    return QStringLiteral("caractère de contrôle (%1) en position %2.")
+        .arg(controlchars::name(win1252::decode(record.data() + position, 1).at(0).unicode()))
+        .arg(position + 1);
 }
 
 // The company block that every record of the declaration repeats.
@@ -101,6 +114,8 @@ std::optional<std::vector<QByteArray>> FolderCheck::read(const QString &name) {
         else
             problem(name, index, nullptr,
                     QStringLiteral("le dernier enregistrement n'est pas terminé par CR LF."));
+        if (const QString control = controlCharacterProblem(record); !control.isEmpty())
+            problem(name, index, nullptr, control);
         records.push_back(std::move(record));
         start = end + 1;
     }

@@ -349,7 +349,8 @@ TEST_F(ImportTest, ControlCharactersInACellStopTheImportOnTheirRow) {
             EXPECT_EQ(result.failedRow, 2);
             EXPECT_TRUE(result.message.contains(
                 QStringLiteral("Ligne 2 : la ligne a été refusée : Le champ 'RAISONSOCIALE' (N°Ordre 2) "
-                               "contient un caractère de contrôle (%1) en position 8")
+                               "contient un caractère de contrôle (%1) en position 8 : « CABINET[%1]BETA ». "
+                               "Retirez ce caractère avant d'enregistrer.\n1 ligne(s) importée(s)")
                     .arg(QLatin1String(c.character))))
                 << result.message.toStdString();
             EXPECT_EQ(committedRows(QStringLiteral("ANNEXEII")), 1);

@@ -1,7 +1,9 @@
 #include "data/Dataset.h"
 
+#include "data/ControlCharacters.h"
 #include "data/DbError.h"
 #include "data/FbConnection.h"
+#include "data/Win1252.h"
 
 #include <cstring>
 
@@ -13,6 +15,40 @@ QString rightTrimmed(QString s) {
         --n;
     s.truncate(n);
     return s;
+}
+
+// The row as a message names it: by its order number where it has one, else by its key.
+QString rowLabel(const RecordLayout &layout, const char *record, const QStringList &key) {
+    QStringList parts;
+    const int order = layout.indexOf(QStringLiteral("NUMEROORDRE"));
+    if (order >= 0 && !layout.isNull(record, order)) {
+        parts << QStringLiteral("N°Ordre %1").arg(layout.read(record, order).toString());
+    } else {
+        for (const QString &k : key) {
+            const int i = layout.indexOf(k);
+            if (i >= 0 && !layout.isNull(record, i))
+                parts << QStringLiteral("%1 %2").arg(k, layout.read(record, i).toString().trimmed());
+        }
+    }
+    return parts.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(parts.join(QStringLiteral(", ")));
+}
+
+// Whatever window, import or script fills a row, a text saved with a control character would reach the
+// fixed-width records of the declaration and split or shift them.
+void checkControlCharacters(const RecordLayout &layout, const char *entry, const std::vector<int> &columns,
+                            const QStringList &key) {
+    for (int i : columns) {
+        const ColumnInfo &c = layout.column(i);
+        if (!c.isText() || layout.isNull(entry, i))
+            continue;
+        const QByteArray bytes = layout.readBytes(entry, i);
+        const qsizetype at = controlchars::indexIn(bytes);
+        if (at >= 0)
+            throw DbError(QStringLiteral("Le champ '%1'%2 contient %3. Retirez ce caractère avant "
+                                         "d'enregistrer.")
+                              .arg(c.name, rowLabel(layout, entry, key),
+                                   controlchars::describe(rightTrimmed(win1252::decode(bytes)), at)));
+    }
 }
 
 } // namespace
@@ -422,6 +458,7 @@ void Dataset::post() {
         return;
     runRules(&TableRules::beforePost, m_beforePost);
     ensureWriteStatements();
+    checkControlCharacters(m_layout, m_entry.data(), m_writeColumns, m_key);
     checkRequired();
     FbStatement &statement = m_state == State::Insert ? *m_insert : *m_update;
     int p = 0;

@@ -1,5 +1,7 @@
 #include "declaration/DeclarationCheck.h"
 
+#include "data/ControlCharacters.h"
+#include "data/Win1252.h"
 #include "declaration/AnnexRecordRow.h"
 #include "declaration/DeclarationError.h"
 #include "declaration/RecapLines.h"
@@ -61,6 +63,17 @@ constexpr int kMaxProblemsPerFile = 100;
 
 QByteArrayView at(QByteArrayView record, const Field &f) {
     return record.sliced(f.first - 1, f.width);
+}
+
+// A control character inside a record (a line break or a tab copied into a name) shifts every field after
+// it; empty when the record holds none.
+QString controlCharacterProblem(QByteArrayView record) {
+    const qsizetype position = controlchars::indexIn(record);
+    if (position < 0)
+        return {};
+    return QStringLiteral("caractère de contrôle (%1) en position %2.")
+        .arg(controlchars::name(win1252::decode(record.data() + position, 1).at(0).unicode()))
+        .arg(position + 1);
 }
 
 // The company block that every record of the declaration repeats.
@@ -162,6 +175,8 @@ bool FolderCheck::forEachRecord(const QString &name, int maxWidth, const RecordH
         else if (currentEnding == RecordStream::Ending::None)
             problem(name, index, nullptr,
                     QStringLiteral("le dernier enregistrement n'est pas terminé par CR LF."));
+        if (const QString control = controlCharacterProblem(current); !control.isEmpty())
+            problem(name, index, nullptr, control);
         state = stream.next(&next, &nextEnding);
         handler(index, current, state == RecordStream::State::End);
         std::swap(current, next);

@@ -1,5 +1,6 @@
 #include "declaration/DeclarationFiles.h"
 
+#include "data/ControlCharacters.h"
 #include "data/Dataset.h"
 #include "data/Win1252.h"
 #include "declaration/DeclarationError.h"
@@ -38,25 +39,58 @@ QString shownValue(const FieldFault &f) {
     return shownNumber(v, decimals);
 }
 
+// What is wrong with the value: "« -5,000 » est négatif", "la valeur contient un caractère de contrôle
+// (saut de ligne) en position 4 : « ... »".
+QString valueFault(const FieldFault &f) {
+    if (f.fault == Fault::ControlCharacter) {
+        QString text = f.value.typeId() == QMetaType::QByteArray ? win1252::decode(f.value.toByteArray())
+                                                                 : f.value.toString();
+        while (text.endsWith(QLatin1Char(' ')))
+            text.chop(1);
+        return QStringLiteral("la valeur contient ") +
+               controlchars::describe(text, controlchars::indexIn(QStringView(text)));
+    }
+    return shownValue(f) + QLatin1Char(' ') + faultText(f.fault, f.field->width);
+}
+
 QString rowFault(int annex, const Dataset &rows, int row, const FieldFault &f) {
-    return QStringLiteral("%1, numéro d'ordre %2, colonne %3 (positions %4-%5) : %6 %7.")
+    return QStringLiteral("%1, numéro d'ordre %2, colonne %3 (positions %4-%5) : %6.")
         .arg(annexName(annex))
         .arg(rows.valueAt(row, QStringLiteral("NUMEROORDRE")).toInt())
         .arg(QLatin1String(f.field->name))
         .arg(f.field->first)
         .arg(f.field->last())
-        .arg(shownValue(f), faultText(f.fault, f.field->width));
+        .arg(valueFault(f));
+}
+
+// The company's texts, which every E record repeats: each one that holds a control character, once.
+QStringList companyFaults(const CompanyRow &company, const HeldValues &held) {
+    QStringList faults;
+    for (const Field &f : annexFormat(1).header.fields) {
+        if (f.source != Source::Company && f.source != Source::Declarant)
+            continue;
+        const QByteArray bytes = f.source == Source::Company ? company.text(f.name) : held.declarant;
+        if (checkText(bytes) == Fault::None)
+            continue;
+        const QString column = f.source == Source::Company
+                                   ? QStringLiteral("colonne %1").arg(QLatin1String(f.name))
+                                   : QStringLiteral("code déclarant");
+        faults << QStringLiteral("Société %1, %2 : %3.")
+                      .arg(controlchars::shown(company.code), column,
+                           valueFault(FieldFault{&f, Fault::ControlCharacter, bytes}));
+    }
+    return faults;
 }
 
 QString recordFault(int annex, const char *record, const FieldFault &f) {
     const QString what = f.field->source == Source::Sum
                              ? QStringLiteral("le total de la colonne %1").arg(QLatin1String(f.field->name))
                              : QStringLiteral("le nombre de lignes");
-    return QStringLiteral("%1, enregistrement %2, %3 (positions %4-%5) : %6 %7.")
+    return QStringLiteral("%1, enregistrement %2, %3 (positions %4-%5) : %6.")
         .arg(annexName(annex), QLatin1String(record), what)
         .arg(f.field->first)
         .arg(f.field->last())
-        .arg(shownValue(f), faultText(f.fault, f.field->width));
+        .arg(valueFault(f));
 }
 
 // The records of one file, written by chunks to a temporary file of the folder that takes the file's name
@@ -155,6 +189,7 @@ QStringList checkBeforeWriting(const DeclarationContent &content) {
         }
     }
     HeldValues held = heldValues(content);
+    faults << companyFaults(content.company, held);
     for (int annex = 1; annex <= 7; ++annex) {
         const Dataset *rows = content.annexes[static_cast<std::size_t>(annex - 1)];
         if (!rows || rows->isEmpty())
@@ -163,7 +198,9 @@ QStringList checkBeforeWriting(const DeclarationContent &content) {
         held.rowCount = rows->rowCount();
         const RecordWriter line(format.line, annex, rows);
         std::vector<qint64> sums(line.sumSlots(), 0);
-        if (FieldFault f = RecordWriter(format.header, annex, nullptr).check(held, -1, sums))
+        // The company's texts were checked once above.
+        if (FieldFault f = RecordWriter(format.header, annex, nullptr).check(held, -1, sums);
+            f && f.fault != Fault::ControlCharacter)
             faults << recordFault(annex, "E", f);
         for (int row = 0; row < rows->rowCount(); ++row)
             if (FieldFault f = line.check(held, row, sums))

@@ -1,5 +1,6 @@
 #include "declaration/FieldEncoding.h"
 
+#include "data/ControlCharacters.h"
 #include "data/Win1252.h"
 
 #include <QDateTime>
@@ -88,6 +89,13 @@ Fault toMillimes(const QVariant &dinars, qint64 *millimes) {
     return scaledToWhole(dinars, 1000.0, millimes);
 }
 
+Fault checkText(const QVariant &value) {
+    const qsizetype at = value.typeId() == QMetaType::QByteArray
+                             ? controlchars::indexIn(QByteArrayView(value.toByteArray()))
+                             : controlchars::indexIn(QStringView(value.toString()));
+    return at < 0 ? Fault::None : Fault::ControlCharacter;
+}
+
 Fault encodeField(Encoding encoding, const QVariant &value, int width, char *out) {
     qint64 whole = 0;
     Fault fault = Fault::None;
@@ -114,6 +122,8 @@ Fault encodeField(Encoding encoding, const QVariant &value, int width, char *out
         return Fault::None;
     }
     case Encoding::StoredText:
+        if (checkText(value) != Fault::None)
+            return Fault::ControlCharacter;
         if (value.typeId() == QMetaType::QByteArray) {
             const QByteArray text = value.toByteArray();
             copyPadded(text.constData(), text.size(), width, out);
@@ -122,6 +132,8 @@ Fault encodeField(Encoding encoding, const QVariant &value, int width, char *out
         }
         return Fault::None;
     case Encoding::TrimmedText: {
+        if (checkText(value) != Fault::None)
+            return Fault::ControlCharacter;
         if (value.typeId() == QMetaType::QByteArray) {
             const QByteArray text = value.toByteArray();
             qsizetype begin = 0, end = text.size();
@@ -163,6 +175,7 @@ QString faultText(Fault fault, int width) {
     case Fault::TooManyDigits: return QStringLiteral("dépasse les %1 chiffres de sa zone").arg(width);
     case Fault::NotANumber: return QStringLiteral("n'est pas un nombre");
     case Fault::NotAWholeNumber: return QStringLiteral("n'est pas un nombre entier");
+    case Fault::ControlCharacter: return QStringLiteral("contient un caractère de contrôle");
     }
     return {};
 }

@@ -16,7 +16,8 @@
 //
 // A record is recognised by position only, so a field never lengthens or shortens it: numbers that do not
 // fit their digits (negative, too many digits, not a number) are refused with a Fault, and texts are padded
-// with blanks or cut to their width.
+// with blanks or cut to their width. A text holding a control character (a line break, a tab) is refused
+// whole, even where the cut or the trimming would drop it: it says the row is not what was typed.
 enum class Encoding {
     Amount,          // dinars -> millimes, at least 15 digits zero-filled; empty counts as 0
     Rate,            // percent -> hundredths, 5 digits ("01500" for 15 %)
@@ -28,11 +29,13 @@ enum class Encoding {
     Filler,          // blanks
 };
 
-enum class Fault { None, Negative, TooManyDigits, NotANumber, NotAWholeNumber };
+enum class Fault { None, Negative, TooManyDigits, NotANumber, NotAWholeNumber, ControlCharacter };
 
 // Writes `value` into out[0 .. width-1]. Texts are WIN1252 bytes (a QByteArray) or a QString encoded to
 // WIN1252. On a fault the buffer content is unspecified.
 Fault encodeField(Encoding encoding, const QVariant &value, int width, char *out);
+// ControlCharacter when a text (WIN1252 bytes or a QString) holds one, else None; nothing is written.
+Fault checkText(const QVariant &value);
 // The same into a new array, for callers that do not keep a record buffer.
 QByteArray encodedField(Encoding encoding, const QVariant &value, int width, Fault *fault = nullptr);
 

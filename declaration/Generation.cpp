@@ -1,5 +1,6 @@
 #include "declaration/Generation.h"
 
+#include "data/DbError.h"
 #include "data/TDatadeclaration.h"
 #include "data/Win1252.h"
 #include "declaration/DeclarationError.h"
@@ -59,8 +60,18 @@ GenerationResult runGeneration(TDatadeclaration &dm, const GenerationRequest &re
     const CompanyRow &company = result.company;
 
     dm.verificationMessage = false; // the verification runs without its closing message
-    if (request.verifyAnnexI)
-        request.verifyAnnexI(dm, company);
+    if (request.verifyAnnexI) {
+        try {
+            request.verifyAnnexI(dm, company);
+        } catch (const DbError &e) {
+            // A row the verification must save and cannot (one holding a control character, say, written
+            // before saves refused them): the run stops on it like on any row that cannot be written.
+            throw DeclarationError(
+                QStringLiteral("Annexe I : la vérification n'a pas pu enregistrer une ligne. %1\nAucun "
+                               "fichier n'a été écrit.")
+                    .arg(e.message()));
+        }
+    }
 
     const std::array<int, 7> rows = openAnnexQueries(dm, company.code, company.exercice);
     // The table has no company column: it is written as it stands (corrections included) only when this run

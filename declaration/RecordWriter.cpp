@@ -66,8 +66,12 @@ RecordWriter::RecordWriter(const RecordFormat &format, int annex, const Dataset 
         m_fields.push_back(b);
         const bool number = f.encoding == Encoding::Amount || f.encoding == Encoding::Rate ||
                             f.encoding == Encoding::Count || f.encoding == Encoding::WholeNumberText;
-        if (number && f.source != Source::Constant)
-            m_numbers.push_back(b);
+        // The declarant code, repeated by every record, is checked once with the company
+        // (checkBeforeWriting).
+        const bool text = f.encoding == Encoding::StoredText || f.encoding == Encoding::TrimmedText;
+        const bool storedText = (f.source == Source::Column && text) || f.source == Source::Company;
+        if ((number && f.source != Source::Constant) || storedText)
+            m_checked.push_back(b);
     }
     m_sumSlots = static_cast<std::size_t>(slot);
 }
@@ -76,6 +80,10 @@ FieldFault RecordWriter::field(const Bound &b, const HeldValues &held, int row, 
                                std::vector<qint64> &sums) const {
     const Field &f = *b.field;
     auto text = [&](const QByteArray &bytes) {
+        if (checkText(bytes) != Fault::None)
+            return FieldFault{&f, Fault::ControlCharacter, bytes};
+        if (!out)
+            return FieldFault{};
         const auto n = static_cast<std::size_t>(std::min<qsizetype>(bytes.size(), f.width));
         std::memcpy(out, bytes.constData(), n);
         std::memset(out + n, ' ', static_cast<std::size_t>(f.width) - n);
@@ -111,6 +119,10 @@ FieldFault RecordWriter::field(const Bound &b, const HeldValues &held, int row, 
         sums[static_cast<std::size_t>(b.slot)] += millimes;
         return {};
     }
+    if (!out && (f.encoding == Encoding::StoredText || f.encoding == Encoding::TrimmedText)) {
+        const Fault fault = checkText(value);
+        return fault == Fault::None ? FieldFault{} : FieldFault{&f, fault, value};
+    }
     char scratch[kMaxNumberWidth];
     const Fault fault = encodeField(f.encoding, value, f.width, out ? out : scratch);
     return fault == Fault::None ? FieldFault{} : FieldFault{&f, fault, value};
@@ -124,7 +136,7 @@ FieldFault RecordWriter::write(const HeldValues &held, int row, char *out, std::
 }
 
 FieldFault RecordWriter::check(const HeldValues &held, int row, std::vector<qint64> &sums) const {
-    for (const Bound &b : m_numbers)
+    for (const Bound &b : m_checked)
         if (FieldFault fault = field(b, held, row, nullptr, sums))
             return fault;
     return {};

@@ -43,7 +43,9 @@ public:
 
     // Fills out[0 .. width-1] from `row`; stops at the first field that cannot be encoded.
     FieldFault write(const HeldValues &held, int row, char *out, std::vector<qint64> &sums) const;
-    // The same for the fields that can fail (numbers) only, without writing anything.
+    // The same for the fields that can fail (numbers, and the texts of the rows and of the company, which
+    // must hold no control character) only, without writing anything. Writing also refuses a control
+    // character in any other text, the declarant code included.
     FieldFault check(const HeldValues &held, int row, std::vector<qint64> &sums) const;
 
 private:
@@ -60,7 +62,7 @@ private:
     const RecordFormat &m_format;
     const Dataset *m_rows;
     std::vector<Bound> m_fields;
-    std::vector<Bound> m_numbers; // the fields that can fail
+    std::vector<Bound> m_checked; // the fields that can fail
     std::size_t m_sumSlots = 0;
 };
 

@@ -173,8 +173,10 @@ ImportResult runImport(const ImportSpecification &spec, Dataset &target, TDatade
             row == 0            ? QString()
             : letters.isEmpty() ? QStringLiteral("Ligne %1 : ").arg(row)
                                 : QStringLiteral("Ligne %1, colonne %2 (%3) : ").arg(row).arg(letters, field);
-        result.message =
-            QStringLiteral("Importation arrêtée (fichier « %1 »). %2%3.").arg(fileName, where, reason);
+        // The reason may be a whole sentence of the data layer, ending with its own full stop.
+        result.message = QStringLiteral("Importation arrêtée (fichier « %1 »). %2%3%4")
+                             .arg(fileName, where, reason,
+                                  reason.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral("."));
         if (row > 0)
             result.message +=
                 QStringLiteral("\n%1 ligne(s) importée(s) et enregistrée(s) avant elle ; la ligne %2 "

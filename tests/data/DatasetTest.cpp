@@ -249,3 +249,79 @@ TEST_F(DatasetTest, RecapLineWithAnEmptyZoneCanBeCorrectedAndDeleted) {
     ds.remove();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from TABLEAURECAPITULATIF")).toInt(), 0);
 }
+
+// A control character typed or pasted into a text would reach the fixed-width records of the declaration:
+// the save refuses it, naming the field, the row and the character, keeps the entry and writes nothing.
+TEST_F(DatasetTest, ControlCharactersAreRefusedAtSaveWithTheFieldAndTheRowNamed) {
+    exec(QStringLiteral(
+        "insert into ANNEXEII (IDENTIFIANT, EXERCICE, NUMEROORDRE, TYPEIDENTIFIANT, IDENTIFIANTBENEFICIAIRE, "
+        "RAISONSOCIALE, ACTIVITE, ADRESSE, TYPEMONTANTSERVIS, MONTANTBRUT, HONORAIRESERVIS, JETONSPRESENCES, "
+        "REMUNIRATIONS, PLUSVALUE, LOYERSHOTELS, RETENUESOPERES, NETSERVIS, RISTOURNES, PHYSIQUEMORALE) "
+        "values ('1234567AM000', '2018', 3, '1', '0000001B', 'CABINET ALPHA', 'CONSEIL', 'SFAX', '1', "
+        "0, 100, 0, 0, 0, 0, 15, 85, 0, '2')"));
+    Dataset &a = dm.iannexeii;
+    a.setScope({dm.activeCompany.code, dm.activeCompany.exercice});
+    a.open();
+    ASSERT_EQ(a.rowCount(), 1);
+    struct Case {
+        const char *field;
+        QString value;
+        const char *character; // as the message names it, and where
+    } cases[] = {
+        {"RAISONSOCIALE", QStringLiteral("CABINET\nALPHA"),
+         "(saut de ligne) en position 8 : « CABINET[saut "
+         "de ligne]ALPHA »"},
+        {"RAISONSOCIALE", QStringLiteral("CABINET\tALPHA"), "(tabulation) en position 8"},
+        {"ADRESSE", QStringLiteral("SFAX\r"), "(retour chariot) en position 5"},
+        {"ACTIVITE", QStringLiteral("CONSEIL") + QChar(0), "(caractère nul) en position 8"},
+        {"ACTIVITE", QStringLiteral("\x1b[0mCONSEIL"), "(échappement) en position 1"},
+        {"ADRESSE", QStringLiteral("SFAX\x7f"), "(code 0x7F) en position 5"},
+        {"ADRESSE", QStringLiteral("SFAX") + QChar(0x81), "(code 0x81) en position 5"},
+        {"TYPEIDENTIFIANT", QStringLiteral("\v"), "(code 0x0B) en position 1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        const QString field = QLatin1String(c.field);
+        a.edit();
+        a.setValue(field, c.value);
+        try {
+            a.post();
+            ADD_FAILURE() << "saved";
+        } catch (const DbError &e) {
+            const QString start =
+                QStringLiteral("Le champ '%1' (N°Ordre 3) contient un caractère de contrôle ").arg(field);
+            EXPECT_TRUE(e.message().startsWith(start + QString::fromUtf8(c.character)))
+                << e.message().toStdString();
+        }
+        EXPECT_EQ(a.state(), Dataset::State::Edit); // nothing typed is lost
+        EXPECT_EQ(a.text(field), c.value);
+        a.cancel();
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from ANNEXEII where RAISONSOCIALE = 'CABINET ALPHA' "
+                                        "and ACTIVITE = 'CONSEIL' and ADRESSE = 'SFAX'"))
+                      .toInt(),
+                  1);
+    }
+    // The WIN1252 letters of 0x80 to 0x9F are no control characters.
+    a.edit();
+    a.setValue(QStringLiteral("RAISONSOCIALE"), QStringLiteral("ŒUVRES « Š » 5 € – TM™"));
+    a.post();
+    EXPECT_EQ(scalar(QStringLiteral("select RAISONSOCIALE from ANNEXEII")).toString(),
+              QStringLiteral("ŒUVRES « Š » 5 € – TM™"));
+
+    // A table without an order number names the row by its key; a new row is refused the same way.
+    Dataset &p = dm.ipersonnel;
+    p.open();
+    fillPersonnel(p, QStringLiteral("M1"));
+    p.setValue(QStringLiteral("NOMPRENOM"), QStringLiteral("Ben Salah\nHédi"));
+    try {
+        p.post();
+        ADD_FAILURE() << "saved";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral(
+            "Le champ 'NOMPRENOM' (MATRICULE M1) contient un caractère de contrôle (saut de ligne)")))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(p.state(), Dataset::State::Insert);
+    p.cancel();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from personnel")).toInt(), 0);
+}

@@ -133,6 +133,17 @@ TEST(CheckTest, FindsWhatThePreCheckRefuses) {
         {"a record ended by LF alone",
          [](FolderCopy &t) { t.spoil(QStringLiteral("ANXEMP_4_18_1"), 3, 406, "\n"); },
          "ANXEMP_4_18_1, enregistrement 3 : fin d'enregistrement LF sans CR."},
+        {"a tab inside a name", [](FolderCopy &t) { t.spoil(QStringLiteral("ANXEMP_2_18_1"), 2, 45, "\t"); },
+         "ANXEMP_2_18_1, enregistrement 2 : caractère de contrôle (tabulation) en position 45."},
+        {"a NUL inside an address",
+         [](FolderCopy &t) { t.spoil(QStringLiteral("ANXEMP_1_18_1"), 3, 130, QByteArray(1, '\0')); },
+         "ANXEMP_1_18_1, enregistrement 3 : caractère de contrôle (caractère nul) en position 130."},
+        {"a carriage return alone inside a record",
+         [](FolderCopy &t) { t.spoil(QStringLiteral("ANXEMP_6_18_1"), 2, 60, "\r"); },
+         "ANXEMP_6_18_1, enregistrement 2 : caractère de contrôle (retour chariot) en position 60."},
+        {"an escape in the company's name",
+         [](FolderCopy &t) { t.spoil(QStringLiteral("ANXEMP_3_18_1"), 1, 30, "\x1b"); },
+         "ANXEMP_3_18_1, enregistrement 1 : caractère de contrôle (échappement) en position 30."},
     };
     for (Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -238,4 +249,29 @@ TEST_F(CliTest, GeneratesPrintsTheRecapAndChecksThroughTheCommandLine) {
                 QStringLiteral("7654321BM000"), QStringLiteral("--year"), QStringLiteral("2018")});
     EXPECT_EQ(other.exitCode, 0);
     EXPECT_EQ(other.out.count(QLatin1Char('\n')), 38);
+}
+
+// A row holding a line break, written by another program: the generation stops with exit code 1 and writes
+// nothing; a file spoilt by a tab does not pass the check.
+TEST_F(CliTest, ControlCharactersStopTheGenerationAndFailTheCheck) {
+    insertRowsInEveryAnnex();
+    exec(QStringLiteral(
+        "update ANNEXEII set RAISONSOCIALE = 'CABINET' || ascii_char(10) || 'ALPHA' where NUMEROORDRE = 1"));
+    dm.italvane.close(); // the embedded engine lets one process at a time open the file
+    const CliRun generate = runCli({QStringLiteral("--database=") + db.path(), QStringLiteral("generate"),
+                                    QStringLiteral("--folder"), out.path()});
+    EXPECT_EQ(generate.exitCode, 1);
+    EXPECT_TRUE(generate.err.contains(QStringLiteral(
+        "Annexe II, numéro d'ordre 1, colonne RAISONSOCIALE (positions 39-78) : la valeur contient un "
+        "caractère de contrôle (saut de ligne)")))
+        << generate.err.toStdString();
+    EXPECT_EQ(filesWritten(), QStringList());
+
+    FolderCopy copy;
+    copy.spoil(QStringLiteral("ANXEMP_2_18_1"), 3, 40, "\t");
+    const CliRun check = runCli({QStringLiteral("check"), copy.dir.path()});
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_EQ(check.out,
+              QStringLiteral("ANXEMP_2_18_1, enregistrement 3 : caractère de contrôle (tabulation) en "
+                             "position 40.\n"));
 }

@@ -61,6 +61,18 @@ const EncodingCase kCases[] = {
      "INGENIEUR                               "},
     {"text trimmed, full width", Encoding::TrimmedText, QStringLiteral("ABCD"), 4, "ABCD"},
     {"filler", Encoding::Filler, QVariant(), 3, "   "},
+    // A control character is refused even where the cut or the trimming would drop it.
+    {"text with a line break", Encoding::StoredText, QStringLiteral("A\nB"), 4, nullptr,
+     Fault::ControlCharacter},
+    {"stored bytes with a tab beyond the width", Encoding::StoredText, QByteArray("ABCD\t"), 4, nullptr,
+     Fault::ControlCharacter},
+    {"trimmed text ending with a tab", Encoding::TrimmedText, QStringLiteral("AB\t"), 4, nullptr,
+     Fault::ControlCharacter},
+    {"trimmed bytes with a NUL", Encoding::TrimmedText, QByteArray("A\0B", 3), 4, nullptr,
+     Fault::ControlCharacter},
+    {"undefined WIN1252 byte", Encoding::StoredText, QByteArray("A\x81"), 4, nullptr,
+     Fault::ControlCharacter},
+    {"euro sign and OE are letters", Encoding::StoredText, QByteArray("\x80\x8c"), 2, "\x80\x8c"},
 };
 
 class FieldEncodingTest : public ::testing::TestWithParam<EncodingCase> {};

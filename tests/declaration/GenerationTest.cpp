@@ -95,6 +95,48 @@ TEST_F(GenerationTest, RefusesRowsThatWouldBreakARecordAndWritesNothing) {
     }
 }
 
+// Rows written by another program, or saved before control characters were refused at saving: a line break
+// or a tab in any text written (a row's, trimmed or not, or the company's) stops the run before any file.
+TEST_F(GenerationTest, RefusesControlCharactersInEveryTextWrittenAndWritesNothing) {
+    struct Case {
+        const char *change;
+        const char *message;
+    } cases[] = {
+        {"update ANNEXEII set RAISONSOCIALE = 'CABINET' || ascii_char(10) || 'ALPHA' where NUMEROORDRE = 1",
+         "Annexe II, numéro d'ordre 1, colonne RAISONSOCIALE (positions 39-78) : la valeur contient un "
+         "caractère de contrôle (saut de ligne) en position 8 : « CABINET[saut de ligne]ALPHA »."},
+        {"update ANNEXEII set ADRESSE = 'SOUSSE' || ascii_char(9) where NUMEROORDRE = 2",
+         "Annexe II, numéro d'ordre 2, colonne ADRESSE (positions 119-238) : la valeur contient un caractère "
+         "de contrôle (tabulation) en position 7 : « SOUSSE[tabulation] »."},
+        {"update ANNEXEI set EMPLOIOCCUPE = ascii_char(0) || 'COMPTABLE' where NUMEROORDRE = 2",
+         "Annexe I : la vérification n'a pas pu enregistrer une ligne. Le champ 'EMPLOIOCCUPE' (N°Ordre 2) "
+         "contient un caractère de contrôle (caractère nul) en position 1 : « [caractère nul]COMPTABLE »."},
+        {"update SOCIETE set RUE = 'RUE DE' || ascii_char(13) || ascii_char(10) || 'MARSEILLE'",
+         "Société 1234567AM000, colonne RUE : la valeur contient un caractère de contrôle (retour chariot) "
+         "en "
+         "position 7 : « RUE DE[retour chariot][saut de ligne]MARSEILLE »."},
+        {"update SOCIETE set ETABSECONDAIRE = '0' || ascii_char(27) || '0'",
+         "Société 1234567AM0[échappement]0, code déclarant : la valeur contient un caractère de contrôle "
+         "(échappement) en position 11 : « 1234567AM0[échappement]0 »."},
+    };
+    insertRowsInEveryAnnex();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.change);
+        exec(QLatin1String(c.change));
+        const QString message = errorOf([&] { runGeneration(dm, {out.path(), 0}); });
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.message))) << message.toStdString();
+        EXPECT_TRUE(message.endsWith(QStringLiteral("Aucun fichier n'a été écrit.")))
+            << message.toStdString();
+        EXPECT_EQ(filesWritten(), QStringList());
+        resetAnnexes();
+        exec(QStringLiteral("update SOCIETE set RUE = 'RUE DE MARSEILLE', ETABSECONDAIRE = '000'"));
+    }
+    // Put right, the same rows give the files of the fixture again.
+    runGeneration(dm, {out.path(), 0});
+    for (const QString &name : kAllFiles)
+        EXPECT_EQ(readFile(out.filePath(name)), readFile(expectedFile(name))) << name.toStdString();
+}
+
 TEST_F(GenerationTest, RefusesToRunWithoutAMarkedCompanyOrAFolder) {
     insertRowsInEveryAnnex();
     EXPECT_TRUE(errorOf([&] {

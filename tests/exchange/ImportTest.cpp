@@ -1,5 +1,6 @@
 #include "exchange/DatasetImport.h"
 #include "exchange/ImportPresets.h"
+#include "exchange/ImportTargets.h"
 #include "exchange/ImportWizard.h"
 #include "tests/annexes/AnnexFixture.h"
 #include "tests/exchange/ImportData.h"
@@ -305,3 +306,55 @@ TEST_F(ImportTest, EveryPresetMapsColumnsOfItsTable) {
 }
 
 } // namespace
+
+// A line break or a tab in an Annex II name of a CSV file stops the import on that row, through the
+// datasets of the data module (with the table rules) as through the raw import of other sources (without
+// them): the message names the row of the file, the field, the order number and the character; the row
+// before it stays saved.
+TEST_F(ImportTest, ControlCharactersInACellStopTheImportOnTheirRow) {
+    struct Case {
+        const char *what;
+        QByteArray name; // the cell as the file holds it
+        const char *character;
+    } cases[] = {
+        {"line break", "\"CABINET\nBETA\"", "saut de ligne"},
+        {"tab", "CABINET\tBETA", "tabulation"},
+    };
+    auto line = [](int order, const QByteArray &name) {
+        return "1234567AM000;2018;" + QByteArray::number(order) + ";1;000000" + QByteArray::number(order) +
+               "B;" + name + ";CONSEIL;SFAX;1;0;100;0;0;0;0;15;85;0;2\r\n";
+    };
+    const QString path = file(QStringLiteral("annexe2.csv"));
+    ImportSpecification spec;
+    spec.file = path;
+    spec.delimiter = ';';
+    spec.mappings = ImportSpecification::parseMappings(QStringLiteral(
+        "IDENTIFIANT A, EXERCICE B, NUMEROORDRE C, TYPEIDENTIFIANT D, IDENTIFIANTBENEFICIAIRE E, "
+        "RAISONSOCIALE F, ACTIVITE G, ADRESSE H, TYPEMONTANTSERVIS I, MONTANTBRUT J, HONORAIRESERVIS K, "
+        "JETONSPRESENCES L, REMUNIRATIONS M, PLUSVALUE N, LOYERSHOTELS O, RETENUESOPERES P, NETSERVIS Q, "
+        "RISTOURNES R, PHYSIQUEMORALE S"));
+    const ImportTarget &other = importTargets()[1];
+    ASSERT_EQ(QLatin1String(other.table), QLatin1String("ANNEXEII"));
+    for (const Case &c : cases) {
+        testfiles::writeBytes(path, line(1, "CABINET ALPHA") + line(2, c.name) + line(3, "CABINET GAMMA"));
+        for (const bool withRules : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (withRules ? ", data module" : ", other sources"));
+            std::unique_ptr<Dataset> raw = withRules ? nullptr : newTargetDataset(dm, other);
+            Dataset &target = withRules ? openAnnex(2) : *raw;
+            if (raw)
+                raw->open();
+            const ImportResult result = runImport(spec, target, &dm);
+            EXPECT_FALSE(result.complete);
+            EXPECT_EQ(result.imported, 1);
+            EXPECT_EQ(result.failedRow, 2);
+            EXPECT_TRUE(result.message.contains(
+                QStringLiteral("Ligne 2 : la ligne a été refusée : Le champ 'RAISONSOCIALE' (N°Ordre 2) "
+                               "contient un caractère de contrôle (%1) en position 8 : « CABINET[%1]BETA ». "
+                               "Retirez ce caractère avant d'enregistrer.\n1 ligne(s) importée(s)")
+                    .arg(QLatin1String(c.character))))
+                << result.message.toStdString();
+            EXPECT_EQ(committedRows(QStringLiteral("ANNEXEII")), 1);
+            emptyTargetTable(dm, other);
+        }
+    }
+}

@@ -33,18 +33,24 @@ CliRun runCli(const QStringList &arguments, int killAfterRenames = 0) {
 
 // A copy of the hand-written files of the fixture, to spoil.
 struct FolderCopy {
+    // The copies share one modification time, as the files of one generation do.
     FolderCopy() {
         for (const QString &name : QDir(kExpected).entryList(QDir::Files))
             QFile::copy(kExpected + QLatin1Char('/') + name, dir.filePath(name));
+        setTimes(QDateTime::currentDateTime());
     }
     // Replaces the characters of a record from a position (both counted from 1), as many as `with` holds
-    // unless `replaced` says otherwise.
+    // unless `replaced` says otherwise. The file keeps its modification time.
     void spoil(const QString &file, int record, int position, const QByteArray &with, int replaced = -1) {
         QList<QByteArray> records = readFile(dir.filePath(file)).split('\n');
         records[record - 1].replace(position - 1, replaced < 0 ? with.size() : replaced, with);
+        const QDateTime modified = QFileInfo(dir.filePath(file)).lastModified();
         QFile f(dir.filePath(file));
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             f.write(records.join('\n'));
+            f.flush();
+            f.setFileTime(modified, QFileDevice::FileModificationTime);
+        }
     }
     // Sets the modification time of every file to `when`.
     void setTimes(const QDateTime &when) {

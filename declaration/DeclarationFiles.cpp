@@ -274,9 +274,12 @@ WrittenFiles writeDeclarationFiles(const DeclarationContent &content, const QStr
     int renamed = 0;
     auto moveIntoPlace = [&](FileOutput &file) {
         if (!file.moveIntoPlace()) {
+            const QString reason = systemReason();
             QString message = QStringLiteral("Le fichier « %1 » n'a pas pu être mis en place : %2.")
-                                  .arg(QDir::toNativeSeparators(file.path()), systemReason());
-            if (!placed.isEmpty())
+                                  .arg(QDir::toNativeSeparators(file.path()), reason);
+            if (placed.isEmpty())
+                message += QStringLiteral(" Aucun fichier de déclaration n'a été remplacé.");
+            else
                 message += QStringLiteral(" Ont déjà été remplacés : %1 ; %2 ne l'a pas été, générez de "
                                           "nouveau les fichiers.")
                                .arg(placed.join(QStringLiteral(", ")), declarationFileName(exercice));

@@ -187,6 +187,45 @@ TEST_F(GenerationTest, RemovesTheFilesOfAnnexesNowEmptyAndTheTemporariesOfAnInte
         EXPECT_EQ(readFile(out.filePath(name)), QByteArray("part of a file\r\n"));
 }
 
+// When a file cannot take its place, the message says which files were replaced; DECEMP_ never is before
+// its annex files, nor before the file of an annex now empty is gone. No temporary stays.
+TEST_F(GenerationTest, AFileThatCannotTakeItsPlaceKeepsTheEarlierDeclaration) {
+    insertRowsInEveryAnnex();
+    exec(QStringLiteral("delete from ANNEXEVII"));
+    const QString declaration = out.filePath(QStringLiteral("DECEMP_18"));
+    QStringList annexes;
+    for (int annex = 1; annex <= 6; ++annex)
+        annexes << out.filePath(QStringLiteral("ANXEMP_%1_18_1").arg(annex));
+    struct Case {
+        const char *blocker; // a folder of that name, holding a file, stands in the way
+        QString start, end;
+    } cases[] = {
+        {"DECEMP_18",
+         QStringLiteral("Le fichier « %1 » n'a pas pu être mis en place : %2. Ont déjà été remplacés : ")
+             .arg(declaration, QString::fromLocal8Bit(std::strerror(EISDIR))),
+         annexes.join(QStringLiteral(", ")) +
+             QStringLiteral(" ; DECEMP_18 ne l'a pas été, générez de nouveau les fichiers.")},
+        {"ANXEMP_7_18_1",
+         QStringLiteral("Le fichier « %1 » d'une génération précédente, dont l'annexe n'a plus de lignes, "
+                        "n'a pas pu être supprimé : ")
+             .arg(out.filePath(QStringLiteral("ANXEMP_7_18_1"))),
+         QStringLiteral(". DECEMP_18 n'a pas été remplacé : supprimez ce fichier, puis générez de nouveau les "
+                        "fichiers.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.blocker);
+        ASSERT_TRUE(QDir(out.path()).mkpath(QLatin1String(c.blocker) + QStringLiteral("/inside")));
+        const QString message = errorOf([&] { runGeneration(dm, {out.path(), 0}); });
+        EXPECT_TRUE(message.startsWith(c.start)) << message.toStdString();
+        EXPECT_TRUE(message.endsWith(c.end)) << message.toStdString();
+        const QStringList left = QDir(out.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        EXPECT_EQ(left, (QStringList{"ANXEMP_1_18_1", "ANXEMP_2_18_1", "ANXEMP_3_18_1", "ANXEMP_4_18_1",
+                                     "ANXEMP_5_18_1", "ANXEMP_6_18_1", QLatin1String(c.blocker)}));
+        QDir(out.path()).removeRecursively();
+        QDir().mkpath(out.path());
+    }
+}
+
 TEST_F(GenerationTest, TellsWhenTheMarkedCompanyIsNotTheOneShown) {
     EXPECT_EQ(markedCompanyQuestion(dm, QStringLiteral("1234567AM000"), QStringLiteral("2018")), QString());
     const QString question =

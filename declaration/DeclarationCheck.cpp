@@ -11,8 +11,10 @@
 #include "declaration/RecordWriter.h"
 
 #include <QByteArrayView>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <functional>
 #include <map>
@@ -87,6 +89,27 @@ struct Declaration {
     std::optional<QByteArray> flags;
     std::vector<QByteArray> recap;
 };
+
+// The files of one generation share one modification time, and DECEMP_ takes its name after its annex
+// files: an annex file modified after DECEMP_ comes from a later run that stopped before putting its
+// DECEMP_ in place (or was edited since), and does not belong with this DECEMP_. The leeway allows for
+// file systems and archives that keep times to two seconds.
+QStringList annexFilesNewerThanDeclaration(const QDir &dir, const QString &declaration,
+                                           const std::map<int, QString> &annexes) {
+    constexpr qint64 kLeewayMs = 2000;
+    const QDateTime declared = QFileInfo(dir.filePath(declaration)).lastModified();
+    QStringList problems;
+    for (const auto &[annex, name] : annexes) {
+        const QDateTime modified = QFileInfo(dir.filePath(name)).lastModified();
+        if (declared.msecsTo(modified) > kLeewayMs)
+            problems << QStringLiteral("%1 : modifié le %2, après %3 (%4) : il vient d'une génération "
+                                       "plus récente que %3, qui n'a pas été menée à son terme ; générez "
+                                       "de nouveau les fichiers.")
+                            .arg(name, modified.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), declaration,
+                                 declared.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    }
+    return problems;
+}
 
 class FolderCheck {
 public:
@@ -544,6 +567,8 @@ QStringList FolderCheck::run() {
         const auto &present = annexes[year];
         bool recomputable = declaration.flags && checkPresence(file, year, *declaration.flags, present);
         recap::Sums sums;
+        if (hasDeclaration)
+            m_problems << annexFilesNewerThanDeclaration(m_dir, file, present);
         for (const auto &[annex, name] : present)
             recomputable = checkAnnex(name, annex, year, declarant, &sums) && recomputable;
         if (recomputable)

@@ -7,10 +7,15 @@
 #include "declaration/RecapComputation.h"
 #include "declaration/RecordWriter.h"
 
+#include <QDateTime>
 #include <QDir>
-#include <QSaveFile>
+#include <QFile>
+#include <QFileInfo>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <unistd.h>
 
@@ -93,16 +98,33 @@ QString recordFault(int annex, const char *record, const FieldFault &f) {
         .arg(valueFault(f));
 }
 
-// The records of one file, written by chunks to a temporary file of the folder that takes the file's name
-// on commit. The chunks go straight to the file descriptor: a short write (a full disk, a size limit) must
-// stop the run with the system's reason, where a buffered device may report success.
+QString systemReason() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// The name a file is written under until the whole set is complete; an interrupted run leaves it behind.
+QString temporaryPath(const QString &path) {
+    return path + QLatin1String(kTemporarySuffix);
+}
+
+// The records of one file, written by chunks to its temporary name in the folder and renamed into place
+// by moveIntoPlace. The chunks go straight to the file descriptor: a short write (a full disk, a size
+// limit) must stop the run with the system's reason, where a buffered device may report success. A file
+// never moved into place takes its temporary with it.
 class FileOutput {
 public:
-    explicit FileOutput(const QString &path) : m_file(path) {
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    explicit FileOutput(const QString &path) : m_path(path), m_file(temporaryPath(path)) {
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
             fail(m_file.errorString());
         m_buffer.reserve(kChunk + kAnnexRecordWidth + 2);
     }
+    ~FileOutput() {
+        if (!m_inPlace)
+            m_file.remove();
+    }
+    FileOutput(const FileOutput &) = delete;
+    FileOutput &operator=(const FileOutput &) = delete;
+
     char *record(int width) {
         const qsizetype at = m_buffer.size();
         m_buffer.resize(at + width + 2);
@@ -115,8 +137,19 @@ public:
             flush();
     }
     void finish() { flush(); }
-    bool commit() { return m_file.commit(); }
-    QString path() const { return m_file.fileName(); }
+    // Every file of a run carries the same modification time, and reaches the disk before any is renamed.
+    void seal(const QDateTime &stamp) {
+        m_file.setFileTime(stamp, QFileDevice::FileModificationTime);
+        if (::fsync(m_file.handle()) != 0)
+            fail(systemReason());
+        m_file.close();
+    }
+    bool moveIntoPlace() {
+        m_inPlace = std::rename(QFile::encodeName(m_file.fileName()).constData(),
+                                QFile::encodeName(m_path).constData()) == 0;
+        return m_inPlace;
+    }
+    QString path() const { return m_path; }
 
 private:
     [[noreturn]] void fail(const QString &reason) {
@@ -124,7 +157,7 @@ private:
             QStringLiteral(
                 "Le fichier « %1 » n'a pas pu être écrit : %2. Aucun fichier de déclaration n'a été "
                 "remplacé.")
-                .arg(QDir::toNativeSeparators(m_file.fileName()), reason));
+                .arg(QDir::toNativeSeparators(m_path), reason));
     }
     void flush() {
         const char *data = m_buffer.constData();
@@ -140,9 +173,40 @@ private:
         }
         m_buffer.clear();
     }
-    QSaveFile m_file;
+    QString m_path;
+    QFile m_file;
     QByteArray m_buffer;
+    bool m_inPlace = false;
 };
+
+// The renames and removals of a run reach the disk before the next step (DECEMP_ renamed last) relies on
+// them. A file system that cannot sync a directory is left to its own order.
+void syncFolder(const QString &folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Test hook, for the tests of an interrupted run only: with TALVANE_TEST_KILL_AFTER_RENAMES=N in its
+// environment, the process ends by SIGKILL right after the N-th file of the set has taken its final name,
+// as a power cut or a killed process would end it. Unset (the normal case) it does nothing.
+void testHookAfterRename(int renamed) {
+    static const int killAfter = qEnvironmentVariableIntValue("TALVANE_TEST_KILL_AFTER_RENAMES");
+    if (killAfter > 0 && renamed == killAfter)
+        std::raise(SIGKILL);
+}
+
+// Removes a file of the folder, saying so; throws when it stays.
+void removeFromFolder(const QString &path, QStringList *removed, const QString &unplacedMessage) {
+    if (!QFileInfo::exists(path))
+        return;
+    QFile file(path);
+    if (!file.remove())
+        throw DeclarationError(unplacedMessage.arg(QDir::toNativeSeparators(path), file.errorString()));
+    *removed << path;
+}
 
 void writeOne(FileOutput &out, const RecordWriter &writer, const HeldValues &held, int row,
               std::vector<qint64> &sums) {
@@ -211,34 +275,73 @@ QStringList checkBeforeWriting(const DeclarationContent &content) {
     return faults;
 }
 
-QStringList writeDeclarationFiles(const DeclarationContent &content, const QString &folder) {
+WrittenFiles writeDeclarationFiles(const DeclarationContent &content, const QString &folder) {
     const QDir dir(folder);
+    const QString &exercice = content.company.exercice;
+    const QString declaration = dir.filePath(declarationFileName(exercice));
+    WrittenFiles result;
+    const QString leftoverMessage =
+        QStringLiteral("Le fichier temporaire « %1 » d'une génération interrompue n'a pas pu être supprimé : "
+                       "%2. Aucun fichier de déclaration n'a été remplacé.");
+    removeFromFolder(temporaryPath(declaration), &result.removedTemporaries, leftoverMessage);
+    for (int annex = 1; annex <= 7; ++annex)
+        removeFromFolder(temporaryPath(dir.filePath(annexFileName(annex, exercice))),
+                         &result.removedTemporaries, leftoverMessage);
+
     const HeldValues held = heldValues(content);
-    std::vector<std::unique_ptr<FileOutput>> files;
-    files.push_back(
-        std::make_unique<FileOutput>(dir.filePath(declarationFileName(content.company.exercice))));
+    std::vector<std::unique_ptr<FileOutput>> files; // DECEMP_ first
+    files.push_back(std::make_unique<FileOutput>(declaration));
     writeDeclaration(*files.back(), content, held);
     files.back()->finish();
     for (int annex = 1; annex <= 7; ++annex) {
         const Dataset *rows = content.annexes[static_cast<std::size_t>(annex - 1)];
         if (!rows || rows->isEmpty())
             continue;
-        files.push_back(
-            std::make_unique<FileOutput>(dir.filePath(annexFileName(annex, content.company.exercice))));
+        files.push_back(std::make_unique<FileOutput>(dir.filePath(annexFileName(annex, exercice))));
         writeAnnex(*files.back(), annex, *rows, held);
         files.back()->finish();
     }
-    QStringList written;
-    for (const auto &file : files) {
-        if (!file->commit()) {
-            QString message = QStringLiteral("Le fichier « %1 » n'a pas pu être mis en place.")
-                                  .arg(QDir::toNativeSeparators(file->path()));
-            if (!written.isEmpty())
-                message +=
-                    QStringLiteral(" Ont déjà été remplacés : %1.").arg(written.join(QStringLiteral(", ")));
+    const QDateTime stamp = QDateTime::currentDateTimeUtc();
+    for (const auto &file : files)
+        file->seal(stamp);
+
+    // The annex files take their names first and DECEMP_ last, once the files of annexes now empty are
+    // gone: a new DECEMP_ in the folder means that its whole set is there.
+    QStringList placed;
+    int renamed = 0;
+    auto moveIntoPlace = [&](FileOutput &file) {
+        if (!file.moveIntoPlace()) {
+            const QString reason = systemReason();
+            QString message = QStringLiteral("Le fichier « %1 » n'a pas pu être mis en place : %2.")
+                                  .arg(QDir::toNativeSeparators(file.path()), reason);
+            if (placed.isEmpty())
+                message += QStringLiteral(" Aucun fichier de déclaration n'a été remplacé.");
+            else
+                message += QStringLiteral(" Ont déjà été remplacés : %1 ; %2 ne l'a pas été, générez de "
+                                          "nouveau les fichiers.")
+                               .arg(placed.join(QStringLiteral(", ")), declarationFileName(exercice));
             throw DeclarationError(message);
         }
-        written << file->path();
+        placed << QDir::toNativeSeparators(file.path());
+        testHookAfterRename(++renamed);
+    };
+    for (std::size_t i = 1; i < files.size(); ++i)
+        moveIntoPlace(*files[i]);
+    for (int annex = 1; annex <= 7; ++annex) {
+        const Dataset *rows = content.annexes[static_cast<std::size_t>(annex - 1)];
+        if (!rows || rows->isEmpty())
+            removeFromFolder(
+                dir.filePath(annexFileName(annex, exercice)), &result.removedAnnexFiles,
+                QStringLiteral("Le fichier « %1 » d'une génération précédente, dont l'annexe n'a plus de "
+                               "lignes, n'a pas pu être supprimé : %2. ") +
+                    QStringLiteral("%1 n'a pas été remplacé : supprimez ce fichier, puis générez de nouveau "
+                                   "les fichiers.")
+                        .arg(declarationFileName(exercice)));
     }
-    return written;
+    syncFolder(folder);
+    moveIntoPlace(*files.front());
+    syncFolder(folder);
+    for (const auto &file : files)
+        result.files << file->path();
+    return result;
 }

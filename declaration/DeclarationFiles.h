@@ -20,8 +20,20 @@ struct DeclarationContent {
 // the order number and the column (or the recap line); empty when the files can be written.
 QStringList checkBeforeWriting(const DeclarationContent &content);
 
-// Writes DECEMP_ and one file per annex holding rows into the folder, each to a temporary name first: the
-// files take their final names only once all of them are complete. Returns the paths written, DECEMP_
-// first. Throws DeclarationError naming the file and the system's reason; no file of the folder is then
-// replaced (unless renaming itself fails part way, which the message says).
-QStringList writeDeclarationFiles(const DeclarationContent &content, const QString &folder);
+// What a run did in the folder.
+struct WrittenFiles {
+    QStringList files;              // the paths written, DECEMP_ first
+    QStringList removedAnnexFiles;  // files of this year's annexes now without rows, from an earlier run
+    QStringList removedTemporaries; // temporaries of this year's files left by an interrupted run
+};
+
+// Each file is written under its name followed by this suffix until the whole set is complete.
+inline constexpr char kTemporarySuffix[] = ".talvane.tmp";
+
+// Writes DECEMP_ and one file per annex holding rows into the folder, each under its temporary name, then
+// synced to disk. Then the annex files take their final names, the files of the year's annexes now
+// without rows are removed, and DECEMP_ takes its name last: a new DECEMP_ means its annexes are in
+// place. Temporaries of the year's files left by an interrupted run are removed first. Throws
+// DeclarationError naming the file and the system's reason; no file of the folder is then replaced
+// (unless renaming itself fails part way, which the message says: DECEMP_ is then the earlier one).
+WrittenFiles writeDeclarationFiles(const DeclarationContent &content, const QString &folder);

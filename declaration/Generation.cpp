@@ -73,7 +73,7 @@ GenerationResult runGeneration(TDatadeclaration &dm, const GenerationRequest &re
         }
     }
 
-    const std::array<int, 7> rows = openAnnexQueries(dm, company.code, company.exercice);
+    openAnnexQueries(dm, company.code, company.exercice);
     // The table has no company column: it is written as it stands (corrections included) only when this run
     // computed it for the company declared.
     if (recapComputedFor(dm) == RecapOwner{company.code, company.exercice}) {
@@ -93,13 +93,10 @@ GenerationResult runGeneration(TDatadeclaration &dm, const GenerationRequest &re
     if (!faults.isEmpty())
         throw DeclarationError(faultsMessage(faults));
 
-    result.files = writeDeclarationFiles(content, request.folder);
-    const QDir dir(request.folder);
-    for (int annex = 1; annex <= 7; ++annex) {
-        const QString stale = dir.filePath(annexFileName(annex, company.exercice));
-        if (rows[static_cast<std::size_t>(annex - 1)] == 0 && QFileInfo::exists(stale))
-            result.staleAnnexFiles << stale;
-    }
+    WrittenFiles written = writeDeclarationFiles(content, request.folder);
+    result.files = std::move(written.files);
+    result.removedAnnexFiles = std::move(written.removedAnnexFiles);
+    result.removedTemporaries = std::move(written.removedTemporaries);
     return result;
 }
 

@@ -23,13 +23,14 @@ struct GenerationResult {
     CompanyRow company; // the marked company, declared
     QStringList files;  // paths written, DECEMP_ first
     bool recapRecomputed = false;
-    QStringList staleAnnexFiles; // files of annexes now without rows, left in the folder by an earlier run
+    QStringList removedAnnexFiles;  // files of annexes now without rows, left by an earlier run, removed
+    QStringList removedTemporaries; // temporaries of an interrupted run, removed
 };
 
 // For the marked company: Annex I verification, the seven annex queries, the recapitulative table (kept
 // with its corrections when it was last computed for this company and year in this run, recomputed
-// otherwise), the check of every row, then DECEMP_ and the annex files. Throws DeclarationError with the
-// French message to show; nothing is written then.
+// otherwise), the check of every row, then DECEMP_ and the annex files (writeDeclarationFiles). Throws
+// DeclarationError with the French message to show; nothing is written then.
 GenerationResult runGeneration(TDatadeclaration &dm, const GenerationRequest &request);
 
 // What the generation and recap windows show when they open, for the active company: its row, the row

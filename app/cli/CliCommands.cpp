@@ -64,10 +64,12 @@ int generate(CliContext &c) {
         runGeneration(dm, {options.value(QStringLiteral("folder")), type.toInt()});
     for (const QString &file : result.files)
         c.out << file << "\n";
-    for (const QString &stale : result.staleAnnexFiles)
-        c.err << "Attention : " << stale
-              << " vient d'une génération précédente ; son annexe n'a plus de lignes et DECEMP_ la déclare "
-                 "absente.\n";
+    for (const QString &temporary : result.removedTemporaries)
+        c.err << "Supprimé : " << temporary << " (fichier temporaire d'une génération interrompue).\n";
+    for (const QString &stale : result.removedAnnexFiles)
+        c.err << "Supprimé : " << stale
+              << " (fichier d'une génération précédente ; son annexe n'a plus de lignes et DECEMP_ la "
+                 "déclare absente).\n";
     return 0;
 }
 

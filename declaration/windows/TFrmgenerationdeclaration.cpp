@@ -102,15 +102,15 @@ void TFrmgenerationdeclaration::ok() {
         const GenerationResult result =
             runGeneration(m_dm, {QDir::fromNativeSeparators(folder), m_type->currentIndex()});
         showMessage(this, QStringLiteral("Fichiers de déclaration Crées"));
-        if (!result.staleAnnexFiles.isEmpty()) {
+        if (!result.removedAnnexFiles.isEmpty() || !result.removedTemporaries.isEmpty()) {
             QStringList names;
-            for (const QString &path : result.staleAnnexFiles)
+            for (const QString &path : result.removedAnnexFiles + result.removedTemporaries)
                 names << QDir::toNativeSeparators(path);
-            QMessageBox::warning(
+            QMessageBox::information(
                 this, QStringLiteral("Talvane"),
-                QStringLiteral("Ces fichiers d'une génération précédente sont restés dans le "
-                               "dossier, alors que leur annexe n'a plus de lignes ; ils ne "
-                               "font pas partie de cette déclaration :\n") +
+                QStringLiteral("Ces fichiers ont été supprimés du dossier : fichiers d'annexes sans lignes "
+                               "d'une génération précédente, ou fichiers temporaires d'une génération "
+                               "interrompue ; ils ne font pas partie de cette déclaration :\n") +
                     names.join(QLatin1Char('\n')));
         }
         close();

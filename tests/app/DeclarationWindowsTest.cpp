@@ -221,9 +221,10 @@ TEST_F(DeclarationWindowsTest, OkWithoutAUsableFolderSaysSoAndWritesNothing) {
 }
 
 TEST_F(DeclarationWindowsTest, OkWritesTheFilesThenCloses) {
-    // A file of an earlier run whose annex has no rows now is left alone, and named.
-    {
-        QFile old(out.filePath(QStringLiteral("ANXEMP_3_18_1")));
+    // A file of an earlier run whose annex has no rows now, and the temporary of an interrupted run, are
+    // removed, and named.
+    for (const char *name : {"ANXEMP_3_18_1", "ANXEMP_4_18_1.talvane.tmp"}) {
+        QFile old(out.filePath(QLatin1String(name)));
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("earlier run\r\n");
     }
@@ -236,14 +237,16 @@ TEST_F(DeclarationWindowsTest, OkWritesTheFilesThenCloses) {
     const QStringList messages = generate(w, out.path());
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages.first(), kDone);
-    EXPECT_TRUE(
-        messages.last().contains(QDir::toNativeSeparators(out.filePath(QStringLiteral("ANXEMP_3_18_1")))))
-        << messages.last().toStdString();
+    EXPECT_EQ(
+        messages.last(),
+        QStringLiteral("Ces fichiers ont été supprimés du dossier : fichiers d'annexes sans lignes d'une "
+                       "génération précédente, ou fichiers temporaires d'une génération interrompue ; "
+                       "ils ne font pas partie de cette déclaration :\n%1\n%2")
+            .arg(QDir::toNativeSeparators(out.filePath(QStringLiteral("ANXEMP_3_18_1"))),
+                 QDir::toNativeSeparators(out.filePath(QStringLiteral("ANXEMP_4_18_1.talvane.tmp")))));
     EXPECT_TRUE(w.isNull());
 
-    EXPECT_EQ(filesIn(out),
-              (QStringList{"ANXEMP_1_18_1", "ANXEMP_2_18_1", "ANXEMP_3_18_1", "ANXEMP_7_18_1", "DECEMP_18"}));
-    EXPECT_EQ(readFile(out.filePath(QStringLiteral("ANXEMP_3_18_1"))), QByteArray("earlier run\r\n"));
+    EXPECT_EQ(filesIn(out), (QStringList{"ANXEMP_1_18_1", "ANXEMP_2_18_1", "ANXEMP_7_18_1", "DECEMP_18"}));
     const QList<QByteArray> records = recordsOf(out.filePath(QStringLiteral("DECEMP_18")));
     ASSERT_EQ(records.size(), 39);
     for (const QByteArray &r : records) {

@@ -1,9 +1,12 @@
 #include "data/TDatadeclaration.h"
 #include "declaration/DeclarationCheck.h"
+#include "declaration/DeclarationFiles.h"
 #include "declaration/Generation.h"
 #include "declaration/RecapComputation.h"
 #include "tests/declaration/DeclarationFixture.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QProcess>
 #include <fcntl.h>
 #include <spawn.h>
@@ -20,8 +23,15 @@ struct CliRun {
     QString out, err;
 };
 
-CliRun runCli(const QStringList &arguments) {
+// killAfterRenames sets the test hook that ends a generation by SIGKILL after that many renames; a run
+// ended by a signal gives the exit code -1.
+CliRun runCli(const QStringList &arguments, int killAfterRenames = 0) {
     QProcess cli;
+    if (killAfterRenames > 0) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TALVANE_TEST_KILL_AFTER_RENAMES"), QString::number(killAfterRenames));
+        cli.setProcessEnvironment(env);
+    }
     cli.start(QStringLiteral(TALVANE_CLI), arguments);
     cli.waitForFinished(120000);
     return {cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1,
@@ -30,18 +40,34 @@ CliRun runCli(const QStringList &arguments) {
 
 // A copy of the hand-written files of the fixture, to spoil.
 struct FolderCopy {
+    // The copies share one modification time, as the files of one generation do.
     FolderCopy() {
         for (const QString &name : QDir(kExpected).entryList(QDir::Files))
             QFile::copy(kExpected + QLatin1Char('/') + name, dir.filePath(name));
+        setTimes(QDateTime::currentDateTime());
     }
     // Replaces the characters of a record from a position (both counted from 1), as many as `with` holds
-    // unless `replaced` says otherwise.
+    // unless `replaced` says otherwise. The file keeps its modification time.
     void spoil(const QString &file, int record, int position, const QByteArray &with, int replaced = -1) {
         QList<QByteArray> records = readFile(dir.filePath(file)).split('\n');
         records[record - 1].replace(position - 1, replaced < 0 ? with.size() : replaced, with);
+        const QDateTime modified = QFileInfo(dir.filePath(file)).lastModified();
         QFile f(dir.filePath(file));
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             f.write(records.join('\n'));
+            f.flush();
+            f.setFileTime(modified, QFileDevice::FileModificationTime);
+        }
+    }
+    // Sets the modification time of every file to `when`.
+    void setTimes(const QDateTime &when) {
+        for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
+            setTime(name, when);
+    }
+    void setTime(const QString &name, const QDateTime &when) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
     }
     QTemporaryDir dir;
 };
@@ -51,6 +77,13 @@ void writeJunk(const QString &path) {
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(QByteArray("x\r\n").repeated(1000));
+}
+
+QString modifiedAfter(const QString &annexFile, const QString &annexTime, const QString &declarationTime) {
+    return QStringLiteral("%1 : modifié le %2, après DECEMP_18 (%3) : il vient d'une génération plus récente "
+                          "que DECEMP_18, qui n'a pas été menée à son terme ; générez de nouveau les "
+                          "fichiers.")
+        .arg(annexFile, annexTime, declarationTime);
 }
 
 } // namespace
@@ -130,6 +163,14 @@ TEST(CheckTest, FindsWhatThePreCheckRefuses) {
              t.spoil(QStringLiteral("ANXEMP_2_18_1"), 3, 241, "A");
          },
          "ANXEMP_2_18_1, enregistrement 3, positions 240-254 : « 0A0000001000000 » n'est pas un nombre."},
+        {"an annex file modified after DECEMP_",
+         [](FolderCopy &t) {
+             t.setTime(QStringLiteral("DECEMP_18"), QDateTime(QDate(2019, 3, 1), QTime(10, 0)));
+             t.setTime(QStringLiteral("ANXEMP_4_18_1"), QDateTime(QDate(2019, 3, 1), QTime(11, 0)));
+         },
+         "ANXEMP_4_18_1 : modifié le 01/03/2019 11:00:00, après DECEMP_18 (01/03/2019 10:00:00) : il vient "
+         "d'une génération plus récente que DECEMP_18, qui n'a pas été menée à son terme ; générez de "
+         "nouveau les fichiers."},
         {"a record ended by LF alone",
          [](FolderCopy &t) { t.spoil(QStringLiteral("ANXEMP_4_18_1"), 3, 406, "\n"); },
          "ANXEMP_4_18_1, enregistrement 3 : fin d'enregistrement LF sans CR."},
@@ -274,4 +315,94 @@ TEST_F(CliTest, ControlCharactersStopTheGenerationAndFailTheCheck) {
     EXPECT_EQ(check.out,
               QStringLiteral("ANXEMP_2_18_1, enregistrement 3 : caractère de contrôle (tabulation) en "
                              "position 40.\n"));
+}
+
+// Times kept to two seconds (a FAT disk, a zip archive) do not make a set of one generation look mixed.
+TEST(CheckTest, AcceptsAnnexFilesModifiedWithinTwoSecondsOfTheDeclaration) {
+    FolderCopy copy;
+    const QDateTime declared(QDate(2019, 3, 1), QTime(10, 0));
+    copy.setTimes(declared.addSecs(2));
+    copy.setTime(QStringLiteral("DECEMP_18"), declared);
+    EXPECT_EQ(checkDeclarationFolder(copy.dir.path()), QStringList());
+}
+
+// The files are renamed into place annex files first, in the order of the annexes, then DECEMP_. A
+// generation killed between two renames leaves the new run's first annex files beside the earlier run's
+// DECEMP_ (and the other files as temporaries, complete): the check refuses that set, file by file. The
+// next run removes the temporaries and the file of the annex now empty, and leaves the new set whole.
+TEST_F(CliTest, AGenerationKilledBetweenTwoRenamesIsRefusedByTheCheckAndMendedByTheNextRun) {
+    insertRowsInEveryAnnex(); // the earlier run wrote the expected files from these rows
+    exec(QStringLiteral("update ANNEXEIII set INTERETDESCOMPTES = 600, NETSERVIS = 1300"));
+    exec(QStringLiteral("delete from ANNEXEVII"));
+    QTemporaryDir whole; // the new set, written by a run that is not interrupted
+    runGeneration(dm, {whole.path(), 0});
+    const QStringList newSet = QDir(whole.path()).entryList(QDir::Files);
+    ASSERT_EQ(newSet.size(), 7); // six annex files, then DECEMP_18
+    dm.italvane.close();
+    const QString database = QStringLiteral("--database=") + db.path();
+    const QString format = QStringLiteral("dd/MM/yyyy HH:mm:ss");
+
+    for (int renames = 1; renames <= 7; ++renames) {
+        SCOPED_TRACE(renames);
+        FolderCopy folder; // the earlier run's files, written an hour before
+        folder.setTimes(QDateTime::currentDateTime().addSecs(-3600));
+        const QDir dir(folder.dir.path());
+        const QStringList generate = {database, QStringLiteral("generate"), QStringLiteral("--folder"),
+                                      dir.path()};
+        EXPECT_EQ(runCli(generate, renames).exitCode, -1);
+
+        QStringList expectedProblems, expectedRemoved;
+        for (int i = 0; i < newSet.size(); ++i) {
+            const QString &name = newSet[i];
+            const QString temporary = name + QLatin1String(kTemporarySuffix);
+            const QByteArray written = readFile(whole.filePath(name));
+            if (i < renames) {
+                EXPECT_EQ(readFile(dir.filePath(name)), written) << name.toStdString();
+                EXPECT_FALSE(QFileInfo::exists(dir.filePath(temporary))) << name.toStdString();
+                if (renames < 7)
+                    expectedProblems << modifiedAfter(
+                        name, QFileInfo(dir.filePath(name)).lastModified().toString(format),
+                        QFileInfo(dir.filePath(QStringLiteral("DECEMP_18"))).lastModified().toString(format));
+            } else {
+                EXPECT_EQ(readFile(dir.filePath(name)), readFile(kExpected + QLatin1Char('/') + name))
+                    << name.toStdString();
+                EXPECT_EQ(readFile(dir.filePath(temporary)), written) << name.toStdString();
+                expectedRemoved << QStringLiteral("Supprimé : %1 (fichier temporaire d'une génération "
+                                                  "interrompue).")
+                                       .arg(dir.filePath(temporary));
+            }
+        }
+        // The file of Annex VII, now empty, goes after the last annex file is renamed, before DECEMP_.
+        const QString stale = dir.filePath(QStringLiteral("ANXEMP_7_18_1"));
+        EXPECT_EQ(QFileInfo::exists(stale), renames < 7);
+        if (renames < 7)
+            expectedRemoved << QStringLiteral(
+                                   "Supprimé : %1 (fichier d'une génération précédente ; son annexe "
+                                   "n'a plus de lignes et DECEMP_ la déclare absente).")
+                                   .arg(stale);
+        // DECEMP_18, renamed last, is the temporary listed first.
+        if (renames < 7)
+            expectedRemoved.move(expectedRemoved.size() - 2, 0);
+
+        // Once the new Annex III file is in place, the recap recomputed from the files no longer matches the
+        // earlier DECEMP_ either.
+        if (renames >= 3 && renames < 7)
+            expectedProblems << QStringLiteral(
+                "DECEMP_18, enregistrement 12 : ligne N° 11 (code 060) du tableau "
+                "récapitulatif : montant de base 500,000 dans DECEMP_, 600,000 "
+                "d'après les annexes.");
+        const CliRun check = runCli({QStringLiteral("check"), dir.path()});
+        EXPECT_EQ(check.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                  renames < 7 ? expectedProblems
+                              : QStringList{QStringLiteral("Aucune anomalie dans %1.").arg(dir.path())});
+        EXPECT_EQ(check.exitCode, renames < 7 ? 1 : 0);
+
+        const CliRun mend = runCli(generate);
+        EXPECT_EQ(mend.exitCode, 0) << mend.err.toStdString();
+        EXPECT_EQ(mend.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts), expectedRemoved);
+        EXPECT_EQ(dir.entryList(QDir::Files | QDir::Hidden), newSet);
+        for (const QString &name : newSet)
+            EXPECT_EQ(readFile(dir.filePath(name)), readFile(whole.filePath(name))) << name.toStdString();
+        EXPECT_EQ(runCli({QStringLiteral("check"), dir.path()}).exitCode, 0);
+    }
 }

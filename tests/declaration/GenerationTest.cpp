@@ -1,4 +1,5 @@
 #include "declaration/Generation.h"
+#include "declaration/DeclarationCheck.h"
 #include "declaration/DeclarationFiles.h"
 #include "declaration/RecapComputation.h"
 #include "tests/declaration/DeclarationFixture.h"
@@ -185,6 +186,86 @@ TEST_F(GenerationTest, AFileThatCannotBeWrittenLeavesTheFolderAsItWas) {
     EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << message.toStdString();
     EXPECT_EQ(filesWritten(), QStringList{QStringLiteral("DECEMP_18")});
     EXPECT_EQ(readFile(out.filePath(QStringLiteral("DECEMP_18"))), QByteArray("earlier run\r\n"));
+}
+
+// A run leaves the year's files of one generation: the file of an annex that has lost its rows since an
+// earlier run and the temporaries of an interrupted run are removed, and said. Files of another year, and
+// names the program does not write, stay.
+TEST_F(GenerationTest, RemovesTheFilesOfAnnexesNowEmptyAndTheTemporariesOfAnInterruptedRun) {
+    insertRowsInEveryAnnex();
+    runGeneration(dm, {out.path(), 0});
+    exec(QStringLiteral("delete from ANNEXEIII"));
+    exec(QStringLiteral("delete from ANNEXEVII"));
+    const QString suffix = QLatin1String(kTemporarySuffix);
+    const QStringList leftovers = {"DECEMP_18" + suffix, "ANXEMP_3_18_1" + suffix, "ANXEMP_5_18_1" + suffix};
+    const QStringList kept = {"ANXEMP_3_17_1" + suffix, "DECEMP_18.backup", "ANXEMP_7_17_1"};
+    for (const QString &name : leftovers + kept) {
+        QFile f(out.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("part of a file\r\n");
+    }
+
+    const GenerationResult result = runGeneration(dm, {out.path(), 0});
+    QStringList removed;
+    for (const QString &name : leftovers)
+        removed << out.filePath(name);
+    EXPECT_EQ(result.removedTemporaries, removed);
+    EXPECT_EQ(result.removedAnnexFiles, QStringList({out.filePath(QStringLiteral("ANXEMP_3_18_1")),
+                                                     out.filePath(QStringLiteral("ANXEMP_7_18_1"))}));
+
+    QTemporaryDir fresh; // the same run into an empty folder
+    runGeneration(dm, {fresh.path(), 0});
+    const QStringList written = {"ANXEMP_1_18_1", "ANXEMP_2_18_1", "ANXEMP_4_18_1",
+                                 "ANXEMP_5_18_1", "ANXEMP_6_18_1", "DECEMP_18"};
+    EXPECT_EQ(QDir(fresh.path()).entryList(QDir::Files | QDir::Hidden), written);
+    QStringList expected = written + kept;
+    expected.sort();
+    EXPECT_EQ(filesWritten(), expected);
+    for (const QString &name : written)
+        EXPECT_EQ(readFile(out.filePath(name)), readFile(fresh.filePath(name))) << name.toStdString();
+    EXPECT_TRUE(readFile(out.filePath(QStringLiteral("DECEMP_18")))
+                    .startsWith("0001234567AM00020180010001            \r\n"));
+    for (const QString &name : kept)
+        EXPECT_EQ(readFile(out.filePath(name)), QByteArray("part of a file\r\n"));
+}
+
+// When a file cannot take its place, the message says which files were replaced; DECEMP_ never is before
+// its annex files, nor before the file of an annex now empty is gone. No temporary stays.
+TEST_F(GenerationTest, AFileThatCannotTakeItsPlaceKeepsTheEarlierDeclaration) {
+    insertRowsInEveryAnnex();
+    exec(QStringLiteral("delete from ANNEXEVII"));
+    const QString declaration = out.filePath(QStringLiteral("DECEMP_18"));
+    QStringList annexes;
+    for (int annex = 1; annex <= 6; ++annex)
+        annexes << out.filePath(QStringLiteral("ANXEMP_%1_18_1").arg(annex));
+    struct Case {
+        const char *blocker; // a folder of that name, holding a file, stands in the way
+        QString start, end;
+    } cases[] = {
+        {"DECEMP_18",
+         QStringLiteral("Le fichier « %1 » n'a pas pu être mis en place : %2. Ont déjà été remplacés : ")
+             .arg(declaration, QString::fromLocal8Bit(std::strerror(EISDIR))),
+         annexes.join(QStringLiteral(", ")) +
+             QStringLiteral(" ; DECEMP_18 ne l'a pas été, générez de nouveau les fichiers.")},
+        {"ANXEMP_7_18_1",
+         QStringLiteral("Le fichier « %1 » d'une génération précédente, dont l'annexe n'a plus de lignes, "
+                        "n'a pas pu être supprimé : ")
+             .arg(out.filePath(QStringLiteral("ANXEMP_7_18_1"))),
+         QStringLiteral(". DECEMP_18 n'a pas été remplacé : supprimez ce fichier, puis générez de nouveau les "
+                        "fichiers.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.blocker);
+        ASSERT_TRUE(QDir(out.path()).mkpath(QLatin1String(c.blocker) + QStringLiteral("/inside")));
+        const QString message = errorOf([&] { runGeneration(dm, {out.path(), 0}); });
+        EXPECT_TRUE(message.startsWith(c.start)) << message.toStdString();
+        EXPECT_TRUE(message.endsWith(c.end)) << message.toStdString();
+        const QStringList left = QDir(out.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        EXPECT_EQ(left, (QStringList{"ANXEMP_1_18_1", "ANXEMP_2_18_1", "ANXEMP_3_18_1", "ANXEMP_4_18_1",
+                                     "ANXEMP_5_18_1", "ANXEMP_6_18_1", QLatin1String(c.blocker)}));
+        QDir(out.path()).removeRecursively();
+        QDir().mkpath(out.path());
+    }
 }
 
 TEST_F(GenerationTest, TellsWhenTheMarkedCompanyIsNotTheOneShown) {

@@ -2,16 +2,12 @@
 
 #include <cstring>
 
-namespace {
-
 bool allDigits(QByteArrayView v) {
     for (char c : v)
         if (c < '0' || c > '9')
             return false;
     return !v.isEmpty();
 }
-
-} // namespace
 
 int AnnexRecordRow::columnIndex(const char *name) const {
     for (std::size_t i = 0; i < m_format.fields.size(); ++i) {

@@ -5,6 +5,9 @@
 
 #include <QByteArrayView>
 
+// Whether a zone of a record holds a whole number: digits only, at least one.
+bool allDigits(QByteArrayView zone);
+
 // An L record of an annex file read back as an annex row, for the recap sums: its fields found by the
 // annex's layout. Columns the layout has no place for are not carried; an amount that is not all digits is
 // unknown.

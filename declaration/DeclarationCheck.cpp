@@ -23,13 +23,6 @@
 
 namespace {
 
-bool allDigits(QByteArrayView v) {
-    for (char c : v)
-        if (c < '0' || c > '9')
-            return false;
-    return !v.isEmpty();
-}
-
 bool allBlanks(QByteArrayView v) {
     for (char c : v)
         if (c != ' ')

@@ -56,6 +56,7 @@ int main(int argc, char **argv) {
         const Configuration configuration = Configuration::read();
         if (parser.isSet(databaseOption)) {
             dm.spreadsheetFolder = configuration.spreadsheetFolder;
+            dm.italvane.setTimeLimit(configuration.serverDelay);
             dm.connectDatabase(parser.value(databaseOption));
         } else {
             dm.connectDatabase(configuration);
@@ -65,6 +66,8 @@ int main(int argc, char **argv) {
         startupError = e.message();
         if (reportPath.isEmpty())
             QMessageBox::critical(nullptr, QStringLiteral("Talvane"), startupError);
+        if (quitRequested())
+            return 0;
     }
 
     registerReferenceWindows(WindowRegistry::global());
@@ -90,7 +93,7 @@ int main(int argc, char **argv) {
     }
 
     // Reported from the event loop of a message: the main loop is not to start.
-    if (reported)
+    if (reported || quitRequested())
         return 0;
-    return app.exec();
+    return execMainLoop();
 }

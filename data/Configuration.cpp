@@ -58,5 +58,11 @@ Configuration Configuration::read(const QString &path) {
         readIniValue(path, QStringLiteral("CheminBase"), QStringLiteral("Modelessexcel"), &found);
     if (!found)
         c.spreadsheetFolder = defaultSpreadsheetFolder();
+    bool number = false;
+    const int delay = readIniValue(path, QStringLiteral("CheminBase"), QStringLiteral("DelaiServeur"), &found)
+                          .trimmed()
+                          .toInt(&number);
+    if (found && number && delay >= 0)
+        c.serverDelay = delay;
     return c;
 }

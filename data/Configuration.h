@@ -1,8 +1,10 @@
 #pragma once
 
+#include "data/FbConnection.h"
+
 #include <QString>
 
-// The two settings of CheminBase.ini, section "CheminBase". A missing file or key leaves the message text
+// The settings of CheminBase.ini, section "CheminBase". A missing file or key leaves the message text
 // in place of the folder, so that the error the user then meets carries the hint.
 struct Configuration {
     static constexpr const char *kFileName = "../CheminBase.ini"; // beside the working folder's parent
@@ -10,6 +12,9 @@ struct Configuration {
 
     QString databaseFolder;    // key "Rep"
     QString spreadsheetFolder; // key "Modelessexcel"
+    // Key "DelaiServeur": seconds a Firebird server may stay silent on one call; 0 for no limit. A missing
+    // key or a value that is not a whole number leaves the default.
+    int serverDelay = FbConnection::kDefaultTimeLimit;
 
     static QString defaultDatabaseFolder();
     static QString defaultSpreadsheetFolder();

@@ -1,6 +1,7 @@
 #include "data/FbConnection.h"
 
 #include "data/DbError.h"
+#include "data/ServerCall.h"
 #include "data/UnitOfWork.h"
 #include "data/Win1252.h"
 
@@ -9,6 +10,13 @@
 #include <vector>
 
 namespace {
+
+void addNumber(std::vector<char> &dpb, char item, unsigned value) {
+    dpb.push_back(item);
+    dpb.push_back(4);
+    for (int i = 0; i < 4; ++i)
+        dpb.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
 
 void addText(std::vector<char> &dpb, char item, const QByteArray &value) {
     dpb.push_back(item);
@@ -21,7 +29,66 @@ QString quoted(const QString &text) {
     return QLatin1Char('\'') + t.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
 }
 
+// What the errors a user meets mean for them, the first code of the status found in this order winning:
+// the specific codes come before the general ones they accompany (an open failure is an I/O error too).
+struct ErrorMeaning {
+    ISC_STATUS code;
+    const char *meaning;
+};
+constexpr ErrorMeaning kErrorMeanings[] = {
+    {isc_io_open_err, "Le fichier de la base ne peut pas être ouvert : il est absent ou le programme n'a pas "
+                      "le droit de le lire."},
+    {isc_already_opened, "La base est déjà ouverte par un serveur Firebird : elle ne peut pas être ouverte "
+                         "directement en même temps ; passez par ce serveur (Rep de CheminBase.ini)."},
+    {isc_io_write_err, "Firebird n'a pas pu écrire dans le fichier de la base (disque plein ou droits "
+                       "insuffisants) : ce qui n'était pas validé n'est pas enregistré."},
+    {isc_io_error, "Le fichier de la base est endommagé ou incomplet : Firebird n'a pas pu le lire. "
+                   "Restaurez-le depuis une sauvegarde."},
+    {isc_bad_db_format, "Le fichier indiqué n'est pas une base de données Firebird."},
+    {isc_wrong_ods, "La base vient d'une autre version de Firebird : cette version ne peut pas l'ouvrir."},
+    {isc_login, "Le serveur Firebird refuse l'utilisateur ou le mot de passe du programme."},
+    {isc_login_error, "Le serveur Firebird refuse l'utilisateur ou le mot de passe du programme."},
+    {isc_network_error, "Le serveur Firebird est injoignable : vérifiez qu'il est démarré et l'hôte et le "
+                        "port indiqués dans Rep de CheminBase.ini."},
+    {isc_net_read_err, "La connexion au serveur Firebird a été perdue (serveur arrêté ou réseau coupé) : "
+                       "ce qui n'était pas encore validé n'est pas enregistré."},
+    {isc_net_write_err, "La connexion au serveur Firebird a été perdue (serveur arrêté ou réseau coupé) : "
+                        "ce qui n'était pas encore validé n'est pas enregistré."},
+    {isc_lost_db_connection, "La connexion au serveur Firebird a été perdue (serveur arrêté ou réseau "
+                             "coupé) : ce qui n'était pas encore validé n'est pas enregistré."},
+    {isc_conn_lost, "La connexion au serveur Firebird a été perdue (serveur arrêté ou réseau coupé) : ce qui "
+                    "n'était pas encore validé n'est pas enregistré."},
+    {isc_att_shutdown, "La base a été fermée par le serveur Firebird (arrêt du serveur ou de la base) : ce "
+                       "qui n'était pas encore validé n'est pas enregistré."},
+    {isc_shutdown, "La base est arrêtée sur le serveur Firebird : elle ne peut pas être utilisée pour "
+                   "l'instant."},
+    {isc_connect_reject, "Le serveur Firebird a refusé la connexion, ou n'a pas répondu à temps."},
+    {isc_lock_timeout, "Les données sont en cours de modification sur un autre poste : réessayez quand il "
+                       "aura terminé."},
+    {isc_deadlock, "Les données sont en cours de modification sur un autre poste : réessayez quand il aura "
+                   "terminé."},
+    {isc_update_conflict, "Les données ont été modifiées sur un autre poste entre-temps : relisez-les puis "
+                          "recommencez."},
+};
+
 } // namespace
+
+bool fbStatusHas(const ISC_STATUS *status, ISC_STATUS code) {
+    for (const ISC_STATUS *p = status; *p != isc_arg_end;) {
+        const ISC_STATUS kind = *p++;
+        if (kind == isc_arg_gds && *p == code)
+            return true;
+        p += kind == isc_arg_cstring ? 2 : 1;
+    }
+    return false;
+}
+
+QString fbErrorMeaning(const ISC_STATUS *status) {
+    for (const ErrorMeaning &m : kErrorMeanings)
+        if (fbStatusHas(status, m.code))
+            return QString::fromUtf8(m.meaning);
+    return {};
+}
 
 QString fbErrorMessage(const ISC_STATUS *status) {
     QStringList lines;
@@ -39,10 +106,9 @@ QString fbErrorMessage(const ISC_STATUS *status) {
 
 void throwFbError(const ISC_STATUS *status, const QString &context) {
     const long code = isc_sqlcode(status);
-    QString message = fbErrorMessage(status);
-    if (!context.isEmpty())
-        message = context + QLatin1Char('\n') + message;
-    throw DbError(message, code);
+    QStringList lines{fbErrorMeaning(status), context, fbErrorMessage(status)};
+    lines.removeAll(QString());
+    throw DbError(lines.join(QLatin1Char('\n')), code);
 }
 
 FbConnection::FbConnection(QString name) : m_name(std::move(name)) {}
@@ -73,18 +139,26 @@ void FbConnection::open() {
     addText(dpb, isc_dpb_user_name, win1252::encode(m_user));
     addText(dpb, isc_dpb_password, win1252::encode(m_password));
     addText(dpb, isc_dpb_lc_ctype, m_charset);
-    dpb.push_back(isc_dpb_sql_dialect);
-    dpb.push_back(4);
-    for (int i = 0; i < 4; ++i)
-        dpb.push_back(static_cast<char>((kDialect >> (8 * i)) & 0xFF));
+    addNumber(dpb, isc_dpb_sql_dialect, kDialect);
+    // A server that accepts the connection and then says nothing fails the attachment after the limit.
+    if (m_timeLimit > 0)
+        addNumber(dpb, isc_dpb_connect_timeout, static_cast<unsigned>(m_timeLimit));
 
     // The path goes as the file system spells it; Firebird itself reads it as bytes.
     const QByteArray path = m_database.toLocal8Bit();
+    const QString context = QStringLiteral("Connexion impossible à la base \"%1\".").arg(m_database);
+    if (path.size() > kMaxPathBytes)
+        throw DbError(QStringLiteral("Le chemin de la base est trop long : %1 octets, Firebird n'en accepte "
+                                     "que %2. Placez la base dans un dossier au chemin plus court.")
+                          .arg(path.size())
+                          .arg(kMaxPathBytes) +
+                      QLatin1Char('\n') + context);
     ISC_STATUS_ARRAY status;
+    ServerCall call(*this);
     if (isc_attach_database(status, static_cast<short>(path.size()), path.constData(), &m_handle,
                             static_cast<short>(dpb.size()), dpb.data())) {
         m_handle = 0;
-        throwFbError(status, QStringLiteral("Connexion impossible à la base \"%1\".").arg(m_database));
+        call.fail(status, context);
     }
 }
 
@@ -94,8 +168,17 @@ void FbConnection::close() {
     if (m_default && m_default->isActive())
         m_default->commit();
     ISC_STATUS_ARRAY status;
+    ServerCall call(*this);
     isc_detach_database(status, &m_handle);
     m_handle = 0;
+}
+
+void FbConnection::abandon() {
+    ISC_STATUS_ARRAY status;
+    isc_detach_database(status, &m_handle); // frees the client's handle; the server is not asked
+    m_handle = 0;
+    if (m_default)
+        m_default->abandon();
 }
 
 void FbConnection::create() {
@@ -133,26 +216,29 @@ void FbTransaction::start() {
     const char tpb[] = {isc_tpb_version3, m_readOnly ? char(isc_tpb_read) : char(isc_tpb_write),
                         isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
     ISC_STATUS_ARRAY status;
+    ServerCall call(m_connection);
     if (isc_start_transaction(status, &m_handle, 1, m_connection.handle(),
                               static_cast<unsigned short>(sizeof tpb), tpb)) {
         m_handle = 0;
-        throwFbError(status);
+        call.fail(status);
     }
 }
 
 void FbTransaction::commitRetaining() {
     ensureStarted();
     ISC_STATUS_ARRAY status;
+    ServerCall call(m_connection);
     if (isc_commit_retaining(status, &m_handle))
-        throwFbError(status);
+        call.fail(status);
 }
 
 void FbTransaction::rollbackRetaining() {
     if (!m_handle)
         return;
     ISC_STATUS_ARRAY status;
+    ServerCall call(m_connection);
     if (isc_rollback_retaining(status, &m_handle))
-        throwFbError(status);
+        call.fail(status);
 }
 
 void FbTransaction::noteWrite(Dataset *dataset) {
@@ -169,8 +255,9 @@ void FbTransaction::commit() {
     if (!m_handle)
         return;
     ISC_STATUS_ARRAY status;
+    ServerCall call(m_connection);
     if (isc_commit_transaction(status, &m_handle))
-        throwFbError(status);
+        call.fail(status);
     m_handle = 0;
 }
 
@@ -178,7 +265,8 @@ void FbTransaction::rollback() {
     if (!m_handle)
         return;
     ISC_STATUS_ARRAY status;
+    ServerCall call(m_connection);
     if (isc_rollback_transaction(status, &m_handle))
-        throwFbError(status);
+        call.fail(status);
     m_handle = 0;
 }

@@ -14,6 +14,10 @@ class UnitOfWork;
 class FbConnection {
 public:
     static constexpr unsigned short kDialect = 1;
+    // The longest database name, in bytes, that the client library takes.
+    static constexpr int kMaxPathBytes = 255;
+    // Seconds a server may stay silent on one call before the call is given up (see ServerCall).
+    static constexpr int kDefaultTimeLimit = 30;
 
     explicit FbConnection(QString name = {});
     ~FbConnection();
@@ -21,11 +25,18 @@ public:
     FbConnection &operator=(const FbConnection &) = delete;
 
     const QString &name() const { return m_name; }
-    void setDatabaseName(const QString &path) { m_database = path; }
+    void setDatabaseName(const QString &path) {
+        m_database = path;
+        m_server = namesServer(path);
+    }
     const QString &databaseName() const { return m_database; }
     void setCredentials(const QString &user, const QString &password);
     // The character set the texts are exchanged in; the server converts each column's own to it.
     void setCharacterSet(const QByteArray &name) { m_charset = name; }
+    // 0: no limit. Applies to a server only; the embedded engine is not watched.
+    void setTimeLimit(int seconds) { m_timeLimit = seconds; }
+    int timeLimit() const { return m_timeLimit; }
+    bool isServer() const { return m_server; } // the database name reaches a server
 
     void open();  // throws DbError
     void close(); // commits the open transactions first
@@ -35,6 +46,8 @@ public:
     void create(); // throws DbError
 
     isc_db_handle *handle() { return &m_handle; }
+    // Forgets a connection that was closed under a call (see ServerCall): the next use attaches anew.
+    void abandon();
 
     // The default transaction, the one every dataset of this connection shares.
     void setDefaultTransaction(FbTransaction *t) { m_default = t; }
@@ -48,6 +61,8 @@ private:
     QString m_user = QStringLiteral("SYSDBA");
     QString m_password;
     QByteArray m_charset = QByteArrayLiteral("WIN1252");
+    int m_timeLimit = kDefaultTimeLimit;
+    bool m_server = false;
     isc_db_handle m_handle = 0;
     FbTransaction *m_default = nullptr;
 };
@@ -77,6 +92,7 @@ public:
             start();
     }
     isc_tr_handle *handle() { return &m_handle; }
+    void abandon() { m_handle = 0; } // its connection is gone
 
     // While a unit of work or a batch of commits is open, the commit that follows a single save or deletion
     // waits for its end (see UnitOfWork).
@@ -100,6 +116,11 @@ private:
 
 // Builds the message of a failed client call from its status vector, as Firebird words it.
 QString fbErrorMessage(const ISC_STATUS *status);
+// What the error means for the user, in French, for the errors a user meets (damaged database, lost
+// connection, database in use, wrong login...); empty for the others.
+QString fbErrorMeaning(const ISC_STATUS *status);
+bool fbStatusHas(const ISC_STATUS *status, ISC_STATUS code);
+// The message of the DbError: the meaning, the context, then Firebird's text.
 [[noreturn]] void throwFbError(const ISC_STATUS *status, const QString &context = {});
 inline void checkFb(const ISC_STATUS *status, const QString &context = {}) {
     if (status[0] == 1 && status[1])

@@ -2,6 +2,7 @@
 
 #include "data/DbError.h"
 #include "data/FbConnection.h"
+#include "data/ServerCall.h"
 #include "data/Win1252.h"
 
 #include <cstdlib>
@@ -68,6 +69,7 @@ FbStatement::~FbStatement() {
 void FbStatement::release() {
     if (m_handle) {
         ISC_STATUS_ARRAY status;
+        ServerCall call(m_transaction.connection());
         isc_dsql_free_statement(status, &m_handle, DSQL_drop);
         m_handle = 0;
     }
@@ -86,8 +88,9 @@ void FbStatement::prepare(const QString &sql, bool namedParameters) {
     m_transaction.ensureStarted();
     FbConnection &connection = m_transaction.connection();
     ISC_STATUS_ARRAY status;
+    ServerCall call(m_transaction.connection());
     if (isc_dsql_allocate_statement(status, connection.handle(), &m_handle))
-        throwFbError(status);
+        call.fail(status);
 
     m_out = std::make_unique<Sqlda>(20);
     if (isc_dsql_prepare(status, m_transaction.handle(), &m_handle, 0, text.constData(),
@@ -95,23 +98,23 @@ void FbStatement::prepare(const QString &sql, bool namedParameters) {
         ISC_STATUS_ARRAY ignored;
         isc_dsql_free_statement(ignored, &m_handle, DSQL_drop);
         m_handle = 0;
-        throwFbError(status);
+        call.fail(status);
     }
     if (m_out->data->sqld > m_out->count) {
         m_out = std::make_unique<Sqlda>(m_out->data->sqld);
         if (isc_dsql_describe(status, &m_handle, 1, m_out->data))
-            throwFbError(status);
+            call.fail(status);
     }
     m_outLayout = RecordLayout(m_out->data);
     m_outRecord.assign(static_cast<std::size_t>(m_outLayout.recordSize()), 0);
 
     m_in = std::make_unique<Sqlda>(static_cast<int>(m_paramNames.size()));
     if (isc_dsql_describe_bind(status, &m_handle, 1, m_in->data))
-        throwFbError(status);
+        call.fail(status);
     if (m_in->data->sqld > m_in->count) {
         m_in = std::make_unique<Sqlda>(m_in->data->sqld);
         if (isc_dsql_describe_bind(status, &m_handle, 1, m_in->data))
-            throwFbError(status);
+            call.fail(status);
     }
     // Positional '?' typed by the caller have no name; give them their position.
     while (m_paramNames.size() < m_in->data->sqld)
@@ -123,7 +126,7 @@ void FbStatement::prepare(const QString &sql, bool namedParameters) {
     const char item = isc_info_sql_stmt_type;
     char info[16];
     if (isc_dsql_sql_info(status, &m_handle, 1, &item, sizeof info, info))
-        throwFbError(status);
+        call.fail(status);
     int type = 0;
     if (info[0] == isc_info_sql_stmt_type) {
         const short len = static_cast<short>(isc_vax_integer(info + 1, 2));
@@ -169,14 +172,15 @@ void FbStatement::execute() {
     XSQLDA *in = m_in->data->sqld > 0 ? m_in->data : nullptr;
     m_transaction.ensureStarted();
     ISC_STATUS_ARRAY status;
+    ServerCall call(m_transaction.connection());
     if (m_kind == Kind::ExecProcedure) {
         if (isc_dsql_execute2(status, m_transaction.handle(), &m_handle, 1, in,
                               m_out->data->sqld > 0 ? m_out->data : nullptr))
-            throwFbError(status);
+            call.fail(status);
         return;
     }
     if (isc_dsql_execute(status, m_transaction.handle(), &m_handle, 1, in))
-        throwFbError(status);
+        call.fail(status);
     m_cursorOpen = returnsRows();
 }
 
@@ -185,6 +189,7 @@ bool FbStatement::fetch(char *record) {
         return false;
     m_outLayout.bind(m_out->data, record);
     ISC_STATUS_ARRAY status;
+    ServerCall call(m_transaction.connection());
     const ISC_STATUS rc = isc_dsql_fetch(status, &m_handle, 1, m_out->data);
     if (rc == 100) {
         closeCursor();
@@ -192,7 +197,7 @@ bool FbStatement::fetch(char *record) {
     }
     if (rc) {
         closeCursor();
-        throwFbError(status);
+        call.fail(status);
     }
     return true;
 }
@@ -200,6 +205,7 @@ bool FbStatement::fetch(char *record) {
 void FbStatement::closeCursor() {
     if (m_cursorOpen && m_handle) {
         ISC_STATUS_ARRAY status;
+        ServerCall call(m_transaction.connection());
         isc_dsql_free_statement(status, &m_handle, DSQL_close);
     }
     m_cursorOpen = false;
@@ -209,8 +215,9 @@ int FbStatement::affectedRows() {
     const char item = isc_info_sql_records;
     char info[64];
     ISC_STATUS_ARRAY status;
+    ServerCall call(m_transaction.connection());
     if (isc_dsql_sql_info(status, &m_handle, 1, &item, sizeof info, info))
-        throwFbError(status);
+        call.fail(status);
     if (info[0] != isc_info_sql_records)
         return 0;
     int total = 0;

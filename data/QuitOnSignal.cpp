@@ -2,13 +2,17 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QThread>
 #include <csignal>
 #include <cstdlib>
-#include <thread>
 #include <sys/signalfd.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
+
+bool s_quitRequested = false;
+bool s_inMainLoop = false;
 
 sigset_t quitSignals() {
     sigset_t set;
@@ -39,8 +43,23 @@ void quitEventLoopOnSignals() {
         signalfd_siginfo info;
         while (::read(fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
         }
-        QCoreApplication::quit();
+        s_quitRequested = true;
+        if (s_inMainLoop)
+            QCoreApplication::quit();
+        else // a dialog of the start-up runs its own loop, which quit() leaves alone
+            QThread::currentThread()->exit(0);
     });
+}
+
+bool quitRequested() {
+    return s_quitRequested;
+}
+
+int execMainLoop() {
+    if (s_quitRequested)
+        return 0;
+    s_inMainLoop = true;
+    return QCoreApplication::exec();
 }
 
 void exitOnSignals() {

@@ -204,6 +204,8 @@ TDatadeclaration::~TDatadeclaration() {
 
 void TDatadeclaration::connectDatabase(const Configuration &configuration) {
     spreadsheetFolder = configuration.spreadsheetFolder;
+    italvane.setTimeLimit(configuration.serverDelay);
+    ipaie.setTimeLimit(configuration.serverDelay);
     connectDatabase(configuration.databasePath());
 }
 

@@ -16,6 +16,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <functional>
 #include <map>
 #include <optional>
@@ -106,7 +109,7 @@ QStringList annexFilesNewerThanDeclaration(const QDir &dir, const QString &decla
 
 class FolderCheck {
 public:
-    explicit FolderCheck(QString folder) : m_dir(std::move(folder)) {}
+    explicit FolderCheck(QString folder) : m_folder(std::move(folder)), m_dir(m_folder) {}
     QStringList run();
 
 private:
@@ -130,6 +133,7 @@ private:
                        const std::map<int, QString> &present);
     void compareRecap(const QString &file, const std::vector<QByteArray> &recap, const recap::Sums &sums);
 
+    QString m_folder; // as given: QDir turns an empty name into "."
     QDir m_dir;
     QStringList m_problems;
     QString m_file; // the file whose problems are being counted
@@ -529,9 +533,37 @@ void FolderCheck::compareRecap(const QString &file, const std::vector<QByteArray
     }
 }
 
+// Why the folder cannot be listed, in French; empty when it can. QDir alone lists an unreadable folder
+// as empty and takes an empty name for the current folder.
+QString unlistable(const QString &folder) {
+    if (folder.isEmpty())
+        return QStringLiteral("aucun dossier indiqué.");
+    const QString shownName = QDir::toNativeSeparators(folder);
+    DIR *dir = opendir(QFile::encodeName(folder).constData());
+    if (dir) {
+        closedir(dir);
+        return {};
+    }
+    const int error = errno;
+    // A name given in another encoding than UTF-8 arrives with its bad bytes replaced.
+    if (error == ENOENT && folder.contains(QChar::ReplacementCharacter))
+        return QStringLiteral("%1 : le nom du dossier n'est pas en UTF-8 ; il ne peut pas être retrouvé "
+                              "sous ce nom. Renommez le dossier.")
+            .arg(shownName);
+    switch (error) {
+    case ENOENT: return QStringLiteral("%1 : le dossier n'existe pas.").arg(shownName);
+    case ENOTDIR: return QStringLiteral("%1 : ce n'est pas un dossier.").arg(shownName);
+    case EACCES:
+        return QStringLiteral("%1 : le dossier ne peut pas être lu (droits insuffisants).").arg(shownName);
+    default:
+        return QStringLiteral("%1 : le dossier ne peut pas être lu (%2).")
+            .arg(shownName, QString::fromLocal8Bit(std::strerror(error)));
+    }
+}
+
 QStringList FolderCheck::run() {
-    if (!m_dir.exists())
-        return {QStringLiteral("%1 : le dossier n'existe pas.").arg(QDir::toNativeSeparators(m_dir.path()))};
+    if (const QString problem = unlistable(m_folder); !problem.isEmpty())
+        return {problem};
     static const QRegularExpression declarationName(QStringLiteral("^DECEMP_(\\d\\d)$"));
     static const QRegularExpression annexName(QStringLiteral("^ANXEMP_([1-7])_(\\d\\d)_1$"));
     std::map<QString, bool> years; // year -> has DECEMP_

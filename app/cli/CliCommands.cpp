@@ -9,12 +9,39 @@
 #include "declaration/DeclarationError.h"
 #include "declaration/Generation.h"
 #include "declaration/RecapComputation.h"
+#include "reference/Companies.h"
+
+#include <QDir>
 
 QString CliContext::databasePath() const {
     return databaseOption.isEmpty() ? Configuration::read().databasePath() : databaseOption;
 }
 
 namespace {
+
+// The database of the command, watched with the server delay of CheminBase.ini even when --database
+// names it.
+void connect(CliContext &c, TDatadeclaration &dm) {
+    const Configuration configuration = Configuration::read();
+    dm.italvane.setTimeLimit(configuration.serverDelay);
+    dm.connectDatabase(c.databaseOption.isEmpty() ? configuration.databasePath() : c.databaseOption);
+}
+
+// Whether SOCIETE holds the company of that declarant code and fiscal year.
+bool companyExists(TDatadeclaration &dm, const QString &code, const QString &year) {
+    Dataset &s = dm.Isociete;
+    s.reopen();
+    bool yearIsNumber = false;
+    const qlonglong yearNumber = year.toLongLong(&yearIsNumber);
+    for (int row = 0; row < s.rowCount(); ++row) {
+        s.moveTo(row);
+        const ActiveCompany company = companyOfRow(s);
+        if (company.code == code &&
+            (yearIsNumber ? company.exercice.toLongLong() == yearNumber : company.exercice == year))
+            return true;
+    }
+    return false;
+}
 
 int createDb(CliContext &c) {
     if (c.arguments.size() != 1) {
@@ -59,7 +86,7 @@ int generate(CliContext &c) {
         return 2;
     }
     TDatadeclaration dm;
-    dm.connectDatabase(c.databasePath());
+    connect(c, dm);
     const GenerationResult result =
         runGeneration(dm, {options.value(QStringLiteral("folder")), type.toInt()});
     for (const QString &file : result.files)
@@ -81,7 +108,7 @@ int recapCommand(CliContext &c) {
         return 2;
     }
     TDatadeclaration dm;
-    dm.connectDatabase(c.databasePath());
+    connect(c, dm);
     QString code = options.value(QStringLiteral("company"));
     QString year = options.value(QStringLiteral("year"));
     if (code.isEmpty() && year.isEmpty()) {
@@ -92,6 +119,10 @@ int recapCommand(CliContext &c) {
         }
         code = marked->code;
         year = marked->exercice;
+    } else if (!companyExists(dm, code, year)) {
+        c.err << "La société " << code << " (exercice " << year
+              << ") n'existe pas dans la base : rien n'a été calculé.\n";
+        return 1;
     }
     for (const RecapRecord &r : computeRecap(dm, code, year))
         c.out << QString::fromLatin1(r.record()) << "\n";
@@ -101,6 +132,10 @@ int recapCommand(CliContext &c) {
 int check(CliContext &c) {
     if (c.arguments.size() != 1) {
         c.err << "Usage : talvane-cli check DOSSIER\n";
+        return 2;
+    }
+    if (c.arguments.first().isEmpty()) {
+        c.err << "Le dossier à contrôler est vide : indiquez un dossier (« . » pour le dossier courant).\n";
         return 2;
     }
     const QStringList problems = checkDeclarationFolder(c.arguments.first());

@@ -60,3 +60,21 @@ TEST(Configuration, MissingFileGivesTheMessageTexts) {
     EXPECT_EQ(conf.databasePath(), QStringLiteral("Vérifier le chemin de la base!/TALVANE.gdb"));
     EXPECT_EQ(conf.spreadsheetFolder, QStringLiteral("Répertoire excel non défini!"));
 }
+
+TEST(Configuration, ServerDelayTakesWholeSecondsOnly) {
+    const struct {
+        QByteArray ini;
+        int delay;
+    } cases[] = {
+        {"[CheminBase]\nRep=/srv\n", 30},
+        {"[CheminBase]\nDelaiServeur=3\n", 3},
+        {"[CheminBase]\ndelaiserveur= 0 \r\n", 0}, // no limit
+        {"[CheminBase]\nDelaiServeur=trois\n", 30},
+        {"[CheminBase]\nDelaiServeur=-5\n", 30},
+        {"[Autre]\nDelaiServeur=3\n", 30},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir dir;
+        EXPECT_EQ(Configuration::read(writeIni(dir, c.ini)).serverDelay, c.delay) << c.ini.constData();
+    }
+}

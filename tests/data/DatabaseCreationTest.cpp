@@ -103,9 +103,12 @@ TEST(DatabaseCreation, BadDatabasesGiveAClearMessage) {
             dm.connectDatabase(path);
             FAIL() << path.toStdString();
         } catch (const DbError &e) {
-            EXPECT_TRUE(
-                e.message().startsWith(QStringLiteral("Connexion impossible à la base \"%1\".").arg(path)))
-                << e.message().toStdString();
+            // What the error means comes first, then what failed, then Firebird's words.
+            const qsizetype context =
+                e.message()
+                    .split(QLatin1Char('\n'))
+                    .indexOf(QStringLiteral("Connexion impossible à la base \"%1\".").arg(path));
+            EXPECT_TRUE(context == 0 || context == 1) << e.message().toStdString();
             EXPECT_GT(e.message().size(), path.size() + 40) << "Firebird's own message follows";
             EXPECT_FALSE(e.message().contains(QStringLiteral("Ã"))) << e.message().toStdString();
         }

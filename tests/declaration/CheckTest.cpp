@@ -88,6 +88,46 @@ QString modifiedAfter(const QString &annexFile, const QString &annexTime, const 
 
 } // namespace
 
+// Folders that cannot be checked say why instead of passing for empty: no name (which QDir takes for the
+// current folder), a folder that cannot be listed, a missing one, a file. Root reads any folder, so the
+// tool runs without the capabilities that let it.
+TEST(CheckTest, NamesWhyAFolderCannotBeChecked) {
+    QTemporaryDir dir;
+    const QString locked = dir.filePath(QStringLiteral("verrouille"));
+    QDir(dir.path()).mkpath(QStringLiteral("verrouille"));
+    QFile::copy(kExpected + QStringLiteral("/DECEMP_18"), locked + QStringLiteral("/DECEMP_18"));
+    QFile::setPermissions(locked, QFileDevice::Permissions());
+    const QString file = kExpected + QStringLiteral("/DECEMP_18");
+    const struct {
+        QString folder;
+        int exitCode;
+        QString message;
+    } cases[] = {
+        {QString(), 2,
+         QStringLiteral("Le dossier à contrôler est vide : indiquez un dossier (« . » pour le "
+                        "dossier courant).\n")},
+        {locked, 1, locked + QStringLiteral(" : le dossier ne peut pas être lu (droits insuffisants).\n")},
+        {dir.filePath(QStringLiteral("absent")), 1,
+         dir.filePath(QStringLiteral("absent")) + QStringLiteral(" : le dossier n'existe pas.\n")},
+        {file, 1, file + QStringLiteral(" : ce n'est pas un dossier.\n")},
+    };
+    for (const auto &c : cases) {
+        QProcess cli;
+        if (geteuid() == 0)
+            cli.start(QStringLiteral("setpriv"),
+                      {QStringLiteral("--inh-caps=-dac_override,-dac_read_search"),
+                       QStringLiteral("--bounding-set=-dac_override,-dac_read_search"),
+                       QStringLiteral(TALVANE_CLI), QStringLiteral("check"), c.folder});
+        else
+            cli.start(QStringLiteral(TALVANE_CLI), {QStringLiteral("check"), c.folder});
+        ASSERT_TRUE(cli.waitForFinished(120000)) << c.folder.toStdString();
+        EXPECT_EQ(cli.exitCode(), c.exitCode) << c.folder.toStdString();
+        const QString said = QString::fromUtf8(cli.readAllStandardOutput() + cli.readAllStandardError());
+        EXPECT_TRUE(said.startsWith(c.message)) << said.toStdString();
+    }
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
 TEST(CheckTest, FindsAShortRecordAWrongCountAndAWrongTotal) {
     FolderCopy copy;
     auto &dir = copy.dir;
@@ -287,9 +327,19 @@ TEST_F(CliTest, GeneratesPrintsTheRecapAndChecksThroughTheCommandLine) {
 
     const CliRun other =
         runCli({database, QStringLiteral("recap"), QStringLiteral("--company"),
-                QStringLiteral("7654321BM000"), QStringLiteral("--year"), QStringLiteral("2018")});
+                QStringLiteral("1234567AM000"), QStringLiteral("--year"), QStringLiteral("2018")});
     EXPECT_EQ(other.exitCode, 0);
     EXPECT_EQ(other.out.count(QLatin1Char('\n')), 38);
+
+    // A company the base does not hold is no empty recap.
+    const CliRun unknown =
+        runCli({database, QStringLiteral("recap"), QStringLiteral("--company"),
+                QStringLiteral("7654321BM000"), QStringLiteral("--year"), QStringLiteral("2018")});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_EQ(unknown.out, QString());
+    EXPECT_EQ(unknown.err,
+              QStringLiteral("La société 7654321BM000 (exercice 2018) n'existe pas dans la base : "
+                             "rien n'a été calculé.\n"));
 }
 
 // A row holding a line break, written by another program: the generation stops with exit code 1 and writes

@@ -108,6 +108,15 @@ void Dataset::open() {
         return;
     if (m_sql.isEmpty())
         throw DbError(QStringLiteral("L'ensemble de données %1 n'a pas de requête SQL.").arg(m_name));
+    m_transaction.ensureStarted();
+    const quint64 attachment = m_transaction.connection().attachment();
+    if (m_preparedOn != attachment) { // prepared on a connection since closed: its handles are gone
+        m_selectPrepared = false;
+        m_insert.reset();
+        m_update.reset();
+        m_delete.reset();
+        m_preparedOn = attachment;
+    }
     if (!m_selectPrepared) {
         auto statement = std::make_unique<FbStatement>(m_transaction);
         statement->prepare(m_sql);

@@ -150,6 +150,7 @@ private:
     QHash<QString, QVariant> m_params;
     std::unique_ptr<FbStatement> m_select;
     bool m_selectPrepared = false;
+    quint64 m_preparedOn = 0; // the connection's attachment the statements were prepared on
     RecordLayout m_layout;
     std::vector<char> m_rows;
     std::size_t m_stride = 0;

@@ -160,6 +160,7 @@ void FbConnection::open() {
         m_handle = 0;
         call.fail(status, context);
     }
+    ++m_attachment;
 }
 
 void FbConnection::close() {

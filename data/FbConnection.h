@@ -41,6 +41,9 @@ public:
     void open();  // throws DbError
     void close(); // commits the open transactions first
     bool isOpen() const { return m_handle != 0; }
+    // Counts the attachments made: a statement prepared under an earlier one (before a reconnection, a
+    // time-out) is no longer valid and must be prepared again.
+    quint64 attachment() const { return m_attachment; }
 
     // Creates a new, empty database file (dialect 1, default character set WIN1252) and attaches to it.
     void create(); // throws DbError
@@ -64,6 +67,7 @@ private:
     int m_timeLimit = kDefaultTimeLimit;
     bool m_server = false;
     isc_db_handle m_handle = 0;
+    quint64 m_attachment = 0;
     FbTransaction *m_default = nullptr;
 };
 

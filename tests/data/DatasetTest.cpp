@@ -325,3 +325,23 @@ TEST_F(DatasetTest, ControlCharactersAreRefusedAtSaveWithTheFieldAndTheRowNamed)
     p.cancel();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from personnel")).toInt(), 0);
 }
+
+// A connection closed and opened again (another database chosen, a server that timed out) leaves the
+// datasets' prepared statements behind: they are prepared again on the new attachment, reads and saves alike.
+TEST_F(DatasetTest, StatementsArePreparedAgainAfterAReconnection) {
+    exec(QStringLiteral("insert into TIERS (CODE, NOMBENEFICIAIRE) values (1, 'A')"));
+    Dataset &ds = dm.Itiers;
+    ds.open();
+    ds.edit();
+    ds.setValue(QStringLiteral("NOMBENEFICIAIRE"), QStringLiteral("B"));
+    ds.post(); // the write statements are prepared
+    dm.connectDatabase(db.path());
+    ds.open();
+    ASSERT_EQ(ds.rowCount(), 1);
+    EXPECT_EQ(ds.text(QStringLiteral("NOMBENEFICIAIRE")).trimmed(), QStringLiteral("B"));
+    ds.edit();
+    ds.setValue(QStringLiteral("NOMBENEFICIAIRE"), QStringLiteral("C"));
+    ds.post();
+    EXPECT_EQ(scalar(QStringLiteral("select NOMBENEFICIAIRE from TIERS")).toString().trimmed(),
+              QStringLiteral("C"));
+}

@@ -10,7 +10,10 @@
 #include <cstring>
 #include <sys/resource.h>
 
-using GenerationTest = DeclarationFixture;
+class GenerationTest : public DeclarationFixture {
+protected:
+    void expectRefusal(const char *change, const char *expected);
+};
 
 namespace {
 
@@ -33,6 +36,18 @@ template <typename F> QString errorOf(F f) {
 }
 
 } // namespace
+
+// After `change`, the run stops with a message holding `expected` and writes nothing; the annexes are then
+// put back as the fixture wrote them.
+void GenerationTest::expectRefusal(const char *change, const char *expected) {
+    SCOPED_TRACE(change);
+    exec(QLatin1String(change));
+    const QString message = errorOf([&] { runGeneration(dm, {out.path(), 0}); });
+    EXPECT_TRUE(message.contains(QString::fromUtf8(expected))) << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QStringLiteral("Aucun fichier n'a été écrit."))) << message.toStdString();
+    EXPECT_EQ(filesWritten(), QStringList());
+    resetAnnexes();
+}
 
 TEST_F(GenerationTest, WritesEveryFileByteForByte) {
     insertRowsInEveryAnnex();
@@ -84,16 +99,8 @@ TEST_F(GenerationTest, RefusesRowsThatWouldBreakARecordAndWritesNothing) {
          "chiffres de sa zone."},
     };
     insertRowsInEveryAnnex();
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.change);
-        exec(QLatin1String(c.change));
-        const QString message = errorOf([&] { runGeneration(dm, {out.path(), 0}); });
-        EXPECT_TRUE(message.contains(QString::fromUtf8(c.message))) << message.toStdString();
-        EXPECT_TRUE(message.endsWith(QStringLiteral("Aucun fichier n'a été écrit.")))
-            << message.toStdString();
-        EXPECT_EQ(filesWritten(), QStringList());
-        resetAnnexes();
-    }
+    for (const Case &c : cases)
+        expectRefusal(c.change, c.message);
 }
 
 // Rows written by another program, or saved before control characters were refused at saving: a line break
@@ -122,14 +129,7 @@ TEST_F(GenerationTest, RefusesControlCharactersInEveryTextWrittenAndWritesNothin
     };
     insertRowsInEveryAnnex();
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.change);
-        exec(QLatin1String(c.change));
-        const QString message = errorOf([&] { runGeneration(dm, {out.path(), 0}); });
-        EXPECT_TRUE(message.contains(QString::fromUtf8(c.message))) << message.toStdString();
-        EXPECT_TRUE(message.endsWith(QStringLiteral("Aucun fichier n'a été écrit.")))
-            << message.toStdString();
-        EXPECT_EQ(filesWritten(), QStringList());
-        resetAnnexes();
+        expectRefusal(c.change, c.message);
         exec(QStringLiteral("update SOCIETE set RUE = 'RUE DE MARSEILLE', ETABSECONDAIRE = '000'"));
     }
     // Put right, the same rows give the files of the fixture again.
@@ -251,8 +251,9 @@ TEST_F(GenerationTest, AFileThatCannotTakeItsPlaceKeepsTheEarlierDeclaration) {
          QStringLiteral("Le fichier « %1 » d'une génération précédente, dont l'annexe n'a plus de lignes, "
                         "n'a pas pu être supprimé : ")
              .arg(out.filePath(QStringLiteral("ANXEMP_7_18_1"))),
-         QStringLiteral(". DECEMP_18 n'a pas été remplacé : supprimez ce fichier, puis générez de nouveau les "
-                        "fichiers.")},
+         QStringLiteral(
+             ". DECEMP_18 n'a pas été remplacé : supprimez ce fichier, puis générez de nouveau les "
+             "fichiers.")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.blocker);

@@ -61,7 +61,9 @@ Dataset::~Dataset() {
 }
 
 const TableRules *Dataset::tableRules() const {
-    return m_ruleBook && !m_table.isEmpty() ? m_ruleBook->find(m_table) : nullptr;
+    if (!m_rules && m_ruleBook && !m_table.isEmpty())
+        m_rules = m_ruleBook->find(m_table);
+    return m_rules;
 }
 
 void Dataset::setScope(const CompanyScope &scope) {
@@ -397,6 +399,7 @@ void Dataset::removeRecord(int row) {
 
 void Dataset::setWriteKey(const QString &table, const QStringList &keyColumns) {
     m_table = table;
+    m_rules = nullptr;
     m_key = keyColumns;
     m_insert.reset();
     m_update.reset();

@@ -94,7 +94,10 @@ public:
 
     // The rules of the table a dataset writes, from a rule book: they hold beside the dataset's own hooks,
     // before them. A dataset without a rule book (a raw import, a query) has none.
-    void setRuleBook(const RuleBook *rules) { m_ruleBook = rules; }
+    void setRuleBook(const RuleBook *rules) {
+        m_ruleBook = rules;
+        m_rules = nullptr;
+    }
     const TableRules *tableRules() const;
 
     // The company and fiscal year the dataset covers: bound to ":code" and ":exercice" of its statement,
@@ -172,5 +175,8 @@ private:
     std::vector<Hook> m_onNewRow, m_beforePost, m_afterPost, m_afterDelete;
     std::vector<Hook> m_beforeMove;
     const RuleBook *m_ruleBook = nullptr;
+    // The rules of the write table once found; looked up again while the table has none yet, since the
+    // subsystems add theirs after the data module's datasets are made.
+    mutable const TableRules *m_rules = nullptr;
     CompanyScope m_scope;
 };

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <vector>
 
 class Dataset;
@@ -30,17 +30,18 @@ struct TableRules {
     bool commitAfterDelete = false;
 };
 
-// The rules of every table, by table name (case-insensitive).
+// The rules of every table, by table name (case-insensitive). A table's rules stay at one address once
+// made, so a dataset keeps a pointer to them instead of looking them up at every field it reads.
 class RuleBook {
 public:
     TableRules &table(const QString &name) { return m_tables[name.toUpper()]; }
     const TableRules *find(const QString &name) const {
-        const auto it = m_tables.constFind(name.toUpper());
-        return it == m_tables.cend() ? nullptr : &*it;
+        const auto it = m_tables.find(name.toUpper());
+        return it == m_tables.end() ? nullptr : &it->second;
     }
 
 private:
-    QHash<QString, TableRules> m_tables;
+    std::map<QString, TableRules> m_tables;
 };
 
 // Attaches the rules of every subsystem to the data module's rule book. The data layer only declares it:

@@ -35,16 +35,13 @@ void UnitOfWork::commit() {
         execute(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
         m_transaction.m_units.pop_back();
         m_open = false;
-        if (m_transaction.m_units.empty()) {
+        // An outer unit answers for what this one wrote: every open unit heard of each write.
+        if (m_transaction.m_units.empty())
             m_transaction.commitRetaining();
-        } else {
-            // The outer unit answers for what this one wrote.
-            for (Dataset *ds : m_written)
-                m_transaction.m_units.back()->noteWrite(ds);
-        }
     } catch (...) {
-        if (m_open)
-            undo();
+        // Not durable: nothing of it may wait in the transaction for a later save to commit. Once the
+        // savepoint is released, undoing falls back to all the work not yet durable.
+        undo();
         throw;
     }
 }
@@ -78,7 +75,11 @@ void UnitOfWork::undo() noexcept {
             if (ds->isOpen())
                 ds->reopen();
         } catch (...) {
-            ds->close();
+            try {
+                ds->close();
+            } catch (...) {
+                // Its connection is gone: the next opening reads it afresh or says why it cannot.
+            }
         }
     }
     m_written.clear();

@@ -43,6 +43,10 @@ const std::vector<ImportPreset> &importPresets() {
          "IDENTIFIANT A, EXERCICE B, NUMEROORDRE C, TYPEIDENTIFIANT D, IDENTIFIANTBENEFICIAIRE E, "
          "RAISONSOCIALE G, ACTIVITE H, ADRESSE I, TYPEMONTANT J, MONTANTPAYES K, RETENUALASOURCE L, "
          "MONTANTNETSERVIS M"},
+        // The salary journal: the company and year of each row come from the file.
+        {"RETENUEPERSONNEL", "Retenuesalaires.xls", true, 2,
+         "CODESOCIETE A, EXERCICE B, MATRICULE C, MOIS D, NOMPRENOM E, REVENUIMPOSABLE F, AVANTAGENATURE G, "
+         "REVENUREINVESTI H, RETENUE I, RETENUE20 J, CONTRIBUTIONSOCIALE K"},
     };
     return presets;
 }

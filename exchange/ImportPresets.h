@@ -4,7 +4,7 @@
 
 // The import wizard's starting settings for the tables the program imports into, as one table of data.
 struct ImportPreset {
-    const char *table;   // TIERS, ANNEXEI .. ANNEXEVII
+    const char *table;   // TIERS, ANNEXEI .. ANNEXEVII, RETENUEPERSONNEL
     const char *file;    // the source file, in the folder of spreadsheet models for the annexes
     bool inModelsFolder; // the file lives in the folder of spreadsheet models ("Modelessexcel")
     int firstRow;        // the annex models hold their titles on row 1

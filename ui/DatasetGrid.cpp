@@ -55,11 +55,30 @@ DatasetGrid::DatasetGrid(Dataset &dataset, QList<GridColumn> columns, QWidget *p
                 }
             });
     connect(&dataset, &Dataset::currentChanged, this, &DatasetGrid::followDataset);
-    connect(&dataset, &Dataset::reset, this, [this] { followDataset(this->dataset().currentRow()); });
+    connect(&dataset, &Dataset::reset, this, [this] {
+        fitColumns();
+        followDataset(this->dataset().currentRow());
+    });
+    // Columns as wide as their titles until rows come.
+    horizontalHeader()->setResizeContentsPrecision(kFitRows);
+    resizeColumnsToContents();
     connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
             emit rowDoubleClicked();
     });
+}
+
+// Once, at the first rows read: each column as wide as its title and the widest of the first rows, within
+// a bound, so that designations, labels and amounts are read whole. The user's widths are kept after.
+void DatasetGrid::fitColumns() {
+    if (m_fitted || m_model->rowCount() == 0)
+        return;
+    m_fitted = true;
+    resizeColumnsToContents();
+    const int widest = fontMetrics().horizontalAdvance(QLatin1Char('M')) * kWidestColumnChars;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (columnWidth(c) > widest)
+            setColumnWidth(c, widest);
 }
 
 void DatasetGrid::followDataset(int row) {

@@ -19,9 +19,13 @@ signals:
     void rowDoubleClicked();
 
 private:
+    static constexpr int kFitRows = 200;           // rows measured when fitting the columns
+    static constexpr int kWidestColumnChars = 40;  // a fitted column is at most this many "M" wide
     void followDataset(int row);
+    void fitColumns();
     DatasetTableModel *m_model;
     bool m_syncing = false;
+    bool m_fitted = false;
 };
 
 // Takes the mouse wheel of a grid over a dataset: a turn towards the user moves to the next row, away from

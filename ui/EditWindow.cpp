@@ -59,8 +59,8 @@ EditWindow::EditWindow(Dataset &dataset, const QString &caption, QList<EditField
         QWidget *row = buildField(f);
         if (f.kind == FieldKind::Check)
             form->addRow(QString(), row);
-        else
-            form->addRow(f.caption, row);
+        else // a label names its field's shortcut after "&": "Nom & Prénom" shows its "&"
+            form->addRow(QString(f.caption).replace(QLatin1Char('&'), QLatin1String("&&")), row);
     }
     QVBoxLayout *layout = m_layout;
 
@@ -131,7 +131,7 @@ QWidget *EditWindow::buildField(const EditField &f) {
         break;
     }
     case FieldKind::Check: {
-        auto *check = new QCheckBox(f.caption, this);
+        auto *check = new QCheckBox(QString(f.caption).replace(QLatin1Char('&'), QLatin1String("&&")), this);
         connect(check, &QCheckBox::toggled, this, [this, check] { storeField(fieldOf(check), false); });
         editor = check;
         break;

@@ -210,25 +210,9 @@ void AnnexBrowseWindow::importFromSpreadsheet() {
     loadRows();
 }
 
-// The listed rows, 1 to N, sent to a workbook; the grid is hidden and the window disabled meanwhile.
+// The listed rows, 1 to N, sent to a workbook.
 void AnnexBrowseWindow::exportToSpreadsheet() {
-    m_exported.clear();
-    m_exporter.setSource(&dataset());
-    m_exporter.setFirstRow(1);
-    const int rows = std::max(1, dataset().rowCount());
-    m_exporter.setLastRow(rows);
-    m_exporter.setRows(rows);
-    grid()->hide();
-    setEnabled(false);
-    QString failure;
-    try {
-        m_exported = m_exporter.exportRows();
-    } catch (const DbError &e) {
-        failure = e.message();
-    }
-    setEnabled(true);
-    grid()->show();
-    finishExport(this, m_exporter, m_exported, failure);
+    m_exported = exportDatasetRows(this, grid(), m_exporter, dataset());
 }
 
 void AnnexBrowseWindow::buildCertificatePanel() {

@@ -1,5 +1,6 @@
 #include "app/windows/TFrmmain.h"
 
+#include "app/windows/RibbonLook.h"
 #include "app/windows/ScriptPanel.h"
 #include "data/Dataset.h"
 #include "data/TDatadeclaration.h"
@@ -109,10 +110,13 @@ QTabWidget *TFrmmain::buildRibbon() {
             if (c.place != CommandPlace::Ribbon || qstrcmp(c.container, name) != 0)
                 continue;
             auto *button = new QToolButton;
+            m_actions[i]->setIcon(ribbonIcon(c));
+            m_actions[i]->setToolTip(ribbonToolTip(c));
             button->setDefaultAction(m_actions[i]);
-            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+            button->setIconSize(QSize(32, 32));
             button->setAutoRaise(true);
-            button->setFixedSize(qMax(64, button->sizeHint().width()), 48);
+            button->setFixedSize(qMax(72, button->sizeHint().width() + 8), 66);
             row->addWidget(button);
         }
         row->addStretch();

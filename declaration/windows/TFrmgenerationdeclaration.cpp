@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -101,7 +102,16 @@ void TFrmgenerationdeclaration::ok() {
             return;
         const GenerationResult result =
             runGeneration(m_dm, {QDir::fromNativeSeparators(folder), m_type->currentIndex()});
-        showMessage(this, QStringLiteral("Fichiers de déclaration Crées"));
+        // Where and which: the accountant sends these very files.
+        QStringList names;
+        for (const QString &path : result.files)
+            names << QFileInfo(path).fileName();
+        QMessageBox done(QMessageBox::Information, QStringLiteral("Talvane"),
+                         QStringLiteral("Fichiers de déclaration Crées"), QMessageBox::Ok, this);
+        done.setInformativeText(QStringLiteral("Dossier : %1\n%2")
+                                    .arg(QDir::toNativeSeparators(QDir(folder).absolutePath()),
+                                         names.join(QLatin1Char('\n'))));
+        done.exec();
         if (!result.removedAnnexFiles.isEmpty() || !result.removedTemporaries.isEmpty()) {
             QStringList names;
             for (const QString &path : result.removedAnnexFiles + result.removedTemporaries)

@@ -270,7 +270,17 @@ TEST_F(DeclarationWindowsTest, FolderPickerFillsTheFolderField) {
                    static_cast<QDialog *>(dialog)->accept(); // the chosen folder, as "Choose" gives it
                });
     EXPECT_EQ(QDir::fromNativeSeparators(w->folderField()->text()), out.path());
-    EXPECT_EQ(generate(w, QString()), QStringList{kDone});
+    // The end says where the files are and which they are.
+    QStringList said;
+    withModals([&] { click(w->okButton()); },
+               [&](QWidget *modal) {
+                   auto *box = qobject_cast<QMessageBox *>(modal);
+                   ASSERT_NE(box, nullptr);
+                   said << box->text() << box->informativeText();
+                   box->accept();
+               });
+    EXPECT_EQ(said, (QStringList{kDone, QStringLiteral("Dossier : %1\nDECEMP_18\nANXEMP_1_18_1\nANXEMP_2_18_1\nANXEMP_7_18_1")
+                                            .arg(QDir::toNativeSeparators(QDir(out.path()).absolutePath()))}));
     EXPECT_TRUE(QFile::exists(out.filePath(QStringLiteral("DECEMP_18"))));
 }
 
@@ -471,8 +481,9 @@ TEST_F(DeclarationWindowsTest, DoubleClickThenValiderCorrectsTheLine) {
     doubleClickRow(grid, 2);
     ASSERT_TRUE(w->correctionGroup()->isVisible());
     typeInto(w->baseField(), QStringLiteral("99"));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                      grid->visualRect(grid->model()->index(5, 1)).center());
+    grid->scrollTo(grid->model()->index(5, 1));
+    const QRect cell = grid->visualRect(grid->model()->index(5, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 4, cell.center().y()));
     EXPECT_FALSE(w->correctionGroup()->isVisible());
     EXPECT_EQ(scalar(QStringLiteral("select ZONE2 from TABLEAURECAPITULATIF where ORDRE = 3")).toString(),
               QString(15, QLatin1Char(' ')));

@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -128,7 +129,7 @@ TEST_F(ExchangeWindowsTest, ABadRowStopsTheImportAndKeepsTheRowsBefore) {
     EXPECT_EQ(shown(tiers->grid(), QStringLiteral("Nom Tiers")), QStringList{QStringLiteral("ALPHA")});
 }
 
-TEST_F(ExchangeWindowsTest, ExportOfAnnexIWritesTheWorkbookQuietly) {
+TEST_F(ExchangeWindowsTest, ExportOfAnnexIWritesTheWorkbookAndSaysWhere) {
     for (int number : {1, 2, 3}) {
         const AnnexDefinition &a = annexDefinition(1);
         Dataset &ds = dm.annex(1);
@@ -153,10 +154,11 @@ TEST_F(ExchangeWindowsTest, ExportOfAnnexIWritesTheWorkbookQuietly) {
     ASSERT_EQ(w->dataset().rowCount(), 3);
     w->exporter().saveAfterExport = true;
     w->exporter().saveFile = folder.filePath(QStringLiteral("annexe1.xlsx"));
-    const QStringList none = answerMessageBoxes(
+    const QStringList done = answerMessageBoxes(
         [&] { QTest::mouseClick(w->button(QStringLiteral("Export Excel")), Qt::LeftButton); },
         QMessageBox::Ok);
-    EXPECT_TRUE(none.isEmpty()) << none.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(done, QStringList{QStringLiteral("Export Excel terminé : classeur enregistré dans « %1 ».")
+                                    .arg(QDir::toNativeSeparators(w->exporter().savePath()))});
     EXPECT_EQ(w->exportedFile(), w->exporter().savePath());
     EXPECT_TRUE(QFile::exists(w->exportedFile()));
     EXPECT_EQ(w->exporter().rows(), 3);
@@ -173,6 +175,31 @@ TEST_F(ExchangeWindowsTest, ExportOfAnnexIWritesTheWorkbookQuietly) {
     EXPECT_TRUE(w->exportedFile().isEmpty());
     EXPECT_TRUE(w->isEnabled());
     EXPECT_TRUE(w->grid()->isVisible());
+}
+
+// Without a save file the workbook goes to the temporary folder; where no spreadsheet application shows it
+// (always offscreen) the user says where to keep it and is told where it is.
+TEST_F(ExchangeWindowsTest, ExportWithoutASaveFileAsksWhereToKeepTheWorkbook) {
+    auto *w = openFromRibbon<AnnexBrowseWindow>(QStringLiteral("Annexes"), QStringLiteral("2"));
+    ASSERT_NE(w, nullptr);
+    const QString kept = folder.filePath(QStringLiteral("gardé.xlsx"));
+    QStringList said;
+    withModals([&] { QTest::mouseClick(w->button(QStringLiteral("Export Excel")), Qt::LeftButton); },
+               [&](QWidget *modal) {
+                   if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                       said << dialog->windowTitle();
+                       dialog->selectFile(kept);
+                       static_cast<QDialog *>(dialog)->accept();
+                   } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                       said << box->text();
+                       box->accept();
+                   }
+               });
+    EXPECT_EQ(said, (QStringList{QStringLiteral("Enregistrer le classeur Excel"),
+                                 QStringLiteral("Export Excel terminé : classeur enregistré dans « %1 ».")
+                                     .arg(QDir::toNativeSeparators(kept))}));
+    EXPECT_EQ(w->exportedFile(), kept);
+    EXPECT_TRUE(QFile::exists(kept));
 }
 
 // Two Annex II rows of the active company and one of another company and year, as a file gives them.

@@ -223,7 +223,8 @@ TEST_P(ExportWindowRowsTest, WorkbookHoldsTheTitlesAndTheRowsChosen) {
     saveTo(w, file);
 
     const QStringList messages = click(w->button(QStringLiteral("Export vers Excel")));
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Export Excel terminé : classeur enregistré dans « %1 ».")
+                                        .arg(QDir::toNativeSeparators(w->exporter().savePath()))});
     EXPECT_TRUE(
         w->statusLabel()->text().startsWith(QStringLiteral("Sended Rows : %1 in... ").arg(c.exported.size())))
         << w->statusLabel()->text().toStdString();
@@ -419,7 +420,9 @@ TEST_F(ExportWindowTest, ADbaseTableIsExportedAndAParadoxTableRefused) {
     EXPECT_EQ(w->fileGrid()->model()->index(1, 1).data().toString(), QStringLiteral("-3.25"));
 
     saveTo(w, folder.filePath(QStringLiteral("table.xlsx")));
-    EXPECT_TRUE(click(w->button(QStringLiteral("Export vers Excel"))).isEmpty());
+    EXPECT_EQ(click(w->button(QStringLiteral("Export vers Excel"))),
+              QStringList{QStringLiteral("Export Excel terminé : classeur enregistré dans « %1 ».")
+                              .arg(QDir::toNativeSeparators(folder.filePath(QStringLiteral("table.xlsx"))))});
     const std::vector<SheetRow> sheet = XlsxReader(folder.filePath(QStringLiteral("table.xlsx"))).readAll(0);
     const std::vector<QVariantList> expected = {{QStringLiteral("NOM"), QStringLiteral("MONTANT")},
                                                 {QStringLiteral("Hédi"), 12.5},

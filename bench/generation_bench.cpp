@@ -112,6 +112,7 @@ double fetchMs(TDatadeclaration &dm, int *rows) {
 
 struct Measure {
     double ms = 1e18;
+    double cpuMs = 0; // user and system time of the process: what it costs on a machine shared by others
     long peakMb = 0;
     int status = 0;
 };
@@ -141,6 +142,8 @@ Measure runProcess(const QStringList &arguments) {
     wait4(pid, &status, 0, &usage);
     m.ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
     m.peakMb = usage.ru_maxrss / 1024;
+    m.cpuMs = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+              static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
     m.status = status;
     posix_spawn_file_actions_destroy(&actions);
     return m;
@@ -245,7 +248,8 @@ QString aggregateScript(const QString &path) {
 }
 
 void printMeasure(const char *what, const Measure &m) {
-    std::printf("  %-44s %9.1f ms  peak %5ld MB%s\n", what, m.ms, m.peakMb, m.status ? "  (FAILED)" : "");
+    std::printf("  %-44s %9.1f ms (cpu %9.1f ms)  peak %5ld MB%s\n", what, m.ms, m.cpuMs, m.peakMb,
+                m.status ? "  (exit status not 0)" : "");
     std::fflush(stdout);
 }
 

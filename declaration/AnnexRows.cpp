@@ -80,8 +80,8 @@ QVariant DatasetRows::bytes(int column) const {
 }
 
 AnnexStatementRows::AnnexStatementRows(TDatadeclaration &dm, int annex, const QString &code,
-                                       const QString &exercice, const QStringList &columns)
-    : m_statement(dm.IBTransaction1), m_count(countAnnexRows(dm, annex, code, exercice)) {
+                                       const QString &exercice, const QStringList &columns, bool countFirst)
+    : m_statement(dm.IBTransaction1), m_count(countFirst ? countAnnexRows(dm, annex, code, exercice) : -1) {
     m_statement.prepare(annexSql(dm, annex, columns.join(QStringLiteral(", ")), true));
     bindScope(m_statement, code, exercice);
     m_record.resize(static_cast<std::size_t>(m_statement.layout().recordSize()));

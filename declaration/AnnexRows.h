@@ -15,7 +15,7 @@ class TDatadeclaration;
 class AnnexRows {
 public:
     virtual ~AnnexRows() = default;
-    virtual qint64 count() const = 0;
+    virtual qint64 count() const = 0; // -1 when not known before reading
     // Moves to the next row, the first on the first call; false past the last.
     virtual bool next() = 0;
     virtual int columnIndex(const QString &name) const = 0; // case-insensitive, -1 when absent
@@ -43,11 +43,12 @@ private:
 
 // The rows of an annex for a declarant code and fiscal year, in the order of its file, read once through a
 // forward-only statement of the annex query of the data module (its conditions and order) that selects
-// only `columns`. The count is taken first, by the same conditions.
+// only `columns`. With `countFirst` the count is taken first, by the same conditions (one more reading of
+// the rows on the server); without, count() is -1 (not known).
 class AnnexStatementRows : public AnnexRows {
 public:
     AnnexStatementRows(TDatadeclaration &dm, int annex, const QString &code, const QString &exercice,
-                       const QStringList &columns);
+                       const QStringList &columns, bool countFirst = true);
     qint64 count() const override { return m_count; }
     bool next() override;
     int columnIndex(const QString &name) const override { return m_statement.layout().indexOf(name); }

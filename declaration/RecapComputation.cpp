@@ -179,7 +179,7 @@ std::vector<RecapRecord> computeRecap(TDatadeclaration &dm, const QString &code,
     clearRecap(dm);
     RecapFeed feed;
     for (int annex = 1; annex <= 6; ++annex) {
-        AnnexStatementRows rows(dm, annex, code, exercice, annexRecapColumns(annex));
+        AnnexStatementRows rows(dm, annex, code, exercice, annexRecapColumns(annex), false);
         feed.start(annex, rows);
         while (rows.next())
             feed.add();

@@ -591,3 +591,20 @@ INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (37, 3, 'Ventes d
 INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (38, 0, 'Total des retenues à la source');
 
 COMMIT;
+
+-- ===================================================================
+-- Lines of the recapitulative table corrected by the user, per company
+-- and fiscal year, kept when the table is computed again. A database
+-- made before this table existed simply keeps no corrections.
+-- ===================================================================
+
+CREATE TABLE RECAPCORRECTION (
+  CODESOCIETE VARCHAR(12) NOT NULL,
+  EXERCICE VARCHAR(4) NOT NULL,
+  ORDRE SMALLINT NOT NULL,
+  ZONE2 VARCHAR(15),
+  ZONE4 VARCHAR(15),
+  CONSTRAINT PK_RECAPCORRECTION PRIMARY KEY (CODESOCIETE, EXERCICE, ORDRE)
+);
+
+COMMIT;

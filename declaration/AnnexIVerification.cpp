@@ -1,17 +1,55 @@
 #include "declaration/AnnexIVerification.h"
 
 #include "annexes/AnnexVerification.h"
+#include "data/FbStatement.h"
 #include "data/TDatadeclaration.h"
 #include "declaration/CompanyRow.h"
+
+namespace {
+
+// Rows verified at a time: the dataset holds one block of order numbers, whatever the size of the annex.
+constexpr qint64 kBlock = 50000;
+
+// The lowest and highest order numbers of the company's Annex I rows; empty when it has none.
+std::optional<std::pair<qint64, qint64>> orderRange(TDatadeclaration &dm, const CompanyRow &company) {
+    FbStatement range(dm.IBTransaction1);
+    range.prepare(QStringLiteral("select min(NUMEROORDRE), max(NUMEROORDRE) from ANNEXEI where "
+                                 "codesociete=:code and exercice=:exercice"));
+    range.setParameter(QStringLiteral("code"), company.code);
+    range.setParameter(QStringLiteral("exercice"), company.exercice);
+    range.execute();
+    std::vector<char> record(static_cast<std::size_t>(range.layout().recordSize()));
+    std::optional<std::pair<qint64, qint64>> result;
+    if (range.fetch(record.data()) && !range.layout().isNull(record.data(), 0))
+        result = std::make_pair(range.layout().read(record.data(), 0).toLongLong(),
+                                range.layout().read(record.data(), 1).toLongLong());
+    range.closeCursor();
+    return result;
+}
+
+} // namespace
 
 void verifyAnnexI(TDatadeclaration &dm, const CompanyRow &company) {
     // The run says nothing itself: the window tells when the files are written.
     dm.verificationMessage = false;
     Dataset &annex = dm.iannexei;
     annex.close();
+    const std::optional<std::pair<qint64, qint64>> range = orderRange(dm, company);
     annex.setSql(QStringList{QStringLiteral("select * from ANNEXEI"),
-                             QStringLiteral("where codesociete=:code and exercice=:exercice")});
+                             QStringLiteral("where codesociete=:code and exercice=:exercice"),
+                             QStringLiteral("and NUMEROORDRE >= :premier and NUMEROORDRE <= :dernier")});
     annex.setScope({company.code, company.exercice});
-    annex.open();
-    verifyAnnex(dm, 1);
+    if (!range) {
+        annex.setParam(QStringLiteral("premier"), 0);
+        annex.setParam(QStringLiteral("dernier"), -1);
+        annex.open();
+        return;
+    }
+    for (qint64 first = range->first; first <= range->second; first += kBlock) {
+        annex.close();
+        annex.setParam(QStringLiteral("premier"), first);
+        annex.setParam(QStringLiteral("dernier"), first + kBlock - 1);
+        annex.open();
+        verifyAnnex(dm, 1);
+    }
 }

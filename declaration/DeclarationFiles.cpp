@@ -3,6 +3,7 @@
 #include "data/ControlCharacters.h"
 #include "data/Dataset.h"
 #include "data/Win1252.h"
+#include "declaration/AnnexRows.h"
 #include "declaration/DeclarationError.h"
 #include "declaration/RecapComputation.h"
 #include "declaration/RecordWriter.h"
@@ -23,13 +24,21 @@ namespace {
 
 constexpr qsizetype kChunk = 1 << 20;
 
-HeldValues heldValues(const DeclarationContent &content) {
+HeldValues heldValues(const CompanyRow &company, int declarationType, const std::array<bool, 7> &present) {
     HeldValues held;
-    held.declarant = win1252::encode(content.company.code);
-    held.exercice = content.company.exercice.toLatin1();
-    held.declarationType = QByteArray::number(content.declarationType);
-    for (const Dataset *annex : content.annexes)
-        held.presence += annex && !annex->isEmpty() ? '0' : '1';
+    held.declarant = win1252::encode(company.code);
+    held.exercice = company.exercice.toLatin1();
+    held.declarationType = QByteArray::number(declarationType);
+    for (bool p : present)
+        held.presence += p ? '0' : '1';
+    return held;
+}
+
+HeldValues heldValues(const DeclarationContent &content) {
+    std::array<bool, 7> present{};
+    for (std::size_t i = 0; i < 7; ++i)
+        present[i] = content.annexes[i] && !content.annexes[i]->isEmpty();
+    HeldValues held = heldValues(content.company, content.declarationType, present);
     held.company = &content.company;
     return held;
 }
@@ -58,10 +67,10 @@ QString valueFault(const FieldFault &f) {
     return shownValue(f) + QLatin1Char(' ') + faultText(f.fault, f.field->width);
 }
 
-QString rowFault(int annex, const Dataset &rows, int row, const FieldFault &f) {
+QString rowFault(int annex, const AnnexRows &rows, const FieldFault &f) {
     return QStringLiteral("%1, numéro d'ordre %2, colonne %3 (positions %4-%5) : %6.")
         .arg(annexName(annex))
-        .arg(rows.valueAt(row, QStringLiteral("NUMEROORDRE")).toInt())
+        .arg(rows.value(rows.columnIndex(QStringLiteral("NUMEROORDRE"))).toInt())
         .arg(QLatin1String(f.field->name))
         .arg(f.field->first)
         .arg(f.field->last())
@@ -208,76 +217,159 @@ void removeFromFolder(const QString &path, QStringList *removed, const QString &
     *removed << path;
 }
 
-void writeOne(FileOutput &out, const RecordWriter &writer, const HeldValues &held, int row,
-              std::vector<qint64> &sums) {
-    if (FieldFault f = writer.write(held, row, out.record(writer.width()), sums))
-        throw DeclarationError(QStringLiteral("Écriture interrompue : la colonne %1 ne peut pas être écrite.")
-                                   .arg(QLatin1String(f.field->name)));
-    out.flushIfFull();
+// The faults of a run: the first ones kept to be shown, the others counted.
+class Faults {
+public:
+    static constexpr int kShown = 10;
+    void add(const QString &fault) {
+        if (m_shown.size() < kShown)
+            m_shown << fault;
+        ++m_count;
+    }
+    void add(const QStringList &faults) {
+        for (const QString &f : faults)
+            add(f);
+    }
+    bool isEmpty() const { return m_count == 0; }
+    QString message() const {
+        QStringList shown = m_shown;
+        if (m_count > kShown)
+            shown << QStringLiteral("… et %1 autres anomalies.").arg(m_count - kShown);
+        return QStringLiteral("Les fichiers de déclaration ne peuvent pas être écrits :\n") +
+               shown.join(QLatin1Char('\n')) + QStringLiteral("\nAucun fichier n'a été écrit.");
+    }
+
+private:
+    QStringList m_shown;
+    qint64 m_count = 0;
+};
+
+// The faults of the year, the declaration type and the company's texts, which no row changes.
+QStringList runFaults(const CompanyRow &company, int declarationType) {
+    QStringList faults;
+    if (!company.hasFourDigitYear())
+        faults << QStringLiteral("L'exercice « %1 » de la société %2 n'est pas une année de quatre chiffres.")
+                      .arg(company.exercice, company.code);
+    if (declarationType < 0 || declarationType > 2)
+        faults << QStringLiteral("Le type de déclaration doit être 0 (Spontané), 1 (Régularisation) ou 2 "
+                                 "(Redressement).");
+    return faults;
 }
 
-void writeDeclaration(FileOutput &out, const DeclarationContent &content, const HeldValues &held) {
+QStringList recapFaults(const Dataset &recap) {
+    try {
+        checkRecapForWriting(recapRecords(recap));
+    } catch (const DeclarationError &e) {
+        return {e.message()};
+    }
+    return {};
+}
+
+// A record written, or the fault that stops it. A text held for the whole run (the declarant code) is
+// reported once with the company: the record's own fields are then checked without it.
+FieldFault writeRecord(FileOutput &out, const RecordWriter &writer, const HeldValues &held,
+                       std::vector<qint64> &sums) {
+    const std::vector<qint64> before = sums;
+    FieldFault f = writer.write(held, out.record(writer.width()), sums);
+    if (f && f.field->source == Source::Declarant) {
+        sums = before;
+        f = writer.check(held, sums);
+    }
+    return f;
+}
+
+void writeDeclaration(FileOutput &out, const Dataset &recap, const HeldValues &held) {
     std::vector<qint64> none;
-    writeOne(out, RecordWriter(declarationHeaderFormat(), 0, nullptr), held, -1, none);
-    const RecordWriter recap(recapRecordFormat(), 0, content.recap);
-    for (int row = 0; row < content.recap->rowCount(); ++row)
-        writeOne(out, recap, held, row, none);
+    writeRecord(out, RecordWriter(declarationHeaderFormat(), 0, nullptr), held, none);
+    DatasetRows rows(recap);
+    const RecordWriter line(recapRecordFormat(), 0, &rows);
+    while (rows.next()) {
+        if (FieldFault f = writeRecord(out, line, held, none))
+            throw DeclarationError(QStringLiteral("Écriture interrompue : la colonne %1 ne peut pas être écrite.")
+                                       .arg(QLatin1String(f.field->name)));
+        out.flushIfFull();
+    }
+    out.finish();
 }
 
-void writeAnnex(FileOutput &out, int annex, const Dataset &rows, HeldValues held) {
+// One annex file from its rows, read once: every row checked and encoded as it is written, its amounts
+// summed for the T record, and fed to the recap when one is computed on the way.
+void writeAnnex(FileOutput &out, int annex, AnnexRows &rows, HeldValues held, RecapFeed *feed,
+                Faults &faults) {
     const AnnexFormat &format = annexFormat(annex);
-    held.rowCount = rows.rowCount();
+    held.rowCount = rows.count();
     const RecordWriter line(format.line, annex, &rows);
     std::vector<qint64> sums(line.sumSlots(), 0);
-    writeOne(out, RecordWriter(format.header, annex, nullptr), held, -1, sums);
-    for (int row = 0; row < rows.rowCount(); ++row)
-        writeOne(out, line, held, row, sums);
-    writeOne(out, RecordWriter(format.totals, annex, nullptr, &format.line), held, -1, sums);
+    writeRecord(out, RecordWriter(format.header, annex, nullptr), held, sums); // checked before the rows
+    if (feed)
+        feed->start(annex, rows);
+    qint64 read = 0;
+    while (rows.next()) {
+        ++read;
+        if (FieldFault f = writeRecord(out, line, held, sums))
+            faults.add(rowFault(annex, rows, f));
+        if (feed)
+            feed->add();
+        out.flushIfFull();
+    }
+    if (read != held.rowCount)
+        faults.add(QStringLiteral("%1 : %2 lignes comptées, %3 lues ; les lignes ont changé pendant la "
+                                  "génération, générez de nouveau les fichiers.")
+                       .arg(annexName(annex))
+                       .arg(held.rowCount)
+                       .arg(read));
+    if (FieldFault f = writeRecord(out, RecordWriter(format.totals, annex, nullptr, &format.line), held, sums))
+        faults.add(recordFault(annex, "T", f));
+    out.finish();
 }
 
 } // namespace
 
 QStringList checkBeforeWriting(const DeclarationContent &content) {
-    QStringList faults;
-    if (!content.company.hasFourDigitYear())
-        faults << QStringLiteral("L'exercice « %1 » de la société %2 n'est pas une année de quatre chiffres.")
-                      .arg(content.company.exercice, content.company.code);
-    if (content.declarationType < 0 || content.declarationType > 2)
-        faults << QStringLiteral("Le type de déclaration doit être 0 (Spontané), 1 (Régularisation) ou 2 "
-                                 "(Redressement).");
-    if (content.recap) {
-        try {
-            checkRecapForWriting(recapRecords(*content.recap));
-        } catch (const DeclarationError &e) {
-            faults << e.message();
-        }
-    }
     HeldValues held = heldValues(content);
+    QStringList faults = runFaults(content.company, content.declarationType);
+    if (content.recap)
+        faults << recapFaults(*content.recap);
     faults << companyFaults(content.company, held);
     for (int annex = 1; annex <= 7; ++annex) {
-        const Dataset *rows = content.annexes[static_cast<std::size_t>(annex - 1)];
-        if (!rows || rows->isEmpty())
+        const Dataset *dataset = content.annexes[static_cast<std::size_t>(annex - 1)];
+        if (!dataset || dataset->isEmpty())
             continue;
+        DatasetRows rows(*dataset);
         const AnnexFormat &format = annexFormat(annex);
-        held.rowCount = rows->rowCount();
-        const RecordWriter line(format.line, annex, rows);
+        held.rowCount = rows.count();
+        const RecordWriter line(format.line, annex, &rows);
         std::vector<qint64> sums(line.sumSlots(), 0);
         // The company's texts were checked once above.
-        if (FieldFault f = RecordWriter(format.header, annex, nullptr).check(held, -1, sums);
+        if (FieldFault f = RecordWriter(format.header, annex, nullptr).check(held, sums);
             f && f.fault != Fault::ControlCharacter)
             faults << recordFault(annex, "E", f);
-        for (int row = 0; row < rows->rowCount(); ++row)
-            if (FieldFault f = line.check(held, row, sums))
-                faults << rowFault(annex, *rows, row, f);
-        if (FieldFault f = RecordWriter(format.totals, annex, nullptr, &format.line).check(held, -1, sums))
+        while (rows.next())
+            if (FieldFault f = line.check(held, sums))
+                faults << rowFault(annex, rows, f);
+        if (FieldFault f = RecordWriter(format.totals, annex, nullptr, &format.line).check(held, sums))
             faults << recordFault(annex, "T", f);
     }
     return faults;
 }
 
 WrittenFiles writeDeclarationFiles(const DeclarationContent &content, const QString &folder) {
+    std::vector<std::unique_ptr<DatasetRows>> rows;
+    DeclarationPass pass;
+    pass.company = content.company;
+    pass.declarationType = content.declarationType;
+    for (std::size_t i = 0; i < 7; ++i)
+        if (content.annexes[i] && !content.annexes[i]->isEmpty()) {
+            rows.push_back(std::make_unique<DatasetRows>(*content.annexes[i]));
+            pass.annexes[i] = rows.back().get();
+        }
+    pass.recap = [&]() -> const Dataset & { return *content.recap; };
+    return writeDeclarationInOnePass(pass, folder);
+}
+
+WrittenFiles writeDeclarationInOnePass(DeclarationPass &pass, const QString &folder) {
     const QDir dir(folder);
-    const QString &exercice = content.company.exercice;
+    const QString &exercice = pass.company.exercice;
     const QString declaration = dir.filePath(declarationFileName(exercice));
     WrittenFiles result;
     const QString leftoverMessage =
@@ -288,23 +380,62 @@ WrittenFiles writeDeclarationFiles(const DeclarationContent &content, const QStr
         removeFromFolder(temporaryPath(dir.filePath(annexFileName(annex, exercice))),
                          &result.removedTemporaries, leftoverMessage);
 
-    const HeldValues held = heldValues(content);
-    std::vector<std::unique_ptr<FileOutput>> files; // DECEMP_ first
-    files.push_back(std::make_unique<FileOutput>(declaration));
-    writeDeclaration(*files.back(), content, held);
-    files.back()->finish();
-    for (int annex = 1; annex <= 7; ++annex) {
-        const Dataset *rows = content.annexes[static_cast<std::size_t>(annex - 1)];
-        if (!rows || rows->isEmpty())
-            continue;
-        files.push_back(std::make_unique<FileOutput>(dir.filePath(annexFileName(annex, exercice))));
-        writeAnnex(*files.back(), annex, *rows, held);
-        files.back()->finish();
-    }
-    const QDateTime stamp = QDateTime::currentDateTimeUtc();
-    for (const auto &file : files)
-        file->seal(stamp);
+    auto rowsOf = [&](int annex) { return pass.annexes[static_cast<std::size_t>(annex - 1)]; };
+    auto present = [&](int annex) { return rowsOf(annex) && rowsOf(annex)->count() > 0; };
+    std::array<bool, 7> presence{};
+    for (int annex = 1; annex <= 7; ++annex)
+        presence[static_cast<std::size_t>(annex - 1)] = present(annex);
+    HeldValues held = heldValues(pass.company, pass.declarationType, presence);
+    held.company = &pass.company;
 
+    Faults faults;
+    faults.add(runFaults(pass.company, pass.declarationType));
+    // Without a feed the table does not depend on the rows: it is checked and written first.
+    std::unique_ptr<FileOutput> declarationFile;
+    auto declare = [&] {
+        const Dataset &recap = pass.recap();
+        const QStringList recapFault = recapFaults(recap);
+        faults.add(recapFault);
+        declarationFile = std::make_unique<FileOutput>(declaration);
+        if (recapFault.isEmpty() && faults.isEmpty())
+            writeDeclaration(*declarationFile, recap, held);
+    };
+    if (!pass.recapFeed)
+        declare();
+    faults.add(companyFaults(pass.company, held));
+    // The counts, before any row is read: an annex whose rows cannot be counted in its E record is
+    // refused without reading them.
+    bool countRefused = false;
+    for (int annex = 1; annex <= 7; ++annex) {
+        if (!present(annex))
+            continue;
+        held.rowCount = rowsOf(annex)->count();
+        std::vector<qint64> none;
+        if (FieldFault f = RecordWriter(annexFormat(annex).header, annex, nullptr).check(held, none);
+            f && f.fault != Fault::ControlCharacter) {
+            faults.add(recordFault(annex, "E", f));
+            countRefused = countRefused || f.field->source == Source::RowCount;
+        }
+    }
+    if (countRefused)
+        throw DeclarationError(faults.message());
+
+    std::vector<std::unique_ptr<FileOutput>> annexFiles;
+    for (int annex = 1; annex <= 7; ++annex) {
+        if (!present(annex))
+            continue;
+        annexFiles.push_back(std::make_unique<FileOutput>(dir.filePath(annexFileName(annex, exercice))));
+        writeAnnex(*annexFiles.back(), annex, *rowsOf(annex), held, pass.recapFeed, faults);
+    }
+    if (pass.recapFeed)
+        declare();
+    if (!faults.isEmpty())
+        throw DeclarationError(faults.message());
+
+    const QDateTime stamp = QDateTime::currentDateTimeUtc();
+    declarationFile->seal(stamp);
+    for (const auto &file : annexFiles)
+        file->seal(stamp);
     // The annex files take their names first and DECEMP_ last, once the files of annexes now empty are
     // gone: a new DECEMP_ in the folder means that its whole set is there.
     QStringList placed;
@@ -325,11 +456,10 @@ WrittenFiles writeDeclarationFiles(const DeclarationContent &content, const QStr
         placed << QDir::toNativeSeparators(file.path());
         testHookAfterRename(++renamed);
     };
-    for (std::size_t i = 1; i < files.size(); ++i)
-        moveIntoPlace(*files[i]);
+    for (const auto &file : annexFiles)
+        moveIntoPlace(*file);
     for (int annex = 1; annex <= 7; ++annex) {
-        const Dataset *rows = content.annexes[static_cast<std::size_t>(annex - 1)];
-        if (!rows || rows->isEmpty())
+        if (!present(annex))
             removeFromFolder(
                 dir.filePath(annexFileName(annex, exercice)), &result.removedAnnexFiles,
                 QStringLiteral("Le fichier « %1 » d'une génération précédente, dont l'annexe n'a plus de "
@@ -339,9 +469,10 @@ WrittenFiles writeDeclarationFiles(const DeclarationContent &content, const QStr
                         .arg(declarationFileName(exercice)));
     }
     syncFolder(folder);
-    moveIntoPlace(*files.front());
+    moveIntoPlace(*declarationFile);
     syncFolder(folder);
-    for (const auto &file : files)
+    result.files << declarationFile->path();
+    for (const auto &file : annexFiles)
         result.files << file->path();
     return result;
 }

@@ -4,8 +4,11 @@
 
 #include <QStringList>
 #include <array>
+#include <functional>
 
+class AnnexRows;
 class Dataset;
+class RecapFeed;
 
 // What the declaration files are written from: the company declared, the declaration type, the seven
 // annex queries opened on its code and year, and TABLEAURECAPITULATIF read ordered by ORDRE.
@@ -37,3 +40,23 @@ inline constexpr char kTemporarySuffix[] = ".talvane.tmp";
 // DeclarationError naming the file and the system's reason; no file of the folder is then replaced
 // (unless renaming itself fails part way, which the message says: DECEMP_ is then the earlier one).
 WrittenFiles writeDeclarationFiles(const DeclarationContent &content, const QString &folder);
+
+// A run written in one pass over the rows: each annex's rows read once, each row checked and encoded as it
+// is written to the annex's temporary file, its amounts summed for the T record and, when the recap is
+// computed on the way, fed to it; nothing is kept per row.
+struct DeclarationPass {
+    CompanyRow company;
+    int declarationType = 0;
+    std::array<AnnexRows *, 7> annexes{}; // null or without rows: no file
+    // Fed with the rows of Annexes I to VI as they are written; null when the table is written as it stands.
+    RecapFeed *recapFeed = nullptr;
+    // TABLEAURECAPITULATIF to write into DECEMP_, asked once: before the annexes without a feed, after them
+    // (the feed complete) with one.
+    std::function<const Dataset &()> recap;
+};
+
+// Writes the set as writeDeclarationFiles does, in one pass. Every fault that checkBeforeWriting would
+// name refuses the whole set: the temporaries are dropped and DeclarationError gives the first ten faults
+// and says that no file was written. An annex whose rows cannot be counted in six digits is refused before
+// any of its rows is read. A DeclarationError of the recap feed stops the run as it is.
+WrittenFiles writeDeclarationInOnePass(DeclarationPass &pass, const QString &folder);

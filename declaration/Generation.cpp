@@ -3,6 +3,7 @@
 #include "data/DbError.h"
 #include "data/TDatadeclaration.h"
 #include "data/Win1252.h"
+#include "declaration/AnnexRows.h"
 #include "declaration/DeclarationError.h"
 #include "declaration/DeclarationFiles.h"
 #include "declaration/RecapComputation.h"
@@ -10,10 +11,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <memory>
 
 namespace {
-
-constexpr int kMaxFaultsShown = 10;
 
 void checkFolder(const QString &folder) {
     if (folder.trimmed().isEmpty())
@@ -37,14 +37,6 @@ CompanyRow markedCompanyOrThrow(TDatadeclaration &dm) {
                            "quatre chiffres. Aucun fichier n'a été écrit.")
                 .arg(marked->exercice, marked->code));
     return *marked;
-}
-
-QString faultsMessage(const QStringList &faults) {
-    QStringList shown = faults.mid(0, kMaxFaultsShown);
-    if (faults.size() > kMaxFaultsShown)
-        shown << QStringLiteral("… et %1 autres anomalies.").arg(faults.size() - kMaxFaultsShown);
-    return QStringLiteral("Les fichiers de déclaration ne peuvent pas être écrits :\n") +
-           shown.join(QLatin1Char('\n')) + QStringLiteral("\nAucun fichier n'a été écrit.");
 }
 
 } // namespace
@@ -73,27 +65,36 @@ GenerationResult runGeneration(TDatadeclaration &dm, const GenerationRequest &re
         }
     }
 
-    openAnnexQueries(dm, company.code, company.exercice);
-    // The table has no company column: it is written as it stands (corrections included) only when this run
-    // computed it for the company declared.
-    if (recapComputedFor(dm) == RecapOwner{company.code, company.exercice}) {
-        dm.Itableaurecap.reopen();
-    } else {
-        computeRecapFromQueries(dm, company.code, company.exercice);
-        result.recapRecomputed = true;
+    // Each annex is counted, then read once as the files are written. The table has no company column: it
+    // is written as it stands (corrections included) when this run computed it for the company declared,
+    // and computed on the same pass otherwise.
+    std::array<std::unique_ptr<AnnexStatementRows>, 7> rows;
+    DeclarationPass pass;
+    pass.company = company;
+    pass.declarationType = request.declarationType;
+    for (int annex = 1; annex <= 7; ++annex) {
+        auto &annexRows = rows[static_cast<std::size_t>(annex - 1)];
+        annexRows = std::make_unique<AnnexStatementRows>(dm, annex, company.code, company.exercice,
+                                                         annexFileColumns(annex));
+        pass.annexes[static_cast<std::size_t>(annex - 1)] = annexRows.get();
     }
+    const bool keepTable = recapComputedFor(dm) == RecapOwner{company.code, company.exercice};
+    RecapFeed feed;
+    if (!keepTable) {
+        clearRecap(dm);
+        pass.recapFeed = &feed;
+    }
+    pass.recap = [&]() -> const Dataset & {
+        if (keepTable) {
+            dm.Itableaurecap.reopen();
+        } else {
+            storeRecap(dm, feed.sums(), company.code, company.exercice);
+            result.recapRecomputed = true;
+        }
+        return dm.Itableaurecap;
+    };
 
-    DeclarationContent content;
-    content.company = company;
-    content.declarationType = request.declarationType;
-    for (int annex = 1; annex <= 7; ++annex)
-        content.annexes[static_cast<std::size_t>(annex - 1)] = &dm.annexQuery(annex);
-    content.recap = &dm.Itableaurecap;
-    const QStringList faults = checkBeforeWriting(content);
-    if (!faults.isEmpty())
-        throw DeclarationError(faultsMessage(faults));
-
-    WrittenFiles written = writeDeclarationFiles(content, request.folder);
+    WrittenFiles written = writeDeclarationInOnePass(pass, request.folder);
     result.files = std::move(written.files);
     result.removedAnnexFiles = std::move(written.removedAnnexFiles);
     result.removedTemporaries = std::move(written.removedTemporaries);
@@ -103,9 +104,11 @@ GenerationResult runGeneration(TDatadeclaration &dm, const GenerationRequest &re
 DeclarationOpening openDeclarationWindow(TDatadeclaration &dm) {
     DeclarationOpening opening;
     opening.company = activeCompanyRowOrThrow(dm);
-    opening.annexRows = openAnnexQueries(dm, opening.company.code, opening.company.exercice);
+    for (int annex = 1; annex <= 7; ++annex)
+        opening.annexRows[static_cast<std::size_t>(annex - 1)] =
+            static_cast<int>(countAnnexRows(dm, annex, opening.company.code, opening.company.exercice));
     try {
-        computeRecapFromQueries(dm, opening.company.code, opening.company.exercice);
+        computeRecap(dm, opening.company.code, opening.company.exercice);
     } catch (const DeclarationError &e) {
         opening.recapError = e.message();
     }

@@ -27,9 +27,10 @@ struct GenerationResult {
     QStringList removedTemporaries; // temporaries of an interrupted run, removed
 };
 
-// For the marked company: Annex I verification, the seven annex queries, the recapitulative table (kept
-// with its corrections when it was last computed for this company and year in this run, recomputed
-// otherwise), the check of every row, then DECEMP_ and the annex files (writeDeclarationFiles). Throws
+// For the marked company: Annex I verification, then one pass (writeDeclarationInOnePass): each annex
+// counted, then read once as its file is written, every row checked on the way; the recapitulative table
+// kept as it stands when it was last computed for this company and year in this run, computed on the same
+// pass otherwise (corrections kept for the company and year included); DECEMP_ last. Throws
 // DeclarationError with the French message to show; nothing is written then.
 GenerationResult runGeneration(TDatadeclaration &dm, const GenerationRequest &request);
 

@@ -3,45 +3,51 @@
 #include "data/FbStatement.h"
 #include "data/TDatadeclaration.h"
 #include "data/Win1252.h"
+#include "declaration/AnnexRows.h"
 #include "declaration/DeclarationError.h"
 #include "declaration/FieldEncoding.h"
+#include "declaration/RecapCorrections.h"
 #include "declaration/RecapLines.h"
 #include "declaration/RecapSums.h"
+
+#include <algorithm>
 
 namespace {
 
 constexpr const char *kOwnerProperty = "talvaneRecapComputedFor";
+constexpr int kTotalOrdre = 38;
 
 QString dinars(double value) {
     return shownNumber(value, 3);
 }
 
-// A row of an annex query, as the recap sums read it.
-class DatasetRow : public recap::AnnexRow {
+// The current row of an annex's rows, as the recap sums read it.
+class RowsRecapRow : public recap::AnnexRow {
 public:
-    DatasetRow(const Dataset &ds, int annex) : m_ds(ds), m_annex(annex) {}
+    RowsRecapRow(const AnnexRows &rows, int annex)
+        : m_rows(rows), m_annex(annex), m_ordre(rows.columnIndex(QStringLiteral("NUMEROORDRE"))) {}
     int columnIndex(const char *name) const override {
-        const int i = m_ds.fieldIndex(QLatin1String(name));
+        const int i = m_rows.columnIndex(QLatin1String(name));
         if (i < 0)
             throw DeclarationError(QStringLiteral("La colonne %1 est absente de la table de l'%2.")
                                        .arg(QLatin1String(name), annexName(m_annex)));
         return i;
     }
-    QString columnName(int column) const override { return m_ds.fieldName(column); }
+    QString columnName(int column) const override { return m_rows.column(column).name; }
     // Doubles are read without the variant's conversions.
     std::optional<double> amount(int column) const override {
-        const QVariant v = m_ds.valueAt(row, column);
+        const QVariant v = m_rows.value(column);
         return v.typeId() == QMetaType::Double ? *static_cast<const double *>(v.constData()) : v.toDouble();
     }
     std::optional<QByteArray> text(int column) const override {
-        return win1252::encode(m_ds.valueAt(row, column).toString());
+        return win1252::encode(m_rows.value(column).toString());
     }
-    int ordre() const override { return m_ds.valueAt(row, QStringLiteral("NUMEROORDRE")).toInt(); }
-    int row = 0;
+    int ordre() const override { return m_rows.value(m_ordre).toInt(); }
 
 private:
-    const Dataset &m_ds;
+    const AnnexRows &m_rows;
     int m_annex;
+    int m_ordre;
 };
 
 QByteArray encodeLineAmount(const recap::Line &line, const recap::LineSum &acc, double value,
@@ -69,20 +75,31 @@ void setOwner(TDatadeclaration &dm, const std::optional<RecapOwner> &owner) {
     dm.setProperty(kOwnerProperty, owner ? QVariant(QStringList{owner->code, owner->exercice}) : QVariant());
 }
 
-std::vector<RecapRecord> compute(TDatadeclaration &dm) {
-    const auto &lines = recap::lines();
-    recap::Sums sums;
+recap::Sums sumAnnexQueries(TDatadeclaration &dm) {
+    RecapFeed feed;
     for (int annex = 1; annex <= 6; ++annex) {
-        const Dataset &ds = dm.annexQuery(annex);
-        if (ds.isEmpty())
-            continue;
-        DatasetRow row(ds, annex);
-        sums.bind(annex, row);
-        for (row.row = 0; row.row < ds.rowCount(); ++row.row)
-            sums.add(row);
+        DatasetRows rows(dm.annexQuery(annex));
+        feed.start(annex, rows);
+        while (rows.next())
+            feed.add();
     }
-    const std::vector<recap::LineSum> &acc = sums.lines();
+    return feed.sums();
+}
 
+// The millimes of a withholding zone as written, corrected or not; 0 for one that holds no number.
+qint64 zoneMillimes(const QByteArray &zone) {
+    bool ok = false;
+    const qint64 v = zone.trimmed().toLongLong(&ok);
+    return ok ? v : 0;
+}
+
+
+// The 38 lines from the sums, the lines the user corrected for this company and year taking their
+// corrected zones; line 999 is the total of the withholdings as written on the other lines, so that the
+// file adds up to the millime, corrections included.
+std::vector<RecapRecord> recapFromSums(const recap::Sums &sums, const std::vector<RecapCorrection> &corrections) {
+    const auto &lines = recap::lines();
+    const std::vector<recap::LineSum> &acc = sums.lines();
     std::vector<RecapRecord> records;
     qint64 total = 0;
     for (std::size_t l = 0; l < lines.size(); ++l) {
@@ -95,16 +112,23 @@ std::vector<RecapRecord> compute(TDatadeclaration &dm) {
         if (line.total) {
             r.zone2 = QByteArray(15, ' ');
             r.zone4 = QByteArray(15, ' ');
-            // The total of the written withholdings, so that the file adds up to the millime.
             if (writeDigits(total, 15, r.zone4.data()) != Fault::None)
                 throw DeclarationError(QStringLiteral("Ligne 999 du tableau récapitulatif : le total des "
                                                       "retenues dépasse 15 chiffres."));
         } else {
-            r.zone2 = line.blankBase
-                          ? QByteArray(15, ' ')
-                          : encodeLineAmount(line, acc[l], acc[l].base, "le montant de base", &millimes);
-            r.zone4 = encodeLineAmount(line, acc[l], acc[l].withholding, "le montant retenu", &millimes);
-            total += millimes;
+            const auto corrected = std::find_if(corrections.begin(), corrections.end(),
+                                                [&](const RecapCorrection &c) { return c.ordre == line.ordre; });
+            if (corrected != corrections.end()) {
+                r.zone2 = corrected->zone2;
+                r.zone4 = corrected->zone4;
+                total += zoneMillimes(r.zone4);
+            } else {
+                r.zone2 = line.blankBase
+                              ? QByteArray(15, ' ')
+                              : encodeLineAmount(line, acc[l], acc[l].base, "le montant de base", &millimes);
+                r.zone4 = encodeLineAmount(line, acc[l], acc[l].withholding, "le montant retenu", &millimes);
+                total += millimes;
+            }
         }
         records.push_back(r);
     }
@@ -146,17 +170,51 @@ std::array<int, 7> openAnnexQueries(TDatadeclaration &dm, const QString &code, c
 
 std::vector<RecapRecord> computeRecapFromQueries(TDatadeclaration &dm, const QString &code,
                                                  const QString &exercice) {
+    clearRecap(dm);
+    return storeRecap(dm, sumAnnexQueries(dm), code, exercice);
+}
+
+// Each annex is read once through a statement of the columns the lines read, its rows summed as they come.
+std::vector<RecapRecord> computeRecap(TDatadeclaration &dm, const QString &code, const QString &exercice) {
+    clearRecap(dm);
+    RecapFeed feed;
+    for (int annex = 1; annex <= 6; ++annex) {
+        AnnexStatementRows rows(dm, annex, code, exercice, annexRecapColumns(annex), false);
+        feed.start(annex, rows);
+        while (rows.next())
+            feed.add();
+    }
+    return storeRecap(dm, feed.sums(), code, exercice);
+}
+
+void clearRecap(TDatadeclaration &dm) {
     setOwner(dm, std::nullopt);
     dm.ieffacerrecap.execute();
-    const std::vector<RecapRecord> records = compute(dm);
+}
+
+std::vector<RecapRecord> storeRecap(TDatadeclaration &dm, const recap::Sums &sums, const QString &code,
+                                    const QString &exercice) {
+    clearRecap(dm);
+    const std::vector<RecapRecord> records = recapFromSums(sums, recapCorrections(dm, code, exercice));
     store(dm, records);
     setOwner(dm, RecapOwner{code, exercice});
     return records;
 }
 
-std::vector<RecapRecord> computeRecap(TDatadeclaration &dm, const QString &code, const QString &exercice) {
-    openAnnexQueries(dm, code, exercice);
-    return computeRecapFromQueries(dm, code, exercice);
+RecapFeed::RecapFeed() = default;
+RecapFeed::~RecapFeed() = default;
+
+void RecapFeed::start(int annex, const AnnexRows &rows) {
+    m_row.reset();
+    if (annex < 1 || annex > 6 || rows.count() == 0)
+        return;
+    m_row = std::make_unique<RowsRecapRow>(rows, annex);
+    m_sums.bind(annex, *m_row);
+}
+
+void RecapFeed::add() {
+    if (m_row)
+        m_sums.add(*m_row);
 }
 
 std::vector<RecapRecord> readRecap(TDatadeclaration &dm) {
@@ -233,26 +291,67 @@ void correctRecapLine(TDatadeclaration &dm, int ordre, double base, double withh
     Dataset &t = dm.Itableaurecap;
     if (!t.isOpen())
         t.open();
+    if (ordre == kTotalOrdre)
+        throw DeclarationError(QStringLiteral("La ligne 999 est le total des retenues des autres lignes, "
+                                              "telles qu'elles sont écrites : elle ne se corrige pas."));
     if (!t.locate(QStringLiteral("ORDRE"), ordre))
         throw DeclarationError(
             QStringLiteral("La ligne N° %1 n'est pas dans le tableau récapitulatif.").arg(ordre));
+    Fault fault = Fault::None;
     auto encode = [&](double value, const char *what) {
-        Fault fault = Fault::None;
         const QByteArray zone = encodedField(Encoding::Amount, value, 15, &fault);
         if (fault != Fault::None)
             throw DeclarationError(QStringLiteral("%1 %2 %3 : la ligne n'a pas été modifiée.")
                                        .arg(QLatin1String(what), dinars(value), faultText(fault, 15)));
-        return win1252::decode(zone);
+        return zone;
     };
-    const QString zone2 = encode(base, "Le montant brut");
-    const QString zone4 = encode(withholding, "Le montant retenu");
+    const RecapCorrection correction{ordre, encode(base, "Le montant brut"),
+                                     encode(withholding, "Le montant retenu")};
+    const std::optional<RecapOwner> owner = recapComputedFor(dm);
     t.edit();
     try {
-        t.setValue(QStringLiteral("ZONE2"), zone2);
-        t.setValue(QStringLiteral("ZONE4"), zone4);
+        t.setValue(QStringLiteral("ZONE2"), win1252::decode(correction.zone2));
+        t.setValue(QStringLiteral("ZONE4"), win1252::decode(correction.zone4));
+        // Remembered in the same commit as the line, for the next computation of this company and year.
+        if (owner)
+            keepRecapCorrection(dm, owner->code, owner->exercice, correction);
         t.post();
     } catch (...) {
         t.cancel();
         throw;
     }
+    // The total line follows the lines as written.
+    qint64 total = 0;
+    for (int row = 0; row < t.rowCount(); ++row)
+        if (t.valueAt(row, QStringLiteral("ORDRE")).toInt() != kTotalOrdre)
+            total += zoneMillimes(win1252::encode(t.valueAt(row, QStringLiteral("ZONE4")).toString()));
+    QByteArray zone(15, '0');
+    if (writeDigits(total, 15, zone.data()) == Fault::None && t.locate(QStringLiteral("ORDRE"), kTotalOrdre)) {
+        t.edit();
+        try {
+            t.setValue(QStringLiteral("ZONE4"), win1252::decode(zone));
+            t.post();
+        } catch (...) {
+            t.cancel();
+            throw;
+        }
+    }
+    t.locate(QStringLiteral("ORDRE"), ordre);
+}
+
+std::vector<int> correctedRecapLines(TDatadeclaration &dm) {
+    std::vector<int> lines;
+    if (const std::optional<RecapOwner> owner = recapComputedFor(dm))
+        for (const RecapCorrection &c : recapCorrections(dm, owner->code, owner->exercice))
+            lines.push_back(c.ordre);
+    return lines;
+}
+
+bool dropRecapCorrection(TDatadeclaration &dm, int ordre) {
+    const std::optional<RecapOwner> owner = recapComputedFor(dm);
+    if (!owner || !forgetRecapCorrection(dm, owner->code, owner->exercice, ordre))
+        return false;
+    computeRecap(dm, owner->code, owner->exercice);
+    dm.Itableaurecap.locate(QStringLiteral("ORDRE"), ordre);
+    return true;
 }

@@ -6,6 +6,11 @@
 #include <optional>
 #include <vector>
 
+#include "declaration/RecapSums.h"
+
+#include <memory>
+
+class AnnexRows;
 class Dataset;
 class TDatadeclaration;
 
@@ -20,16 +25,41 @@ struct RecapRecord {
 // code and fiscal year, and returns their row counts (the presence of each annex).
 std::array<int, 7> openAnnexQueries(TDatadeclaration &dm, const QString &code, const QString &exercice);
 
-// Computes the recapitulative table of a company and year from its Annexes I to VI and stores its 38 rows
-// in TABLEAURECAPITULATIF through Itableaurecap, replacing what the table held; the annex queries are
-// opened unless they already are on that code and year. Throws DeclarationError naming the annex, the
-// order number and the column of a row that cannot be counted (a code that is not a whole number, an
-// amount that makes a line negative or too wide); the table is then left empty.
+// Computes the recapitulative table of a company and year from its Annexes I to VI, each read once as a
+// stream of the columns the lines need, and stores its 38 rows in TABLEAURECAPITULATIF (reopened through
+// Itableaurecap), replacing what the table held; the lines corrected by the user for that company and year
+// keep their corrected zones, and line 999 totals the withholdings as written. Throws DeclarationError
+// naming the annex, the order number and the column of a row that cannot be counted (a code that is not a
+// whole number, an amount that makes a line negative or too wide); the table is then left empty.
 std::vector<RecapRecord> computeRecap(TDatadeclaration &dm, const QString &code, const QString &exercice);
 
 // The same from the annex queries as openAnnexQueries has just opened them on that code and year.
 std::vector<RecapRecord> computeRecapFromQueries(TDatadeclaration &dm, const QString &code,
                                                  const QString &exercice);
+
+// The sums of the recap lines fed with annex rows as they are read, for a run that reads them for its own
+// purpose (the generation writes its files on the same pass).
+class RecapFeed {
+public:
+    RecapFeed();
+    ~RecapFeed();
+    // The rows that `add` reads next: those of an annex (Annexes VII and empty annexes add nothing).
+    void start(int annex, const AnnexRows &rows);
+    // Adds the current row; throws DeclarationError as computeRecap does.
+    void add();
+    const recap::Sums &sums() const { return m_sums; }
+
+private:
+    recap::Sums m_sums;
+    std::unique_ptr<recap::AnnexRow> m_row;
+};
+
+// Empties TABLEAURECAPITULATIF (EFFACERRECAP), which is then computed for no company.
+void clearRecap(TDatadeclaration &dm);
+// The 38 lines from the sums and the corrections kept for the company and year, stored as computeRecap
+// stores them. Throws DeclarationError, the table left empty, when a line cannot be written.
+std::vector<RecapRecord> storeRecap(TDatadeclaration &dm, const recap::Sums &sums, const QString &code,
+                                    const QString &exercice);
 
 // The rows of TABLEAURECAPITULATIF as it stands, ordered by ORDRE (Itableaurecap reopened).
 std::vector<RecapRecord> readRecap(TDatadeclaration &dm);
@@ -48,7 +78,15 @@ std::optional<RecapOwner> recapComputedFor(const TDatadeclaration &dm);
 void checkRecapForWriting(const std::vector<RecapRecord> &records);
 
 // The correction of a line in the recapitulative table window: ZONE2 and ZONE4 become the base and the
-// withholding in dinars encoded as amounts, and the row is saved (committed at once). The total line is not
-// recomputed. Throws DeclarationError, saving nothing, when the line is not in the table or an amount is
-// negative or does not fit its 15 digits.
+// withholding in dinars encoded as amounts, the row is saved (committed at once), the correction is
+// remembered for the company and year the table was computed for (kept by later computations), and the
+// total line 999 becomes the sum of the withholdings as written. Throws DeclarationError, saving nothing,
+// when the line is the total or not in the table, or an amount is negative or does not fit its 15 digits.
 void correctRecapLine(TDatadeclaration &dm, int ordre, double base, double withholding);
+
+// The lines (ORDRE) corrected by the user for the company and year the table was computed for.
+std::vector<int> correctedRecapLines(TDatadeclaration &dm);
+
+// Forgets the correction of a line and computes the table again, the line taking its computed amounts;
+// false when the line had no correction kept.
+bool dropRecapCorrection(TDatadeclaration &dm, int ordre);

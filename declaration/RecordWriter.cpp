@@ -1,6 +1,6 @@
 #include "declaration/RecordWriter.h"
 
-#include "data/Dataset.h"
+#include "declaration/AnnexRows.h"
 #include "declaration/CompanyRow.h"
 #include "declaration/DeclarationError.h"
 
@@ -32,7 +32,7 @@ std::vector<const Field *> amountFields(const RecordFormat &line) {
     return amounts;
 }
 
-RecordWriter::RecordWriter(const RecordFormat &format, int annex, const Dataset *rows,
+RecordWriter::RecordWriter(const RecordFormat &format, int annex, const AnnexRows *rows,
                            const RecordFormat *summed)
     : m_format(format), m_rows(rows) {
     const std::vector<const Field *> summedAmounts =
@@ -44,14 +44,13 @@ RecordWriter::RecordWriter(const RecordFormat &format, int annex, const Dataset 
             b.constant = f.name;
             b.constant.replace('#', QByteArray::number(annex));
         } else if (f.source == Source::Column) {
-            b.column = rows ? rows->fieldIndex(QLatin1String(f.name)) : -1;
+            b.column = rows ? rows->columnIndex(QLatin1String(f.name)) : -1;
             if (b.column < 0)
                 throw DeclarationError(QStringLiteral("La colonne %1 est absente des lignes à écrire.")
                                            .arg(QLatin1String(f.name)));
             if (f.encoding == Encoding::Amount)
                 b.slot = slot++;
-            const ColumnInfo *info = rows->column(b.column);
-            b.rawText = info && info->isText() &&
+            b.rawText = rows->column(b.column).isText() &&
                         (f.encoding == Encoding::StoredText || f.encoding == Encoding::TrimmedText ||
                          f.encoding == Encoding::WholeNumberText);
         } else if (f.source == Source::Sum) {
@@ -76,7 +75,7 @@ RecordWriter::RecordWriter(const RecordFormat &format, int annex, const Dataset 
     m_sumSlots = static_cast<std::size_t>(slot);
 }
 
-FieldFault RecordWriter::field(const Bound &b, const HeldValues &held, int row, char *out,
+FieldFault RecordWriter::field(const Bound &b, const HeldValues &held, char *out,
                                std::vector<qint64> &sums) const {
     const Field &f = *b.field;
     auto text = [&](const QByteArray &bytes) {
@@ -108,7 +107,7 @@ FieldFault RecordWriter::field(const Bound &b, const HeldValues &held, int row, 
     }
     case Source::Column: break;
     }
-    const QVariant value = b.rawText ? m_rows->bytesAt(row, b.column) : m_rows->valueAt(row, b.column);
+    const QVariant value = b.rawText ? m_rows->bytes(b.column) : m_rows->value(b.column);
     if (f.encoding == Encoding::Amount) {
         qint64 millimes = 0;
         Fault fault = toMillimes(value, &millimes);
@@ -128,16 +127,16 @@ FieldFault RecordWriter::field(const Bound &b, const HeldValues &held, int row, 
     return fault == Fault::None ? FieldFault{} : FieldFault{&f, fault, value};
 }
 
-FieldFault RecordWriter::write(const HeldValues &held, int row, char *out, std::vector<qint64> &sums) const {
+FieldFault RecordWriter::write(const HeldValues &held, char *out, std::vector<qint64> &sums) const {
     for (const Bound &b : m_fields)
-        if (FieldFault fault = field(b, held, row, out + b.field->first - 1, sums))
+        if (FieldFault fault = field(b, held, out + b.field->first - 1, sums))
             return fault;
     return {};
 }
 
-FieldFault RecordWriter::check(const HeldValues &held, int row, std::vector<qint64> &sums) const {
+FieldFault RecordWriter::check(const HeldValues &held, std::vector<qint64> &sums) const {
     for (const Bound &b : m_checked)
-        if (FieldFault fault = field(b, held, row, nullptr, sums))
+        if (FieldFault fault = field(b, held, nullptr, sums))
             return fault;
     return {};
 }

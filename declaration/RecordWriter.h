@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <vector>
 
-class Dataset;
+class AnnexRows;
 struct CompanyRow;
 
 // The values a record takes from the run rather than from a row.
@@ -26,27 +26,28 @@ struct FieldFault {
     explicit operator bool() const { return field != nullptr; }
 };
 
-// Writes the records of one format, reading the columns of a dataset's rows by the positions found once.
+// Writes the records of one format, reading the columns of the current row of an annex's rows by the
+// positions found once.
 // A record of L format adds the millimes of its amount fields into `sums` (one slot per amount field, in
 // the order of the format); a T record writes a Sum field from the slot of the L format's column, so that
 // every total is the exact sum of the amounts written above it.
 class RecordWriter {
 public:
-    // `rows` is the dataset whose columns the format reads (null when it reads none); `summed` is the L
+    // `rows` are the rows whose columns the format reads (null when it reads none); `summed` is the L
     // format whose sums a T format writes. Throws DeclarationError when a column is missing.
     // `annex` replaces '#' in the format's constants.
-    RecordWriter(const RecordFormat &format, int annex, const Dataset *rows,
+    RecordWriter(const RecordFormat &format, int annex, const AnnexRows *rows,
                  const RecordFormat *summed = nullptr);
 
     int width() const { return m_format.width; }
     std::size_t sumSlots() const { return m_sumSlots; }
 
-    // Fills out[0 .. width-1] from `row`; stops at the first field that cannot be encoded.
-    FieldFault write(const HeldValues &held, int row, char *out, std::vector<qint64> &sums) const;
+    // Fills out[0 .. width-1] from the current row; stops at the first field that cannot be encoded.
+    FieldFault write(const HeldValues &held, char *out, std::vector<qint64> &sums) const;
     // The same for the fields that can fail (numbers, and the texts of the rows and of the company, which
     // must hold no control character) only, without writing anything. Writing also refuses a control
     // character in any other text, the declarant code included.
-    FieldFault check(const HeldValues &held, int row, std::vector<qint64> &sums) const;
+    FieldFault check(const HeldValues &held, std::vector<qint64> &sums) const;
 
 private:
     struct Bound {
@@ -56,11 +57,10 @@ private:
         QByteArray constant;
         bool rawText = false; // a text column copied as its stored bytes, never decoded
     };
-    FieldFault field(const Bound &b, const HeldValues &held, int row, char *out,
-                     std::vector<qint64> &sums) const;
+    FieldFault field(const Bound &b, const HeldValues &held, char *out, std::vector<qint64> &sums) const;
 
     const RecordFormat &m_format;
-    const Dataset *m_rows;
+    const AnnexRows *m_rows;
     std::vector<Bound> m_fields;
     std::vector<Bound> m_checked; // the fields that can fail
     std::size_t m_sumSlots = 0;

@@ -116,6 +116,26 @@ TFrmTableaurecap::TFrmTableaurecap(TDatadeclaration &dm, QWidget *parent)
     correction->addRow(correctionButtons);
     m_correction->hide();
     side->addWidget(m_correction);
+
+    // Corrections outlive the computation of the table: say so, name the corrected lines, and let the
+    // user drop the correction of the current line.
+    auto *kept = new QGroupBox(QStringLiteral("Lignes corrigées"), this);
+    auto *keptLayout = new QVBoxLayout(kept);
+    auto *note = new QLabel(QStringLiteral("Une ligne corrigée le reste quand le tableau est recalculé pour la "
+                                           "même société et le même exercice. La ligne 999 est le total des "
+                                           "retenues des lignes telles qu'elles sont écrites."),
+                            kept);
+    note->setWordWrap(true);
+    keptLayout->addWidget(note);
+    m_corrected = new QLabel(kept);
+    m_corrected->setWordWrap(true);
+    keptLayout->addWidget(m_corrected);
+    m_dropCorrection = new QPushButton(QStringLiteral("Annuler la correction"), kept);
+    m_dropCorrection->setAutoDefault(false);
+    m_dropCorrection->setToolTip(
+        QStringLiteral("Rend à la ligne choisie ses montants calculés d'après les annexes"));
+    keptLayout->addWidget(m_dropCorrection);
+    side->addWidget(kept);
     side->addStretch();
     body->addLayout(side);
     layout->addLayout(body, 1);
@@ -128,6 +148,7 @@ TFrmTableaurecap::TFrmTableaurecap(TDatadeclaration &dm, QWidget *parent)
     connect(m_grid, &DatasetGrid::rowDoubleClicked, this, &TFrmTableaurecap::startCorrection);
     connect(m_validate, &QPushButton::clicked, this, guarded(this, [this] { validateCorrection(); }));
     connect(m_correctionClose, &QPushButton::clicked, this, &TFrmTableaurecap::hideCorrection);
+    connect(m_dropCorrection, &QPushButton::clicked, this, guarded(this, [this] { dropCorrection(); }));
     // Leaving the group for another field of the window hides it; a message box over the window does not.
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         if (now && isAncestorOf(now) && !m_correction->isAncestorOf(now) && m_correction->isVisible())
@@ -150,6 +171,7 @@ void TFrmTableaurecap::open() {
         m_company->setText(opening.company.code);
         m_exercice->setText(opening.company.exercice);
         m_presence->showRows(opening.annexRows);
+        showCorrectedLines();
         if (!opening.recapError.isEmpty()) {
             m_dm.Itableaurecap.reopen(); // emptied by the failed computation
             showError(this, opening.recapError);
@@ -196,6 +218,7 @@ void TFrmTableaurecap::validateCorrection() {
         return;
     try {
         correctRecapLine(m_dm, m_correctedOrdre, *base, *withholding);
+        showCorrectedLines();
         m_base->setText(shownAmount(m_dm.Itableaurecap.value(QStringLiteral("montantsbrut"))));
         m_withholding->setText(shownAmount(m_dm.Itableaurecap.value(QStringLiteral("retenues"))));
     } catch (const DeclarationError &e) {
@@ -207,4 +230,33 @@ void TFrmTableaurecap::validateCorrection() {
 
 void TFrmTableaurecap::hideCorrection() {
     m_correction->hide();
+}
+
+void TFrmTableaurecap::showCorrectedLines() {
+    const std::vector<int> lines = correctedRecapLines(m_dm);
+    if (lines.empty()) {
+        m_corrected->setText(QStringLiteral("Aucune ligne corrigée."));
+        return;
+    }
+    QStringList shown;
+    for (int ordre : lines)
+        shown << QStringLiteral("N° %1").arg(ordre);
+    m_corrected->setText(QStringLiteral("Corrigées : ") + shown.join(QStringLiteral(", ")));
+}
+
+void TFrmTableaurecap::dropCorrection() {
+    const Dataset &table = m_dm.Itableaurecap;
+    if (!table.isOpen() || table.currentRow() < 0)
+        return;
+    const int ordre = table.value(QStringLiteral("ORDRE")).toInt();
+    hideCorrection();
+    try {
+        if (!dropRecapCorrection(m_dm, ordre))
+            showError(this, QStringLiteral("La ligne N° %1 n'a pas de correction à annuler.").arg(ordre));
+    } catch (const DeclarationError &e) {
+        showError(this, e.message());
+    } catch (const DbError &e) {
+        showDbError(this, e);
+    }
+    showCorrectedLines();
 }

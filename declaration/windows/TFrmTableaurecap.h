@@ -36,12 +36,17 @@ public:
     QLineEdit *withholdingField() const { return m_withholding; }
     QPushButton *validateButton() const { return m_validate; }
     QPushButton *correctionCloseButton() const { return m_correctionClose; }
+    // The lines whose correction is kept, and the command that drops the correction of the current line.
+    QLabel *correctedLinesLabel() const { return m_corrected; }
+    QPushButton *dropCorrectionButton() const { return m_dropCorrection; }
 
 private:
     void open();
     void startCorrection();
     void validateCorrection();
     void hideCorrection();
+    void dropCorrection();
+    void showCorrectedLines();
 
     TDatadeclaration &m_dm;
     QLabel *m_company;
@@ -57,6 +62,8 @@ private:
     QLineEdit *m_withholding;
     QPushButton *m_validate;
     QPushButton *m_correctionClose;
+    QLabel *m_corrected;
+    QPushButton *m_dropCorrection;
     QMetaObject::Connection m_focusWatch;
     int m_correctedOrdre = 0; // the line double-clicked, corrected by "Valider"
 };

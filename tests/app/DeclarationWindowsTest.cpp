@@ -489,9 +489,9 @@ TEST_F(DeclarationWindowsTest, DoubleClickThenValiderCorrectsTheLine) {
               QString(15, QLatin1Char(' ')));
 }
 
-// The table has no company column: a correction reaches DECEMP_ when the table it was made on is the one
-// computed for the marked company, that is when no window opening has recomputed it since.
-TEST_F(DeclarationWindowsTest, CorrectionReachesTheDeclarationUntilAWindowRecomputesTheTable) {
+// A correction reaches DECEMP_ whether the generation window was opened before it or after it: the opening
+// recomputes the table and keeps the lines corrected for the company and year.
+TEST_F(DeclarationWindowsTest, CorrectionReachesTheDeclarationWhenAWindowRecomputesTheTable) {
     const QByteArray corrected =
         "021" + QByteArray("000000001234500") + "01500" + QByteArray(15, '0') + "\r\n";
     struct Case {
@@ -499,7 +499,7 @@ TEST_F(DeclarationWindowsTest, CorrectionReachesTheDeclarationUntilAWindowRecomp
         bool generationFirst; // the generation window opened before the correction
         bool carried;
     } cases[] = {{"generation window open, then the correction: carried", true, true},
-                 {"the correction, then the generation window opened: recomputed", false, false}};
+                 {"the correction, then the generation window opened: kept", false, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.order);
         QPointer<TFrmgenerationdeclaration> generation;
@@ -524,6 +524,77 @@ TEST_F(DeclarationWindowsTest, CorrectionReachesTheDeclarationUntilAWindowRecomp
         EXPECT_EQ(records[4] == corrected, c.carried) << records[4].toStdString();
         EXPECT_EQ(records[4].left(3), QByteArray("021"));
     }
+}
+
+// A line corrected by keys in the recap window stays corrected when the generation window opens and
+// recomputes the table; DECEMP_ carries it with a line 999 that adds up its lines; "Annuler la correction"
+// gives the line back its computed amounts, in the window and in the next DECEMP_.
+TEST_F(DeclarationWindowsTest, CorrectionIsKeptAddsUpInTheDeclarationAndIsDroppedOnRequest) {
+    auto zone4 = [](const QByteArray &record) { return record.mid(23, 15).toLongLong(); };
+    auto expectTotalAddsUp = [&](const QList<QByteArray> &records) {
+        ASSERT_EQ(records.size(), 39);
+        qint64 sum = 0;
+        for (int i = 1; i < 38; ++i)
+            sum += zone4(records[i]);
+        EXPECT_EQ(records[38].left(3), QByteArray("999"));
+        EXPECT_EQ(zone4(records[38]), sum);
+    };
+    auto generateInto = [&](const QTemporaryDir &folder) {
+        QPointer<TFrmgenerationdeclaration> generation = openGeneration();
+        EXPECT_FALSE(generation.isNull());
+        if (generation.isNull())
+            return QList<QByteArray>();
+        EXPECT_EQ(generate(generation, folder.path()), QStringList{kDone});
+        return recordsOf(folder.filePath(QStringLiteral("DECEMP_18")));
+    };
+
+    auto *recap = openRecap();
+    ASSERT_NE(recap, nullptr);
+    EXPECT_EQ(recap->correctedLinesLabel()->text(), QStringLiteral("Aucune ligne corrigée."));
+    doubleClickRow(recap->grid(), 3); // line 021
+    typeInto(recap->baseField(), QStringLiteral("1234.5"));
+    QTest::keyClick(recap->baseField(), Qt::Key_Tab);
+    QTest::keyClicks(recap->withholdingField(), QStringLiteral("10"));
+    EXPECT_EQ(answerMessageBoxes([&] { click(recap->validateButton()); }, QMessageBox::Ok), QStringList());
+    EXPECT_EQ(recap->correctedLinesLabel()->text(), QStringLiteral("Corrigées : N° 4"));
+    EXPECT_EQ(shown(recap->grid(), QStringLiteral("Zone4"))[37],
+              QString::number(scalar(QStringLiteral("select sum(cast(ZONE4 as double precision)) from "
+                                                    "TABLEAURECAPITULATIF where ORDRE < 38"))
+                                  .toLongLong())
+                  .rightJustified(15, QLatin1Char('0')));
+    click(recap->closeButton());
+    flushDeletes();
+
+    QTemporaryDir first;
+    const QList<QByteArray> corrected = generateInto(first);
+    ASSERT_EQ(corrected.size(), 39);
+    EXPECT_EQ(corrected[4], "021000000001234500" + QByteArray("01500") + "000000000010000\r\n");
+    expectTotalAddsUp(corrected);
+
+    // The window opened again shows the line corrected; the command drops it, once.
+    recap = openRecap();
+    ASSERT_NE(recap, nullptr);
+    EXPECT_EQ(recap->correctedLinesLabel()->text(), QStringLiteral("Corrigées : N° 4"));
+    EXPECT_EQ(shown(recap->grid(), QStringLiteral("Zone2"))[3], QStringLiteral("000000001234500"));
+    activateFrame();
+    QTest::mouseClick(recap->grid()->viewport(), Qt::LeftButton, {},
+                      recap->grid()->visualRect(recap->grid()->model()->index(3, 1)).center());
+    ASSERT_EQ(dm.Itableaurecap.value(QStringLiteral("ORDRE")).toInt(), 4);
+    EXPECT_EQ(answerMessageBoxes([&] { click(recap->dropCorrectionButton()); }, QMessageBox::Ok),
+              QStringList());
+    EXPECT_EQ(recap->correctedLinesLabel()->text(), QStringLiteral("Aucune ligne corrigée."));
+    EXPECT_EQ(shown(recap->grid(), QStringLiteral("Zone2"))[3], QString(15, QLatin1Char('0')));
+    EXPECT_EQ(answerMessageBoxes([&] { click(recap->dropCorrectionButton()); }, QMessageBox::Ok),
+              QStringList{QStringLiteral("La ligne N° 4 n'a pas de correction à annuler.")});
+    click(recap->closeButton());
+    flushDeletes();
+
+    QTemporaryDir second;
+    const QList<QByteArray> computed = generateInto(second);
+    ASSERT_EQ(computed.size(), 39);
+    EXPECT_EQ(computed[4], "021" + QByteArray(15, '0') + "01500" + QByteArray(15, '0') + "\r\n");
+    expectTotalAddsUp(computed);
+    EXPECT_EQ(zone4(corrected[38]) - zone4(computed[38]), 10000);
 }
 
 } // namespace

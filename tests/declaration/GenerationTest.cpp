@@ -291,7 +291,8 @@ TEST_F(GenerationTest, RecomputesARecapComputedForAnotherCompany) {
 }
 
 // A line corrected in the recap window after the table was computed for the marked company is carried into
-// DECEMP_ as it stands; the total line is left as computed.
+// DECEMP_ as it stands; the total line 999 is the sum of the withholdings as written, the correction's
+// included.
 TEST_F(GenerationTest, CarriesARecapCorrectionIntoTheDeclaration) {
     insertRowsInEveryAnnex();
     const DeclarationOpening opening = openDeclarationWindow(dm);
@@ -304,6 +305,8 @@ TEST_F(GenerationTest, CarriesARecapCorrectionIntoTheDeclaration) {
     EXPECT_FALSE(result.recapRecomputed);
     QList<QByteArray> expected = readFile(expectedFile(QStringLiteral("DECEMP_18"))).split('\n');
     expected[4] = "02100000000123450001500000000000010000\r";
+    ASSERT_EQ(expected[38], "999" + QByteArray(20, ' ') + "000000002812750\r");
+    expected[38] = "999" + QByteArray(20, ' ') + "000000002822750\r";
     EXPECT_EQ(readFile(out.filePath(QStringLiteral("DECEMP_18"))).split('\n'), expected);
 }
 

@@ -87,3 +87,50 @@ TEST_F(RecapTest, NamesTheRowThatCannotBeCounted) {
         resetAnnexes();
     }
 }
+
+// A line corrected for a company and year stays corrected when the table is computed again for them, and
+// line 999 then adds up the lines as written; another year computes its own lines. The total itself is not
+// corrected; dropping the correction gives back the computed table.
+TEST_F(RecapTest, KeepsACorrectionForItsCompanyAndYearUntilItIsDropped) {
+    insertRowsInEveryAnnex();
+    computeRecap(dm, kCode, kYear);
+    correctRecapLine(dm, 4, 1234.5, 10);
+    QList<QByteArray> corrected = expectedRecap();
+    corrected[3] = "021000000001234500015000000000000" + QByteArray("10000");
+    ASSERT_EQ(corrected[37], "999" + QByteArray(20, ' ') + "000000002812750");
+    corrected[37] = "999" + QByteArray(20, ' ') + "000000002822750";
+    EXPECT_EQ(recordsOf(readRecap(dm)), corrected);
+    EXPECT_EQ(recordsOf(computeRecap(dm, kCode, kYear)), corrected);
+    EXPECT_EQ(correctedRecapLines(dm), std::vector<int>{4});
+
+    const QList<QByteArray> otherYear = recordsOf(computeRecap(dm, kCode, QStringLiteral("2017")));
+    EXPECT_EQ(otherYear[3], "021" + QByteArray(15, '0') + "01500" + QByteArray(15, '0'));
+    EXPECT_EQ(correctedRecapLines(dm), std::vector<int>());
+
+    EXPECT_EQ(recordsOf(computeRecap(dm, kCode, kYear)), corrected);
+    QString message;
+    try {
+        correctRecapLine(dm, 38, 0, 1);
+    } catch (const DeclarationError &e) {
+        message = e.message();
+    }
+    EXPECT_EQ(message, QStringLiteral("La ligne 999 est le total des retenues des autres lignes, telles "
+                                      "qu'elles sont écrites : elle ne se corrige pas."));
+    EXPECT_TRUE(dropRecapCorrection(dm, 4));
+    EXPECT_FALSE(dropRecapCorrection(dm, 4));
+    EXPECT_EQ(recordsOf(readRecap(dm)), expectedRecap());
+    EXPECT_EQ(recordsOf(computeRecap(dm, kCode, kYear)), expectedRecap());
+}
+
+// A database made before the table of corrections existed works as before: a correction changes the table
+// until the next computation, which nothing fails on.
+TEST_F(RecapTest, WithoutTheTableOfCorrectionsACorrectionLastsUntilTheNextComputation) {
+    exec(QStringLiteral("drop table RECAPCORRECTION"));
+    insertRowsInEveryAnnex();
+    computeRecap(dm, kCode, kYear);
+    correctRecapLine(dm, 4, 1234.5, 10);
+    EXPECT_EQ(recordsOf(readRecap(dm))[3], "021000000001234500015000000000000" + QByteArray("10000"));
+    EXPECT_EQ(correctedRecapLines(dm), std::vector<int>());
+    EXPECT_EQ(recordsOf(computeRecap(dm, kCode, kYear)), expectedRecap());
+    EXPECT_FALSE(dropRecapCorrection(dm, 4));
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "data/FbStatement.h"
+
+#include <QString>
+#include <QVariant>
+#include <vector>
+
+class Dataset;
+class TDatadeclaration;
+
+// The rows of one annex as the file writers and the recap sums read them: forward, one at a time, with
+// their number known before the first. Either the rows a dataset holds, or the rows of a statement read as
+// they come, so that a run over a million rows holds one row at a time.
+class AnnexRows {
+public:
+    virtual ~AnnexRows() = default;
+    virtual qint64 count() const = 0; // -1 when not known before reading
+    // Moves to the next row, the first on the first call; false past the last.
+    virtual bool next() = 0;
+    virtual int columnIndex(const QString &name) const = 0; // case-insensitive, -1 when absent
+    virtual const ColumnInfo &column(int index) const = 0;
+    // Of the current row: the value, and the stored bytes of a text column (null when the column is null).
+    virtual QVariant value(int column) const = 0;
+    virtual QVariant bytes(int column) const = 0;
+};
+
+// The rows of an open dataset, from the first.
+class DatasetRows : public AnnexRows {
+public:
+    explicit DatasetRows(const Dataset &rows) : m_rows(rows) {}
+    qint64 count() const override;
+    bool next() override;
+    int columnIndex(const QString &name) const override;
+    const ColumnInfo &column(int index) const override;
+    QVariant value(int column) const override;
+    QVariant bytes(int column) const override;
+
+private:
+    const Dataset &m_rows;
+    int m_row = -1;
+};
+
+// The rows of an annex for a declarant code and fiscal year, in the order of its file, read once through a
+// forward-only statement of the annex query of the data module (its conditions and order) that selects
+// only `columns`. With `countFirst` the count is taken first, by the same conditions (one more reading of
+// the rows on the server); without, count() is -1 (not known).
+class AnnexStatementRows : public AnnexRows {
+public:
+    AnnexStatementRows(TDatadeclaration &dm, int annex, const QString &code, const QString &exercice,
+                       const QStringList &columns, bool countFirst = true);
+    qint64 count() const override { return m_count; }
+    bool next() override;
+    int columnIndex(const QString &name) const override { return m_statement.layout().indexOf(name); }
+    const ColumnInfo &column(int index) const override { return m_statement.layout().column(index); }
+    QVariant value(int column) const override;
+    QVariant bytes(int column) const override;
+
+private:
+    FbStatement m_statement;
+    std::vector<char> m_record;
+    qint64 m_count = 0;
+    bool m_executed = false;
+};
+
+// The number of rows of an annex for a declarant code and fiscal year (a count, no row read).
+qint64 countAnnexRows(TDatadeclaration &dm, int annex, const QString &code, const QString &exercice);
+
+// The columns an annex file and the recap lines read of an annex's rows (NUMEROORDRE first).
+QStringList annexFileColumns(int annex);
+// The columns the recap lines read of an annex's rows, with NUMEROORDRE to name a row.
+QStringList annexRecapColumns(int annex);

@@ -26,6 +26,9 @@ protected:
         journalLine(1, 1, 4, "2018-03-31", 1000, 150);
         journalLine(2, 1, 9, "2018-04-01", 200, 10);
         showFrame();
+        // Focus moves with Tab only in the active window.
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
     }
     void journalLine(int numero, int code, int type, const char *date, double gross, double withheld) {
         exec(QStringLiteral("insert into RTENUEALASOURCE (CODESOCIETE, EXERCICE, NUMERO, TYPERETENUE, "

@@ -3,6 +3,7 @@
 // work). Prints the time of the creation alone and the peak memory.
 #include "annexes/AnnexCreation.h"
 #include "bench/BenchMemory.h"
+#include "data/FbStatement.h"
 #include "data/TDatadeclaration.h"
 #include "db/DatabaseCreation.h"
 
@@ -16,10 +17,11 @@ namespace {
 constexpr int kThirdParties = 5000;
 constexpr int kLinesPerThirdParty = 20;
 
+// A block of procedural SQL: its variables are not parameters.
 void run(TDatadeclaration &dm, const QString &sql) {
-    auto q = dm.newQuery(QStringLiteral("remplissage"));
-    q->setSql(sql);
-    q->open();
+    FbStatement statement(dm.IBTransaction1);
+    statement.prepare(sql, false);
+    statement.execute();
 }
 
 void fill(TDatadeclaration &dm) {
@@ -38,8 +40,8 @@ void fill(TDatadeclaration &dm) {
                            "t = case mod(j, 4) when 0 then 4 when 1 then 9 when 2 then 24 else 25 end; "
                            "insert into RTENUEALASOURCE (CODESOCIETE, EXERCICE, NUMERO, TYPERETENUE, "
                            "MONTANTBRUT, TAUX, MONTANTRETENUE, CODE, DATERETENUE, TYPEMONTANTS, "
-                           "CATEGORIERETENUE) values ('1234567AM000', '2018', :n, :t, 1000 + mod(n, 97), 15, "
-                           "150, :c, dateadd(mod(n, 365) day to date '2018-01-01'), '1', '2'); "
+                           "CATEGORIERETENUE) values ('1234567AM000', '2018', :n, :t, 1000 + mod(:n, 97), 15, "
+                           "150, :c, cast('2018-01-01' as timestamp) + mod(:n, 365), '1', '2'); "
                            "j = j + 1; end c = c + 1; end end")
                 .arg(kThirdParties)
                 .arg(kLinesPerThirdParty));

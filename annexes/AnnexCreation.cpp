@@ -68,10 +68,12 @@ std::vector<Group> readGroups(TDatadeclaration &dm, const CompanyScope &company,
     *lines = irecap->rowCount();
 
     const Dataset &q = *irecap;
-    const int fCode = q.fieldIndex(QStringLiteral("CODE")), fType = q.fieldIndex(QStringLiteral("TYPERETENUE")),
+    const int fCode = q.fieldIndex(QStringLiteral("CODE")),
+              fType = q.fieldIndex(QStringLiteral("TYPERETENUE")),
               fGross = q.fieldIndex(QStringLiteral("MONTANTBRUT")),
               fWithheld = q.fieldIndex(QStringLiteral("MONTANTRETENUE")),
-              fRate = q.fieldIndex(QStringLiteral("TAUX")), fKind = q.fieldIndex(QStringLiteral("TYPEMONTANTS")),
+              fRate = q.fieldIndex(QStringLiteral("TAUX")),
+              fKind = q.fieldIndex(QStringLiteral("TYPEMONTANTS")),
               fCategory = q.fieldIndex(QStringLiteral("CATEGORIERETENUE")),
               fIdType = q.fieldIndex(QStringLiteral("TYPEIDENTIFIANT")),
               fId = q.fieldIndex(QStringLiteral("IDENTIFIANT")),
@@ -134,8 +136,8 @@ PendingRow rowOf(const Group &g, const WithholdingRoute &route, const QHash<QStr
         if (c.field == AnnexField::Amount)
             set(QLatin1String(c.column), 0.0);
     if (route.annex == 4) {
-        for (const char *rate : {"TAUXREMUNIRATIONS", "TAUXPLUSVALUE", "TAUXVALEURMOBILIERE",
-                                 "TAUXPLUSVALUECESSION"})
+        for (const char *rate :
+             {"TAUXREMUNIRATIONS", "TAUXPLUSVALUE", "TAUXVALEURMOBILIERE", "TAUXPLUSVALUECESSION"})
             set(QLatin1String(rate), 0.0);
         set(QStringLiteral("TAUXMONTANT"), g.rate.isNull() ? QVariant(0.0) : g.rate);
     }
@@ -181,7 +183,8 @@ PendingRow rowOf(const Group &g, const WithholdingRoute &route, const QHash<QStr
     // The texts the annex requires.
     for (const auto &[column, value] : row.values) {
         const AnnexColumn *c = a.find(column);
-        if (c && (c->flags & Required) && c->field != AnnexField::Amount && value.toString().trimmed().isEmpty())
+        if (c && (c->flags & Required) && c->field != AnnexField::Amount &&
+            value.toString().trimmed().isEmpty())
             problems->append(whereOf(g, route.annex) +
                              QStringLiteral(" : le champ %1 (« %2 ») est vide chez le tiers.")
                                  .arg(column, QString::fromUtf8(c->label).trimmed()));
@@ -206,10 +209,10 @@ AnnexCreationResult createAnnexes(TDatadeclaration &dm, const QDate &from, const
         throw AnnexCreationError(QStringLiteral("La période de création des annexes n'est pas valide : "
                                                 "les dates « Du » et « Au » sont obligatoires."));
     if (from > to)
-        throw AnnexCreationError(QStringLiteral("La date « Du » (%1) est postérieure à la date « Au » (%2) : "
-                                                "aucune ligne n'a été écrite.")
-                                     .arg(from.toString(QStringLiteral("dd/MM/yyyy")),
-                                          to.toString(QStringLiteral("dd/MM/yyyy"))));
+        throw AnnexCreationError(
+            QStringLiteral("La date « Du » (%1) est postérieure à la date « Au » (%2) : "
+                           "aucune ligne n'a été écrite.")
+                .arg(from.toString(QStringLiteral("dd/MM/yyyy")), to.toString(QStringLiteral("dd/MM/yyyy"))));
 
     AnnexCreationResult result;
     if (findMarkedCompany(dm.Isociete)) {

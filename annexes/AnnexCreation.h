@@ -27,8 +27,9 @@ struct AnnexCreationResult {
     int groups = 0;                    // third party and type groups found
     std::array<int, 5> rowsPerAnnex{}; // rows written to Annexes I to V
 
-    int rows() const { return rowsPerAnnex[0] + rowsPerAnnex[1] + rowsPerAnnex[2] + rowsPerAnnex[3] +
-                              rowsPerAnnex[4]; }
+    int rows() const {
+        return rowsPerAnnex[0] + rowsPerAnnex[1] + rowsPerAnnex[2] + rowsPerAnnex[3] + rowsPerAnnex[4];
+    }
 };
 
 // Runs the creation over [from, to], both bounds included, for the marked company (nothing is read when

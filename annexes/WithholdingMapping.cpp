@@ -6,16 +6,11 @@ bool holds(RouteCondition condition, const QString &identifierType, const QStrin
     const QString id = identifierType.trimmed();
     const QString cat = category.trimmed();
     switch (condition) {
-    case RouteCondition::Always:
-        return true;
-    case RouteCondition::IdentifierNotFour:
-        return id != QLatin1String("4");
-    case RouteCondition::IdentifierFour:
-        return id == QLatin1String("4");
-    case RouteCondition::CinAndCategoryOne:
-        return id == QLatin1String("2") && cat == QLatin1String("1");
-    case RouteCondition::TaxNumberOrCategoryTwo:
-        return id == QLatin1String("1") || cat == QLatin1String("2");
+    case RouteCondition::Always: return true;
+    case RouteCondition::IdentifierNotFour: return id != QLatin1String("4");
+    case RouteCondition::IdentifierFour: return id == QLatin1String("4");
+    case RouteCondition::CinAndCategoryOne: return id == QLatin1String("2") && cat == QLatin1String("1");
+    case RouteCondition::TaxNumberOrCategoryTwo: return id == QLatin1String("1") || cat == QLatin1String("2");
     case RouteCondition::ForeignAndCategoryThree:
         return (id == QLatin1String("3") || id == QLatin1String("4")) && cat == QLatin1String("3");
     }

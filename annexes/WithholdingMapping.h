@@ -11,9 +11,9 @@
 
 enum class RouteCondition {
     Always,
-    IdentifierNotFour,   // the third party's identifier type is not "4"
-    IdentifierFour,      // the third party's identifier type is "4"
-    CinAndCategoryOne,   // identifier type "2" and annex category "1"
+    IdentifierNotFour,       // the third party's identifier type is not "4"
+    IdentifierFour,          // the third party's identifier type is "4"
+    CinAndCategoryOne,       // identifier type "2" and annex category "1"
     TaxNumberOrCategoryTwo,  // identifier type "1", or annex category "2"
     ForeignAndCategoryThree, // identifier type "3" or "4", and annex category "3"
 };
@@ -25,8 +25,8 @@ struct PresetValue {
 
 struct WithholdingRoute {
     int type;
-    int annex;                                // 1 to 5
-    const char *grossColumn;                  // null: the gross total goes to no column
+    int annex;                                 // 1 to 5
+    const char *grossColumn;                   // null: the gross total goes to no column
     std::vector<const char *> withheldColumns; // each receives the withheld total
     std::vector<PresetValue> presets;
     RouteCondition condition = RouteCondition::Always;

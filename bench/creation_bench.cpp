@@ -25,8 +25,9 @@ void run(TDatadeclaration &dm, const QString &sql) {
 }
 
 void fill(TDatadeclaration &dm) {
-    run(dm, QStringLiteral("insert into SOCIETE (IDENTIFIANT, CLE, CATEGORIE, ETABSECONDAIRE, RAISON_SOCIALE, "
-                           "EXERCICE, ACTIVEON) values ('1234567', 'A', 'M', '000', 'BENCH', 2018, 'O')"));
+    run(dm,
+        QStringLiteral("insert into SOCIETE (IDENTIFIANT, CLE, CATEGORIE, ETABSECONDAIRE, RAISON_SOCIALE, "
+                       "EXERCICE, ACTIVEON) values ('1234567', 'A', 'M', '000', 'BENCH', 2018, 'O')"));
     run(dm, QStringLiteral("execute block as declare i integer = 1; begin while (i <= %1) do begin "
                            "insert into TIERS (CODE, TYPEIDENTIFIANT, PHYSIQUEMORALE, IDENTIFIANT, "
                            "NOMBENEFICIAIRE, ACTIVITE, ADRESSE) values (:i, '1', '2', lpad(:i, 8, '0'), "
@@ -34,17 +35,18 @@ void fill(TDatadeclaration &dm) {
                            "i = i + 1; end end")
                 .arg(kThirdParties));
     // Each third party's lines take types 4, 9, 24 and 25 in turn: Annexes II, II, V and V.
-    run(dm, QStringLiteral("execute block as declare c integer = 1; declare j integer; declare n integer = 0; "
-                           "declare t integer; begin while (c <= %1) do begin j = 1; "
-                           "while (j <= %2) do begin n = n + 1; "
-                           "t = case mod(j, 4) when 0 then 4 when 1 then 9 when 2 then 24 else 25 end; "
-                           "insert into RTENUEALASOURCE (CODESOCIETE, EXERCICE, NUMERO, TYPERETENUE, "
-                           "MONTANTBRUT, TAUX, MONTANTRETENUE, CODE, DATERETENUE, TYPEMONTANTS, "
-                           "CATEGORIERETENUE) values ('1234567AM000', '2018', :n, :t, 1000 + mod(:n, 97), 15, "
-                           "150, :c, cast('2018-01-01' as timestamp) + mod(:n, 365), '1', '2'); "
-                           "j = j + 1; end c = c + 1; end end")
-                .arg(kThirdParties)
-                .arg(kLinesPerThirdParty));
+    run(dm,
+        QStringLiteral("execute block as declare c integer = 1; declare j integer; declare n integer = 0; "
+                       "declare t integer; begin while (c <= %1) do begin j = 1; "
+                       "while (j <= %2) do begin n = n + 1; "
+                       "t = case mod(j, 4) when 0 then 4 when 1 then 9 when 2 then 24 else 25 end; "
+                       "insert into RTENUEALASOURCE (CODESOCIETE, EXERCICE, NUMERO, TYPERETENUE, "
+                       "MONTANTBRUT, TAUX, MONTANTRETENUE, CODE, DATERETENUE, TYPEMONTANTS, "
+                       "CATEGORIERETENUE) values ('1234567AM000', '2018', :n, :t, 1000 + mod(:n, 97), 15, "
+                       "150, :c, cast('2018-01-01' as timestamp) + mod(:n, 365), '1', '2'); "
+                       "j = j + 1; end c = c + 1; end end")
+            .arg(kThirdParties)
+            .arg(kLinesPerThirdParty));
     dm.commit();
 }
 

@@ -572,19 +572,20 @@ INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (27, 100, 'Retenu
 -- Line 160
 INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (28, 0, 'Honoraires servis aux personnes non résidentes au titre d''une période ne dépassant pas 6 mois');
 -- Types 29 to 34 are declared on other lines than their number: the
--- creation of annexes routes them as their comments say.
--- Annex IV, MONTANTPLUSVALUE: line 191 (physical person)
-INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (29, 10, 'Plus-value de cession des actions, des parts sociales ou des parts de fonds réalisée par les personnes physiques non résidentes (ligne 191 ou 192 selon le tiers)');
--- Annex IV, MONTANTPLUSVALUE: line 192 (legal person)
-INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (30, 25, 'Plus-value de cession des actions, des parts sociales ou des parts de fonds réalisée par les personnes morales non résidentes (ligne 191 ou 192 selon le tiers)');
+-- creation of annexes routes them as their comments say. Their rates
+-- are still those of the lines of their number.
+-- Annex IV, MONTANTPLUSVALUE: line 191 or 192 by the third party's person code
+INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (29, 15, 'Plus-value de cession des actions, des parts sociales ou des parts de fonds réalisée par les personnes non résidentes (ligne 191 ou 192 selon le tiers)');
+-- Annex IV, MONTANTPLUSVALUE, as type 29
+INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (30, 1, 'Plus-value de cession des actions, des parts sociales ou des parts de fonds réalisée par les personnes non résidentes, autre opération (ligne 191 ou 192 selon le tiers)');
 -- Annex IV, MONTANTBRUTS: line 023, 051, 260 or 270 by the kind of amounts
-INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (31, 15, 'Montants bruts servis aux personnes non résidentes ou non établies en Tunisie (ligne selon le type de montant servi)');
+INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (31, 10, 'Montants bruts servis aux personnes non résidentes ou non établies en Tunisie (ligne selon le type de montant servi)');
 -- The levy columns of Annexes I, II and III: no line of the recapitulative table
 INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (32, 25, 'Redevance au profit de la Caisse Générale de Compensation');
 -- Annex IV, MONTANPARADIS: line 220
-INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (33, 25, 'Rémunérations ou revenus servis aux personnes résidentes ou établies dans un paradis fiscal');
+INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (33, 15, 'Rémunérations ou revenus servis aux personnes résidentes ou établies dans un paradis fiscal');
 -- Annex II, MONTANTBRUT of a telephone operator: line 021, or 260 by the kind of amounts
-INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (34, 1.5, 'Commissions servies aux distributeurs des opérateurs téléphoniques (déclarées avec les honoraires servis aux résidents)');
+INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (34, 25, 'Commissions servies aux distributeurs des opérateurs téléphoniques (déclarées avec les honoraires servis aux résidents)');
 -- Line 250
 INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (35, 1.5, 'Commissions servies aux distributeurs des opérateurs téléphoniques');
 -- Line 280

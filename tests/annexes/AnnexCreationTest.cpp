@@ -18,10 +18,12 @@ const QDate kFrom(2018, 1, 1), kTo(2018, 12, 31);
 class AnnexCreationTest : public AnnexFixture {
 protected:
     AnnexCreationTest() {
-        exec(QStringLiteral("insert into SOCIETE (IDENTIFIANT, CLE, CATEGORIE, ETABSECONDAIRE, RAISON_SOCIALE, "
-                            "EXERCICE, ACTIVEON) values ('1234567', 'A', 'M', '000', 'MARQUEE', 2018, 'O')"));
-        exec(QStringLiteral("insert into SOCIETE (IDENTIFIANT, CLE, CATEGORIE, ETABSECONDAIRE, RAISON_SOCIALE, "
-                            "EXERCICE, ACTIVEON) values ('7654321', 'B', 'N', '000', 'AUTRE', 2018, 'N')"));
+        exec(QStringLiteral(
+            "insert into SOCIETE (IDENTIFIANT, CLE, CATEGORIE, ETABSECONDAIRE, RAISON_SOCIALE, "
+            "EXERCICE, ACTIVEON) values ('1234567', 'A', 'M', '000', 'MARQUEE', 2018, 'O')"));
+        exec(QStringLiteral(
+            "insert into SOCIETE (IDENTIFIANT, CLE, CATEGORIE, ETABSECONDAIRE, RAISON_SOCIALE, "
+            "EXERCICE, ACTIVEON) values ('7654321', 'B', 'N', '000', 'AUTRE', 2018, 'N')"));
         // The user works on another company: the rows still go to the marked one.
         dm.activeCompany.code = QLatin1String(kOther);
     }
@@ -55,8 +57,9 @@ protected:
                             "MONTANTBRUT, TAUX, MONTANTRETENUE, CODE, DATERETENUE, TYPEMONTANTS, "
                             "CATEGORIERETENUE) values ('%1', '%2', %3, %4, %5, %6, %7, %8, '%9', %10, %11)")
                  .arg(l.company, l.year, QString::number(++m_numero), QString::number(l.type),
-                      QString::number(l.gross, 'f', 3), QString::number(l.rate), QString::number(l.withheld, 'f', 3),
-                      QString::number(l.code), l.date.toString(QStringLiteral("yyyy-MM-dd")))
+                      QString::number(l.gross, 'f', 3), QString::number(l.rate),
+                      QString::number(l.withheld, 'f', 3), QString::number(l.code),
+                      l.date.toString(QStringLiteral("yyyy-MM-dd")))
                  .arg(quoted(l.kind), quoted(l.category)));
     }
     static QString quoted(const QString &text) {
@@ -78,7 +81,8 @@ protected:
         QString all;
         for (int annex = 1; annex <= 5; ++annex) {
             auto q = dm.newQuery(QStringLiteral("toutes"));
-            q->setSql(QStringLiteral("select * from %1 order by 1, 2, 3").arg(QLatin1String(annexDefinition(annex).table)));
+            q->setSql(QStringLiteral("select * from %1 order by 1, 2, 3")
+                          .arg(QLatin1String(annexDefinition(annex).table)));
             q->open();
             for (int row = 0; row < q->rowCount(); ++row)
                 for (int f = 0; f < q->fieldCount(); ++f)
@@ -122,9 +126,21 @@ const std::vector<RouteCase> &routeCases() {
         {13, "4", "3", 3, "INTERETCAPITAUX", {"MONTANTRETENUES"}, {}},
         {14, "4", "2", 4, "REVENUSVELEURMOBILIER", {"RETENUS"}, {}},
         {15, "1", "2", 2, "MONTANTPRIMESCONSEIL", {"RETENUESOPERES"}, {{"ACTIONJETON", "O"}}},
-        {16, "4", "2", 4, "REVENUSVELEURMOBILIER", {"RETENUS"}, {{"ACTIONPART", "O"}, {"TYPEMONTACTCOM", "5"}}},
+        {16,
+         "4",
+         "2",
+         4,
+         "REVENUSVELEURMOBILIER",
+         {"RETENUS"},
+         {{"ACTIONPART", "O"}, {"TYPEMONTACTCOM", "5"}}},
         {17, "1", "2", 2, "JETONSPRESENCES", {"RETENUESOPERES"}, {{"ACTIONJETON", "N"}}},
-        {18, "4", "2", 4, "REVENUSVELEURMOBILIER", {"RETENUS"}, {{"JETONPRESENCE", "O"}, {"TYPEMONTACTCOM", "5"}}},
+        {18,
+         "4",
+         "2",
+         4,
+         "REVENUSVELEURMOBILIER",
+         {"RETENUS"},
+         {{"JETONPRESENCE", "O"}, {"TYPEMONTACTCOM", "5"}}},
         {19, "2", "2", 2, "REMUNIRATIONS", {"RETENUESOPERES"}, {{"ACTIONJETON", "N"}}},
         {20, "4", "3", 3, "INTERETPRETS", {"MONTANTRETENUES"}, {}},
         {21, "2", "2", 2, "PLUSVALUE", {"RETENUESOPERES"}, {}},
@@ -224,8 +240,8 @@ TEST_F(AnnexCreationTest, EveryWithholdingTypeReachesItsAnnexAndColumns) {
         }
         if (c.annex == 4) {
             EXPECT_DOUBLE_EQ(ds.number(QStringLiteral("TAUXMONTANT")), 12.5);
-            for (const char *rate : {"TAUXREMUNIRATIONS", "TAUXPLUSVALUE", "TAUXVALEURMOBILIERE",
-                                     "TAUXPLUSVALUECESSION"})
+            for (const char *rate :
+                 {"TAUXREMUNIRATIONS", "TAUXPLUSVALUE", "TAUXVALEURMOBILIERE", "TAUXPLUSVALUECESSION"})
                 EXPECT_EQ(ds.number(QLatin1String(rate)), 0.0) << rate;
         }
     }
@@ -238,9 +254,9 @@ TEST_F(AnnexCreationTest, TheLevyGoesWhereItsIdentifierAndCategorySendIt) {
         const char *category;
         std::vector<int> annexes;
     };
-    const std::vector<Case> cases = {{"2", "1", {1}}, {"1", "1", {2}}, {"1", "3", {2}}, {"2", "2", {2}},
-                                     {"3", "3", {3}}, {"4", "3", {3}}, {"2", "3", {}},  {"3", "1", {}},
-                                     {"4", "1", {}}};
+    const std::vector<Case> cases = {{"2", "1", {1}}, {"1", "1", {2}}, {"1", "3", {2}},
+                                     {"2", "2", {2}}, {"3", "3", {3}}, {"4", "3", {3}},
+                                     {"2", "3", {}},  {"3", "1", {}},  {"4", "1", {}}};
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.idType) + "/" + c.category);
         std::array<int, 5> expected{};
@@ -438,7 +454,8 @@ TEST_F(AnnexCreationTest, TheCommandLineCreatesTheAnnexesOfTheMarkedCompany) {
         QString said;
     };
     const std::vector<Refused> refused = {
-        {{"--from", "31/02/2018", "--to", "31/12/2018"}, "« 31/02/2018 » de --from n'est pas une date valide"},
+        {{"--from", "31/02/2018", "--to", "31/12/2018"},
+         "« 31/02/2018 » de --from n'est pas une date valide"},
         {{"--from", "01/01/2018", "--to", "2018-12-31"}, "« 2018-12-31 » de --to n'est pas une date valide"},
         {{"--from", "01/01/2018"}, "Usage : talvane-cli create-annexes"},
         {{"--from", "01/01/2018", "--to", "31/12/2018", "--x"}, "Argument inattendu : --x"},
@@ -505,7 +522,8 @@ TEST_F(AnnexCreationTest, TheRecapTableLabelsItsLinesFromTheRecapLines) {
         return scalar(QStringLiteral("select DESIGNATION from TYPERETENUE where NUMEROTYPE=%1").arg(type))
             .toString();
     };
-    EXPECT_TRUE(designation(29).startsWith(QStringLiteral("Plus-value de cession"))) << designation(29).toStdString();
+    EXPECT_TRUE(designation(29).startsWith(QStringLiteral("Plus-value de cession")))
+        << designation(29).toStdString();
     EXPECT_TRUE(designation(32).startsWith(QStringLiteral("Redevance"))) << designation(32).toStdString();
     Dataset &recap = dm.Itableaurecap;
     recap.open();

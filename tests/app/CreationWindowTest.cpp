@@ -81,8 +81,9 @@ TEST_F(CreationWindowTest, OkWritesThePeriodsRowsAndCloses) {
 // A refused group says which third party and type stop the run; nothing is written and the window stays
 // open for another try; "Annuler" closes it.
 TEST_F(CreationWindowTest, ARefusedRunSaysWhyAndKeepsTheWindow) {
-    exec(QStringLiteral("insert into TIERS (CODE, TYPEIDENTIFIANT, PHYSIQUEMORALE, IDENTIFIANT, "
-                        "NOMBENEFICIAIRE, ADRESSE) values (2, '1', '2', '0000002C', 'SANS ACTIVITE', 'BIZERTE')"));
+    exec(QStringLiteral(
+        "insert into TIERS (CODE, TYPEIDENTIFIANT, PHYSIQUEMORALE, IDENTIFIANT, "
+        "NOMBENEFICIAIRE, ADRESSE) values (2, '1', '2', '0000002C', 'SANS ACTIVITE', 'BIZERTE')"));
     journalLine(3, 2, 8, "2018-05-05", 300, 7.5);
     TFrmcreationannexes *w = openCreation();
     ASSERT_NE(w, nullptr);

@@ -2,6 +2,7 @@
 // its rules; the program puts them together here, above all of them.
 #include "annexes/AnnexRules.h"
 #include "data/TableRules.h"
+#include "declaration/RecapLineLabel.h"
 #include "journals/JournalRules.h"
 #include "reference/ReferenceRules.h"
 
@@ -9,4 +10,5 @@ void installSubsystemRules(TDatadeclaration &dm) {
     addReferenceRules(dm);
     addAnnexRules(dm);
     addJournalRules(dm);
+    addRecapLineLabel(dm);
 }

@@ -509,7 +509,9 @@ COMMIT;
 -- ===================================================================
 --
 -- Type n labels line n of the recapitulative table, in the order of
--- the declaration form. TAUX is the legal rate of that line in
+-- the declaration form, except types 29 to 34 (see them below), whose
+-- designations name the amount they declare; the recap-lines table
+-- labels those lines. TAUX is the legal rate of that line in
 -- percent. The line of the social solidarity contribution (300) and
 -- the total line (999) carry no rate.
 
@@ -569,18 +571,21 @@ INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (26, 25, 'Retenue
 INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (27, 100, 'Retenue au titre de la TVA sur les montants payés pour les opérations réalisées avec les personnes n''ayant pas d''établissement en Tunisie');
 -- Line 160
 INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (28, 0, 'Honoraires servis aux personnes non résidentes au titre d''une période ne dépassant pas 6 mois');
--- Line 270
-INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (29, 15, 'Montants servis aux personnes non résidentes établies en Tunisie qui n''ont pas déposé la déclaration d''existence avant d''entamer leur activité');
--- Line 200
-INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (30, 1, 'Avance sur les ventes aux personnes physiques soumises à l''impôt sur le revenu selon le régime forfaitaire');
--- Line 191
-INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (31, 10, 'Plus-value de cession des actions, des parts sociales ou des parts de fonds réalisée par les personnes physiques non résidentes');
--- Line 192
-INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (32, 25, 'Plus-value de cession des actions, des parts sociales ou des parts de fonds réalisée par les personnes morales non résidentes');
--- Line 051
-INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (33, 15, 'Autres revenus servis aux personnes non résidentes ou non établies en Tunisie');
--- Line 220
-INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (34, 25, 'Rémunérations ou revenus servis aux personnes résidentes ou établies dans un paradis fiscal');
+-- Types 29 to 34 are declared on other lines than their number: the
+-- creation of annexes routes them as their comments say. Their rates
+-- are still those of the lines of their number.
+-- Annex IV, MONTANTPLUSVALUE: line 191 or 192 by the third party's person code
+INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (29, 15, 'Plus-value de cession des actions, des parts sociales ou des parts de fonds réalisée par les personnes non résidentes (ligne 191 ou 192 selon le tiers)');
+-- Annex IV, MONTANTPLUSVALUE, as type 29
+INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (30, 1, 'Plus-value de cession des actions, des parts sociales ou des parts de fonds réalisée par les personnes non résidentes, autre opération (ligne 191 ou 192 selon le tiers)');
+-- Annex IV, MONTANTBRUTS: line 023, 051, 260 or 270 by the kind of amounts
+INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (31, 10, 'Montants bruts servis aux personnes non résidentes ou non établies en Tunisie (ligne selon le type de montant servi)');
+-- The levy columns of Annexes I, II and III: no line of the recapitulative table
+INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (32, 25, 'Redevance au profit de la Caisse Générale de Compensation');
+-- Annex IV, MONTANPARADIS: line 220
+INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (33, 15, 'Rémunérations ou revenus servis aux personnes résidentes ou établies dans un paradis fiscal');
+-- Annex II, MONTANTBRUT of a telephone operator: line 021, or 260 by the kind of amounts
+INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (34, 25, 'Commissions servies aux distributeurs des opérateurs téléphoniques (déclarées avec les honoraires servis aux résidents)');
 -- Line 250
 INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (35, 1.5, 'Commissions servies aux distributeurs des opérateurs téléphoniques');
 -- Line 280

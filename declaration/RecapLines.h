@@ -38,6 +38,9 @@ struct Line {
     bool blankBase;   // ZONE2 written as 15 blanks (the base is summed all the same)
     std::vector<Source> sources;
     bool total = false; // line 999: the sum of the withholdings of every other line
+    // The line's own label, where the withholding type of the same number is declared on another line (the
+    // creation of annexes routes it elsewhere); null where that type's designation labels the line.
+    const char *label = nullptr;
 };
 
 const std::vector<Line> &lines();

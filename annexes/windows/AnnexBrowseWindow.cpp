@@ -6,6 +6,7 @@
 #include "annexes/windows/AnnexBrowseDefinitions.h"
 #include "annexes/windows/AnnexEditWindow.h"
 #include "annexes/windows/AnnexPrints.h"
+#include "annexes/windows/TFrmcreationannexes.h"
 #include "data/DbError.h"
 #include "data/TDatadeclaration.h"
 #include "exchange/GWGExporterXL.h"
@@ -269,4 +270,6 @@ void registerAnnexWindows(WindowRegistry &registry) {
     add<TFrmAnnexeV>(registry, 5);
     add<TFrmAnnexevI>(registry, 6);
     add<TFrmAnnexeVII>(registry, 7);
+    registry.add(QStringLiteral("TFrmcreationannexes"),
+                 [](Workspace &w) -> QWidget * { return new TFrmcreationannexes(w.dm()); });
 }

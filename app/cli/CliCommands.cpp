@@ -1,4 +1,5 @@
 #include "app/cli/CliCommands.h"
+#include "app/cli/CreateAnnexesCommand.h"
 
 #include "data/Configuration.h"
 #include "data/DbError.h"
@@ -170,6 +171,9 @@ const std::vector<CliCommand> &cliCommands() {
          "calcule le tableau récapitulatif (société marquée « O » par défaut) et affiche ses 38 lignes",
          recapCommand},
         {"check", "check DOSSIER", "contrôle les fichiers de déclaration d'un dossier, sans la base", check},
+        {"create-annexes", "create-annexes --from JJ/MM/AAAA --to JJ/MM/AAAA",
+         "crée les lignes des annexes I à V à partir du journal des retenues de la société marquée « O »",
+         createAnnexesCommand},
     };
     return commands;
 }

@@ -60,7 +60,7 @@ std::optional<double> amountOf(const QLineEdit *field) {
 
 QList<GridColumn> TFrmTableaurecap::columns() {
     return {{"N°Enreg.", "ORDRE"},
-            {"Libéllé Retenue", "libelleretenue"},
+            {"Libéllé Retenue", "libelleligne"},
             {"Montants Bruts", "montantsbrut"},
             {"Taux", "taux"},
             {"Retenues", "retenues"},

@@ -1,0 +1,52 @@
+#include "annexes/windows/TFrmcreationannexes.h"
+
+#include "annexes/AnnexCreation.h"
+#include "ui/BrowseWindow.h"
+#include "ui/Guarded.h"
+#include "ui/Messages.h"
+
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QDateEdit *newDateField(QWidget *parent) {
+    auto *field = new QDateEdit(QDate::currentDate(), parent);
+    field->setCalendarPopup(true);
+    field->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    return field;
+}
+
+} // namespace
+
+TFrmcreationannexes::TFrmcreationannexes(TDatadeclaration &dm, QWidget *parent)
+    : QWidget(parent), m_dm(dm), m_from(newDateField(this)), m_to(newDateField(this)) {
+    setWindowTitle(QStringLiteral("Création des Annexes"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Retenues effectuées aucours\nde la période allant"), this));
+    auto *dates = new QFormLayout;
+    dates->addRow(QStringLiteral("Du:"), m_from);
+    dates->addRow(QStringLiteral("Au:"), m_to);
+    layout->addLayout(dates);
+    const QList<QPushButton *> buttons =
+        addButtonRow(layout, this, {QStringLiteral("OK"), QStringLiteral("Annuler")});
+    m_ok = buttons.at(0);
+    m_cancel = buttons.at(1);
+    connect(m_ok, &QPushButton::clicked, this, guarded(this, [this] { run(); }));
+    connect(m_cancel, &QPushButton::clicked, this, &QWidget::close);
+    m_from->setFocus();
+}
+
+void TFrmcreationannexes::run() {
+    try {
+        createAnnexes(m_dm, m_from->date(), m_to->date());
+    } catch (const AnnexCreationError &e) {
+        showError(this, e.message());
+        return;
+    }
+    showMessage(this, QStringLiteral("Importation effectuée"));
+    close();
+}

@@ -243,8 +243,8 @@ TEST_F(JournalWindowsTest, BrowseOperationsOnHeadersAndTheirLines) {
 }
 
 TEST_F(JournalWindowsTest, ClientWithholdings) {
-    exec(QStringLiteral("insert into RETENUECLIENT (NUMERO, CODESOCIETE, EXERCICE, TAUX, MONTANTBRUT, "
-                        "MONTANTRETENUE) values (41, '%1', '2016', 0, 0, 0)")
+    exec(QStringLiteral("insert into RETENUECLIENT (NUMERO, CODESOCIETE, EXERCICE, CODE, TAUX, MONTANTBRUT, "
+                        "MONTANTRETENUE) values (41, '%1', '2016', 11, 0, 0, 0)")
              .arg(other));
     auto *journal = open<TFrmsaisieclient>(QStringLiteral("Retenues effectuées par les Clients"));
     ASSERT_NE(journal, nullptr);

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -62,6 +63,23 @@ QLabel *legend(const QString &heading, const QStringList &items, QWidget *parent
     label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     return label;
 }
+
+// Hands the key presses that reach a widget to a function first; the function returns true to stop them.
+class KeyWatcher : public QObject {
+public:
+    KeyWatcher(QObject *watched, std::function<bool(int key)> handler)
+        : QObject(watched), m_handler(std::move(handler)) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        return event->type() == QEvent::KeyPress && m_handler(static_cast<QKeyEvent *>(event)->key());
+    }
+
+private:
+    std::function<bool(int)> m_handler;
+};
 
 } // namespace
 
@@ -134,8 +152,7 @@ void TFrmsaisiemaj::buildLines() {
                      {QStringLiteral("Ajouter Ligne Détail"), QStringLiteral("Effacer Ligne"),
                       QStringLiteral("Valider"), QStringLiteral("Fermer")});
     connect(buttons[0], &QPushButton::clicked, this, guarded(this, [this] {
-                enterLines();
-                if (m_dm.iretenuequotidien.state() != Dataset::State::Insert)
+                if (saveHeaderForLines() && m_dm.iretenuequotidien.state() != Dataset::State::Insert)
                     m_grid->appendRow();
             }));
     connect(buttons[1], &QPushButton::clicked, this, guarded(this, [this] { deleteLine(); }));
@@ -156,6 +173,14 @@ void TFrmsaisiemaj::buildLines() {
         if (ended && lines.isOpen())
             runGuarded(this, [this] { refreshTotals(); });
     });
+    // Up or Down on a line whose "Annexe" is empty abandons its entry (a new line disappears); the cursor
+    // then moves as the key says.
+    new KeyWatcher(m_grid, [this, &lines](int key) {
+        if ((key == Qt::Key_Up || key == Qt::Key_Down) && lines.isEditing() &&
+            lines.isNull(QStringLiteral("CATEGORIERETENUE")))
+            m_grid->cancelRow();
+        return false;
+    });
     connect(&lines, &Dataset::rowRemoved, this, [this] { runGuarded(this, [this] { refreshTotals(); }); });
 }
 
@@ -164,15 +189,8 @@ void TFrmsaisiemaj::buildLines() {
 void TFrmsaisiemaj::enterLines() {
     Dataset &header = m_dm.iretenuerecap;
     Dataset &lines = m_dm.iretenuequotidien;
-    if (header.isEditing()) {
-        try {
-            header.post();
-            header.edit(); // the header's fields stay open to changes
-        } catch (const DbError &e) {
-            showDbError(this, e);
-            return;
-        }
-    }
+    if (!saveHeaderForLines())
+        return;
     if (lines.isEditing() || !header.isOpen() || header.currentRow() < 0)
         return;
     if (!lines.isOpen() || lines.isEmpty()) {
@@ -186,6 +204,21 @@ void TFrmsaisiemaj::enterLines() {
         return;
     }
     m_grid->editCell(lines.currentRow(), 0);
+}
+
+// The header saved before its lines are entered; its fields stay open to changes.
+bool TFrmsaisiemaj::saveHeaderForLines() {
+    Dataset &header = m_dm.iretenuerecap;
+    if (!header.isEditing())
+        return true;
+    try {
+        header.post();
+        header.edit();
+    } catch (const DbError &e) {
+        showDbError(this, e);
+        return false;
+    }
+    return true;
 }
 
 void TFrmsaisiemaj::lineCellLeft(const QString &column) {

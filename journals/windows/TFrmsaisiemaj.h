@@ -29,6 +29,7 @@ protected:
 
 private:
     bool saveHeaderEntry();
+    bool saveHeaderForLines();
     void buildLines();
     void enterLines();
     void lineCellLeft(const QString &column);

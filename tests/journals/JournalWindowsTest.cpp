@@ -1,5 +1,6 @@
 #include "journals/windows/JournalWindows.h"
 #include "data/TDatadeclaration.h"
+#include "exchange/XlsxReader.h"
 #include "journals/windows/TFrmsaisie.h"
 #include "journals/windows/TFrmsaisieclient.h"
 #include "journals/windows/TFrmsaisiemaj.h"
@@ -11,6 +12,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QTemporaryDir>
 
 class JournalWindowsTest : public JournalFixture {
 protected:
@@ -160,6 +162,16 @@ TEST_F(JournalWindowsTest, EnteringAHeaderAndItsLinesByKeys) {
     EXPECT_DOUBLE_EQ(header("MONTANTBRUT").toDouble(), 333.333);
     EXPECT_DOUBLE_EQ(header("MONTANTRETENUE").toDouble(), 4.999995);
     EXPECT_EQ(dm.iretenuequotidien.state(), Dataset::State::Insert);
+
+    // Up on a new line without "Annexe" abandons it; "Ajouter Ligne Détail" starts another.
+    grid->editCell(1, column("LISTEFACTURE"));
+    typeCell(QStringLiteral("PERDU"));
+    press(Qt::Key_Up);
+    EXPECT_EQ(dm.iretenuequotidien.rowCount(), 1);
+    EXPECT_EQ(dm.iretenuequotidien.state(), Dataset::State::Browse);
+    clickIn(edit, "Ajouter Ligne Détail");
+    ASSERT_EQ(dm.iretenuequotidien.state(), Dataset::State::Insert);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(1, column("CATEGORIERETENUE")));
 
     // The second line: a withheld amount typed by hand is replaced when the line is saved.
     press(Qt::Key_Down);
@@ -333,4 +345,33 @@ TEST_F(JournalWindowsTest, PrintMenus) {
         EXPECT_EQ(frame->mdiArea()->activeSubWindow()->widget()->objectName(), registered);
         WindowRegistry::global().remove(registered);
     }
+}
+
+// "Export Excel": the headers of the active company and year with the net paid, in the columns' order.
+TEST_F(JournalWindowsTest, ExportExcelWritesTheHeadersWithTheirNet) {
+    addHeader(company, QStringLiteral("2018"), 1, QStringLiteral("2018-03-01"));
+    addHeader(company, QStringLiteral("2018"), 2, QStringLiteral("2018-04-01"));
+    addHeader(company, QStringLiteral("2017"), 3, QStringLiteral("2017-04-01"));
+    exec(
+        QStringLiteral("update RTENUEALASOURCERECAP set MONTANTBRUT=1000, MONTANTRETENUE=15 where NUMERO=2"));
+    QTemporaryDir folder;
+    TFrmsaisie *journal = open<TFrmsaisie>(QStringLiteral("Retenues Frs et Autres"));
+    ASSERT_NE(journal, nullptr);
+    journal->exporter().saveAfterExport = true;
+    journal->exporter().saveFile = folder.filePath(QStringLiteral("saisie.xlsx"));
+    const QStringList messages = answerMessageBoxes([&] { click(journal, "Export Excel"); }, QMessageBox::Ok);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(journal->isEnabled());
+    EXPECT_TRUE(journal->grid()->isVisible());
+
+    const std::vector<SheetRow> sheet = XlsxReader(journal->exportedFile()).readAll(0);
+    ASSERT_EQ(sheet.size(), 3u);
+    QStringList titles;
+    for (const QVariant &cell : sheet[0].cells)
+        titles << cell.toString();
+    EXPECT_EQ(titles, (QStringList{"CODESOCIETE", "EXERCICE", "DATERETENUE", "NUMERO", "TYPEIDENTIFIANT",
+                                   "IDENTIFIANT", "CODE", "NOMBENEFICIARE", "ADRESSE", "ACTIVITE",
+                                   "MONTANTBRUT", "MONTANTRETENUE", "NETSERVI", "DATEDECLARATION"}));
+    EXPECT_EQ(sheet[2].cells.value(3).toInt(), 2);
+    EXPECT_DOUBLE_EQ(sheet[2].cells.value(12).toDouble(), 985);
 }

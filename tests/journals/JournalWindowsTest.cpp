@@ -1,6 +1,7 @@
 #include "journals/windows/JournalWindows.h"
 #include "data/TDatadeclaration.h"
 #include "exchange/XlsxReader.h"
+#include "exchange/windows/ImportWizardDialog.h"
 #include "journals/windows/TFrmsaisie.h"
 #include "journals/windows/TFrmsaisieclient.h"
 #include "journals/windows/TFrmsaisiemaj.h"
@@ -252,6 +253,23 @@ TEST_F(JournalWindowsTest, BrowseOperationsOnHeadersAndTheirLines) {
     EXPECT_TRUE(messages[0].contains(QStringLiteral("N°2 : sans date de retenue")));
     EXPECT_EQ(lineKeys(), (QStringList{"2018:2:5", "2019:3:5"}));
     EXPECT_EQ(journal->dataset().rowCount(), 1);
+
+    // "Nettoyer la base" keeps the active year only, after its question.
+    EXPECT_EQ(answerMessageBoxes([&] { click(journal, "Nettoyer la base"); }, QMessageBox::Yes),
+              QStringList{"Voulez-vous effacer les enregistrements des autres exercices ?"});
+    EXPECT_EQ(headerKeys(), QStringList{"2018:2"});
+    EXPECT_EQ(lineKeys(), QStringList{"2018:2:5"});
+
+    // The import wizard opens over the headers with nothing preset.
+    QString presetFile = QStringLiteral("<no wizard>");
+    withModals([&] { click(journal, "Importation des Données à partir d'Excel et Autres"); },
+               [&](QWidget *modal) {
+                   if (auto *wizard = qobject_cast<ImportWizardDialog *>(modal)) {
+                       presetFile = wizard->fileBox()->text();
+                       wizard->reject();
+                   }
+               });
+    EXPECT_EQ(presetFile, QString());
 }
 
 TEST_F(JournalWindowsTest, ClientWithholdings) {

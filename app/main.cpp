@@ -6,6 +6,7 @@
 #include "data/TDatadeclaration.h"
 #include "declaration/windows/DeclarationWindows.h"
 #include "exchange/windows/ExchangeWindows.h"
+#include "journals/windows/JournalWindows.h"
 #include "journals/windows/SalaryJournalWindows.h"
 #include "reference/windows/ReferenceWindows.h"
 #include "ui/Guarded.h"
@@ -76,6 +77,7 @@ int main(int argc, char **argv) {
     registerDeclarationWindows(WindowRegistry::global());
     registerExchangeWindows(WindowRegistry::global());
     registerSalaryJournalWindows(WindowRegistry::global());
+    registerJournalWindows(WindowRegistry::global());
     TFrmmain frmmain(dm);
     frmmain.showMaximized();
     // Set before the company list opens: a message it shows must not hold the report back.

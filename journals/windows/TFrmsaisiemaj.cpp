@@ -1,0 +1,321 @@
+#include "journals/windows/TFrmsaisiemaj.h"
+
+#include "data/DbError.h"
+#include "data/MasterDetail.h"
+#include "data/TDatadeclaration.h"
+#include "journals/JournalLineColumns.h"
+#include "journals/SupplierJournal.h"
+#include "reference/windows/ReferencePickers.h"
+#include "ui/BrowseWindow.h"
+#include "ui/DatasetGrid.h"
+#include "ui/EditableGrid.h"
+#include "ui/FieldDelegate.h"
+#include "ui/Guarded.h"
+#include "ui/Messages.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QStringList kIdentifierTypes = {
+    QStringLiteral("1: Matricule Fiscal"), QStringLiteral("2: N° CIN"), QStringLiteral("3: N° C.Séjour"),
+    QStringLiteral("4: Ident des Person. Non Domic. Ni Etablies En Tunisie")};
+const QStringList kPersons = {QStringLiteral("1: Personne Physique"), QStringLiteral("2: Personne Morale")};
+
+QList<EditField> headerFields() {
+    QList<EditField> fields = {
+        {"Date de la Retenue", "DATERETENUE", FieldKind::Date},
+        {"Date déclaration", "DATEDECLARATION", FieldKind::Date},
+        {"N°Ordre", "NUMERO", FieldKind::Integer},
+        {"Code Tiers", "CODE", FieldKind::Integer},
+        {"Type Identifiant", "TYPEIDENTIFIANT", FieldKind::Choice, false, kIdentifierTypes},
+        {"Identifiant Tiers", "IDENTIFIANT"},
+        {"Nom et Prénom Ou Raison Sociale", "NOMBENEFICIARE"},
+        {"Physique/Morale", "PHYSIQUEMORALE", FieldKind::Choice, false, kPersons},
+        {"Activité", "ACTIVITE"},
+        {"Dernière Adresse du Bénéficiaire", "ADRESSE"},
+        {"Montant Brut", "MONTANTBRUT", FieldKind::Amount},
+        {"Montant Retenue", "MONTANTRETENUE", FieldKind::Amount},
+        {"Code Déclarant", "CODESOCIETE"},
+        {"Exercice", "EXERCICE"},
+    };
+    for (int i = fields.size() - 4; i < fields.size(); ++i)
+        fields[i].skipped = true;
+    for (int i = fields.size() - 2; i < fields.size(); ++i)
+        fields[i].group = QStringLiteral("Identité Déclarant");
+    return fields;
+}
+
+QString legendText(const QStringList &items) {
+    return items.join(QLatin1Char('\n'));
+}
+
+QLabel *legend(const QString &heading, const QStringList &items, QWidget *parent) {
+    auto *label = new QLabel(
+        heading.isEmpty() ? legendText(items) : heading + QStringLiteral("\n\n") + legendText(items), parent);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    return label;
+}
+
+// Hands the key presses that reach a widget to a function first; the function returns true to stop them.
+class KeyWatcher : public QObject {
+public:
+    KeyWatcher(QObject *watched, std::function<bool(int key)> handler)
+        : QObject(watched), m_handler(std::move(handler)) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        return event->type() == QEvent::KeyPress && m_handler(static_cast<QKeyEvent *>(event)->key());
+    }
+
+private:
+    std::function<bool(int)> m_handler;
+};
+
+} // namespace
+
+TFrmsaisiemaj::TFrmsaisiemaj(TDatadeclaration &dm, QWidget *parent)
+    : EditWindow(dm.iretenuerecap, QStringLiteral("Saisie Quotidienne"), headerFields(),
+                 Policy::ConfirmThenSaveOnClose, parent),
+      m_dm(dm) {
+    for (const char *column : {"MONTANTBRUT", "MONTANTRETENUE", "CODESOCIETE", "EXERCICE"})
+        setFieldReadOnly(QLatin1String(column), true);
+    setFieldLeftHandler([this](const QString &column) {
+        if (column == QLatin1String("CODE"))
+            chooseBeneficiary();
+    });
+    buildLines();
+}
+
+TFrmsaisiemaj::~TFrmsaisiemaj() = default;
+
+void TFrmsaisiemaj::buildLines() {
+    Dataset &lines = m_dm.iretenuequotidien;
+    QStringList typeNumbers;
+    try {
+        m_dm.ityperetenue.setSql(QStringLiteral("select  * from TYPERETENUE order by numerotype"));
+        m_dm.ityperetenue.reopen();
+        for (int row = 0; row < m_dm.ityperetenue.rowCount(); ++row)
+            typeNumbers << m_dm.ityperetenue.valueAt(row, QStringLiteral("NUMEROTYPE")).toString();
+    } catch (const DbError &e) {
+        showDbError(this, e);
+    }
+
+    m_grid = new EditableGrid(lines, lineFields(supplierLineColumns(), typeNumbers), this);
+    m_grid->setObjectName(QStringLiteral("lines"));
+    m_link =
+        new MasterDetailLink(m_dm.iretenuerecap, lines,
+                             {{"CODESOCIETE", "code"}, {"EXERCICE", "exercice"}, {"NUMERO", "numero"}}, this);
+    m_grid->setCellLeftHandler([this](const QString &column) { lineCellLeft(column); });
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("legends"));
+    m_tabs->addTab(legend({}, annexCategoryChoices(), m_tabs), QLatin1String(kAnnexesTab));
+    m_tabs->addTab(
+        legend(QStringLiteral("Type des Montants Servis au titre de Hon., comm., court., loyers et "
+                              "rémunérations \ndes activités non commerciales"),
+               commercialAmountChoices(), m_tabs),
+        QLatin1String(kCommercialTab));
+    m_tabs->addTab(
+        legend(QStringLiteral("Type des Montants Servis au titre des Hon.,comm.,  court., loyers et "
+                              "rémunérations \ndes activités non com provenant des opérations "
+                              "d'exportation."),
+               exportAmountChoices(), m_tabs),
+        QLatin1String(kExportTab));
+    auto *types = new DatasetGrid(m_dm.ityperetenue,
+                                  {{QStringLiteral("N°Type"), QStringLiteral("NUMEROTYPE")},
+                                   {QStringLiteral("Désignation"), QStringLiteral("DESIGNATION")},
+                                   {QStringLiteral("Taux%"), QStringLiteral("TAUX")}},
+                                  m_tabs);
+    m_tabs->insertTab(0, types, QLatin1String(kTypesTab));
+    m_tabs->setCurrentIndex(0);
+
+    auto *layout = static_cast<QVBoxLayout *>(this->layout());
+    const int buttonsAt = layout->count() - 1;
+    layout->insertWidget(buttonsAt, m_grid, 2);
+    layout->insertWidget(buttonsAt + 1, m_tabs, 1);
+
+    // The standard buttons give way to the journal's own; "Valider" and "Fermer" both save and close.
+    for (const char *caption : {"OK", "Annuler", "fermer"})
+        button(QLatin1String(caption))->hide();
+    const QList<QPushButton *> buttons =
+        addButtonRow(layout, this,
+                     {QStringLiteral("Ajouter Ligne Détail"), QStringLiteral("Effacer Ligne"),
+                      QStringLiteral("Valider"), QStringLiteral("Fermer")});
+    connect(buttons[0], &QPushButton::clicked, this, guarded(this, [this] {
+                if (saveHeaderForLines() && m_dm.iretenuequotidien.state() != Dataset::State::Insert)
+                    m_grid->appendRow();
+            }));
+    connect(buttons[1], &QPushButton::clicked, this, guarded(this, [this] { deleteLine(); }));
+    for (QPushButton *b : {buttons[2], buttons[3]})
+        connect(b, &QPushButton::clicked, this, &QWidget::close);
+
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) { followColumn(current.column()); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        const auto inGrid = [this](QWidget *w) { return w && (w == m_grid || m_grid->isAncestorOf(w)); };
+        if (inGrid(now) && !inGrid(old) && old && isAncestorOf(old))
+            runGuarded(this, [this] { enterLines(); });
+    });
+    connect(&lines, &Dataset::stateChanged, this, [this, &lines] {
+        const bool inEntry = lines.isEditing();
+        const bool ended = m_lineInEntry && !inEntry;
+        m_lineInEntry = inEntry;
+        if (ended && lines.isOpen())
+            runGuarded(this, [this] { refreshTotals(); });
+    });
+    // Up or Down on a line whose "Annexe" is empty abandons its entry (a new line disappears); the cursor
+    // then moves as the key says.
+    new KeyWatcher(m_grid, [this, &lines](int key) {
+        if ((key == Qt::Key_Up || key == Qt::Key_Down) && lines.isEditing() &&
+            lines.isNull(QStringLiteral("CATEGORIERETENUE")))
+            m_grid->cancelRow();
+        return false;
+    });
+    connect(&lines, &Dataset::rowRemoved, this, [this] { runGuarded(this, [this] { refreshTotals(); }); });
+}
+
+// Entering the lines: the header saved when it is being created or changed, then the current line in entry
+// (a new one when the header has none), the cursor in "Annexe".
+void TFrmsaisiemaj::enterLines() {
+    Dataset &header = m_dm.iretenuerecap;
+    Dataset &lines = m_dm.iretenuequotidien;
+    if (!saveHeaderForLines())
+        return;
+    if (lines.isEditing() || !header.isOpen() || header.currentRow() < 0)
+        return;
+    if (!lines.isOpen() || lines.isEmpty()) {
+        m_grid->appendRow();
+        return;
+    }
+    try {
+        lines.edit();
+    } catch (const DbError &e) {
+        showDbError(this, e);
+        return;
+    }
+    m_grid->editCell(lines.currentRow(), 0);
+}
+
+// The header saved before its lines are entered; its fields stay open to changes.
+bool TFrmsaisiemaj::saveHeaderForLines() {
+    Dataset &header = m_dm.iretenuerecap;
+    if (!header.isEditing())
+        return true;
+    try {
+        header.post();
+        header.edit();
+    } catch (const DbError &e) {
+        showDbError(this, e);
+        return false;
+    }
+    return true;
+}
+
+void TFrmsaisiemaj::lineCellLeft(const QString &column) {
+    Dataset &lines = m_dm.iretenuequotidien;
+    if (column == QLatin1String("TYPERETENUE")) {
+        const QVariant type = lines.value(column);
+        Dataset &types = m_dm.ityperetenue;
+        if (!types.isOpen())
+            types.open();
+        if (!type.isNull() && types.locate(QStringLiteral("NUMEROTYPE"), type.toInt()))
+            copyWithholdingType(types, lines, false);
+    }
+    if (column == QLatin1String("MONTANTBRUT") || column == QLatin1String("TAUX") ||
+        column == QLatin1String("TYPERETENUE"))
+        lines.setValue(QStringLiteral("MONTANTRETENUE"), withheldAmount(lines));
+}
+
+void TFrmsaisiemaj::followColumn(int column) {
+    if (column < 0 || column >= static_cast<int>(supplierLineColumns().size()))
+        return;
+    const char *tab = supplierLineColumns()[column].legendTab;
+    if (!tab)
+        return;
+    for (int i = 0; i < m_tabs->count(); ++i)
+        if (m_tabs->tabText(i) == QLatin1String(tab))
+            m_tabs->setCurrentIndex(i);
+}
+
+// The totals saved into the header, which goes back in entry for the fields of this window.
+void TFrmsaisiemaj::refreshTotals() {
+    Dataset &header = m_dm.iretenuerecap;
+    try {
+        storeHeaderTotals(m_dm, header);
+        if (header.isOpen() && header.currentRow() >= 0 && !header.isEditing())
+            header.edit();
+    } catch (const DbError &e) {
+        showDbError(this, e);
+    }
+    loadField(QStringLiteral("MONTANTBRUT"));
+    loadField(QStringLiteral("MONTANTRETENUE"));
+}
+
+void TFrmsaisiemaj::deleteLine() {
+    Dataset &lines = m_dm.iretenuequotidien;
+    if (lines.isOpen() && lines.currentRow() >= 0 && confirmDeletion(this)) {
+        try {
+            lines.remove();
+        } catch (const DbError &e) {
+            showDbError(this, e);
+        }
+    }
+    refreshTotals();
+}
+
+// However the window closes, the header's entry is saved: nothing typed is lost. A refused save keeps the
+// window open with the data layer's message.
+void TFrmsaisiemaj::closeEvent(QCloseEvent *event) {
+    Dataset &lines = m_dm.iretenuequotidien;
+    const bool typeBeingTyped =
+        m_grid->cellEditor() &&
+        m_grid->currentIndex().column() == m_grid->columnOf(QStringLiteral("TYPERETENUE")) &&
+        !FieldDelegate::editorText(m_grid->cellEditor()).trimmed().isEmpty();
+    if (lines.state() == Dataset::State::Insert && lines.isNull(QStringLiteral("TYPERETENUE")) &&
+        !typeBeingTyped) {
+        m_grid->cancelRow(); // a new line left without a type: nothing to keep
+    } else if (lines.isEditing() && !m_grid->saveRow()) {
+        event->ignore();
+        return;
+    }
+    if (!saveHeaderEntry()) {
+        event->ignore();
+        return;
+    }
+    EditWindow::closeEvent(event);
+}
+
+bool TFrmsaisiemaj::saveHeaderEntry() {
+    Dataset &header = m_dm.iretenuerecap;
+    if (!header.isEditing())
+        return true;
+    try {
+        header.post();
+    } catch (const DbError &e) {
+        showDbError(this, e);
+        return false;
+    }
+    return true;
+}
+
+// The third party of "Code Tiers", or the one chosen in the list, copied into the header.
+void TFrmsaisiemaj::chooseBeneficiary() {
+    Dataset &header = m_dm.iretenuerecap;
+    const QString code = header.text(QStringLiteral("CODE"));
+    const bool found = lookupOrPick(m_dm.Itiers, QStringLiteral("CODE"), code,
+                                    [this] { runSelectionDialog(new TFrmtiersselect(m_dm, this)); });
+    if (!found || !header.isEditing())
+        return;
+    copyBeneficiary(m_dm.Itiers, header);
+    loadFields();
+}

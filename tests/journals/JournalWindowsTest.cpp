@@ -1,0 +1,395 @@
+#include "journals/windows/JournalWindows.h"
+#include "data/TDatadeclaration.h"
+#include "exchange/XlsxReader.h"
+#include "exchange/windows/ImportWizardDialog.h"
+#include "journals/windows/TFrmsaisie.h"
+#include "journals/windows/TFrmsaisieclient.h"
+#include "journals/windows/TFrmsaisiemaj.h"
+#include "tests/journals/JournalFixture.h"
+#include "ui/EditableGrid.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTemporaryDir>
+
+class JournalWindowsTest : public JournalFixture {
+protected:
+    void SetUp() override {
+        registerJournalWindows(registry);
+        addThirdParty(11, QStringLiteral("FOURNISSEUR UN"), QStringLiteral("1"), QStringLiteral("0123456A"));
+        showFrame();
+    }
+
+    template <typename Window> Window *open(const QString &caption) {
+        clickRibbon(QStringLiteral("Retenues Quotidiènnes"), caption);
+        QMdiSubWindow *child = frame->mdiArea()->activeSubWindow();
+        return child ? qobject_cast<Window *>(child->widget()) : nullptr;
+    }
+    static void click(BrowseWindow *window, const char *captionOrHint) {
+        QPushButton *b = window->button(QString::fromUtf8(captionOrHint));
+        ASSERT_NE(b, nullptr) << captionOrHint;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    static void clickIn(QWidget *window, const char *caption) {
+        for (QPushButton *b : window->findChildren<QPushButton *>())
+            if (b->text() == QString::fromUtf8(caption) && b->isVisible()) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                return;
+            }
+        ADD_FAILURE() << "no button " << caption;
+    }
+    // The edit window shown (one closed before may wait for its deletion).
+    template <typename Window> static Window *shownChild(QWidget *parent) {
+        for (Window *w : parent->findChildren<Window *>())
+            if (w->isVisible())
+                return w;
+        return nullptr;
+    }
+    static void activate(QWidget *window) {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+
+    // The lines grid of the edit window.
+    EditableGrid *grid = nullptr;
+    QWidget *editor() const { return grid->cellEditor(); }
+    QComboBox *pickList() const { return qobject_cast<QComboBox *>(editor()); }
+    void press(int key) { QTest::keyClick(editor() ? editor() : grid, static_cast<Qt::Key>(key)); }
+    void typeCell(const QString &text) {
+        ASSERT_NE(editor(), nullptr);
+        QTest::keyClicks(editor(), text);
+    }
+    int column(const char *name) const { return grid->columnOf(QLatin1String(name)); }
+    QVariant line(const char *column, int type) {
+        return scalar(QStringLiteral("select %1 from RTENUEALASOURCE where numero=1 and typeretenue=%2")
+                          .arg(QLatin1String(column))
+                          .arg(type));
+    }
+    QVariant header(const char *column) {
+        return scalar(
+            QStringLiteral("select %1 from RTENUEALASOURCERECAP where numero=1").arg(QLatin1String(column)));
+    }
+    static QStringList items(QComboBox *combo) {
+        QStringList texts;
+        for (int i = 0; combo && i < combo->count(); ++i)
+            texts << combo->itemText(i);
+        return texts;
+    }
+};
+
+TEST_F(JournalWindowsTest, EnteringAHeaderAndItsLinesByKeys) {
+    TFrmsaisie *journal = open<TFrmsaisie>(QStringLiteral("Retenues Frs et Autres"));
+    ASSERT_NE(journal, nullptr);
+    EXPECT_EQ(journal->windowTitle(), QStringLiteral("Retenues Quotidiènnes"));
+    click(journal, "Ajouter");
+    auto *edit = shownChild<TFrmsaisiemaj>(journal);
+    ASSERT_NE(edit, nullptr);
+    activate(edit);
+    grid = edit->linesGrid();
+    EXPECT_EQ(edit->legendTabs()->tabText(edit->legendTabs()->currentIndex()),
+              QStringLiteral("Types des Retenues"));
+
+    // The third party of "Code Tiers" copied into the header on leaving it.
+    typeInto(edit->editor(QStringLiteral("Code Tiers")), QStringLiteral("11"));
+    QTest::keyClick(edit->editor(QStringLiteral("Code Tiers")), Qt::Key_Return);
+    EXPECT_EQ(dm.iretenuerecap.text(QStringLiteral("NOMBENEFICIARE")).trimmed(),
+              QStringLiteral("FOURNISSEUR UN"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from RTENUEALASOURCERECAP")).toInt(), 0);
+
+    // Entering the grid saves the header and starts its first line in "Annexe".
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(header("IDENTIFIANT").toString().trimmed(), QStringLiteral("0123456A"));
+    EXPECT_EQ(header("EXERCICE").toString(), QStringLiteral("2018"));
+    EXPECT_EQ(dm.iretenuequotidien.state(), Dataset::State::Insert);
+    EXPECT_EQ(grid->currentIndex().column(), column("CATEGORIERETENUE"));
+
+    // The pick lists, and the legend tab that follows the cursor.
+    struct PickList {
+        const char *column;
+        int count;
+        const char *first;
+        const char *last;
+        const char *tab;
+    };
+    const PickList lists[] = {
+        {"CATEGORIERETENUE", 6, "1: Traitements, Salaires, pensions et Rentes viagères",
+         "6: Ristournes Commerciales, Ventes aux personnes physiques, Montants recouvrés en espèce",
+         "Annexes"},
+        {"TYPERETENUE", 38, "1", "38", "Types des Retenues"},
+        {"TYPEMONTANTS", 9, "0: Montant Brut Nul",
+         "8: Rémunérations payées en contre partie de la performance dans la prestation",
+         "Type Mt Act.Comm."},
+        {"TYPERETENUEXPORT", 7, "0: Montant Brut Nul", "6:Pour les autres revenus", "Type Mt Act Export"},
+    };
+    for (const PickList &p : lists) {
+        grid->editCell(0, column(p.column));
+        QComboBox *combo = pickList();
+        ASSERT_NE(combo, nullptr) << p.column;
+        EXPECT_EQ(combo->count(), p.count) << p.column;
+        EXPECT_EQ(combo->itemText(0), QString::fromUtf8(p.first));
+        EXPECT_EQ(combo->itemText(combo->count() - 1), QString::fromUtf8(p.last));
+        EXPECT_EQ(edit->legendTabs()->tabText(edit->legendTabs()->currentIndex()), QString::fromUtf8(p.tab));
+    }
+
+    // The first line by Enter: 333.333 at type 25's 1.5 % keeps its unrounded withheld amount.
+    grid->editCell(0, column("CATEGORIERETENUE"));
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    EXPECT_EQ(grid->currentIndex().column(), column("TYPERETENUE"));
+    QTest::keyClick(editor(), Qt::Key_A, Qt::ControlModifier);
+    typeCell(QStringLiteral("25"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(grid->currentIndex().column(), column("LIBELLERETENUE"));
+    EXPECT_DOUBLE_EQ(dm.iretenuequotidien.number(QStringLiteral("TAUX")), 1.5);
+    for (int i = 0; i < 3; ++i)
+        press(Qt::Key_Return);
+    EXPECT_EQ(grid->currentIndex().column(), column("LISTEFACTURE"));
+    typeCell(QStringLiteral("FAC 1"));
+    press(Qt::Key_Return);
+    typeCell(QStringLiteral("333,333"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(grid->currentIndex().column(), column("TAUX"));
+    press(Qt::Key_Return); // saves the line, and a new one starts
+    EXPECT_EQ(line("CATEGORIERETENUE", 25).toString(), QStringLiteral("2"));
+    EXPECT_EQ(line("LIBELLERETENUE", 25), scalar(QStringLiteral("select DESIGNATION from TYPERETENUE "
+                                                                "where NUMEROTYPE=25")));
+    EXPECT_EQ(line("CODE", 25).toInt(), 11);
+    EXPECT_DOUBLE_EQ(line("MONTANTRETENUE", 25).toDouble(), 4.999995);
+    EXPECT_NE(line("MONTANTRETENUE", 25).toDouble(), 5.0);
+    EXPECT_DOUBLE_EQ(header("MONTANTBRUT").toDouble(), 333.333);
+    EXPECT_DOUBLE_EQ(header("MONTANTRETENUE").toDouble(), 4.999995);
+    EXPECT_EQ(dm.iretenuequotidien.state(), Dataset::State::Insert);
+
+    // Up on a new line without "Annexe" abandons it; "Ajouter Ligne Détail" starts another.
+    grid->editCell(1, column("LISTEFACTURE"));
+    typeCell(QStringLiteral("PERDU"));
+    press(Qt::Key_Up);
+    EXPECT_EQ(dm.iretenuequotidien.rowCount(), 1);
+    EXPECT_EQ(dm.iretenuequotidien.state(), Dataset::State::Browse);
+    clickIn(edit, "Ajouter Ligne Détail");
+    ASSERT_EQ(dm.iretenuequotidien.state(), Dataset::State::Insert);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(1, column("CATEGORIERETENUE")));
+
+    // The second line: a withheld amount typed by hand is replaced when the line is saved.
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    typeCell(QStringLiteral("5"));
+    for (int i = 0; i < 4; ++i)
+        press(Qt::Key_Return);
+    typeCell(QStringLiteral("FAC 2"));
+    press(Qt::Key_Return);
+    typeCell(QStringLiteral("1000"));
+    press(Qt::Key_Return);
+    grid->editCell(1, column("MONTANTRETENUE"));
+    EXPECT_DOUBLE_EQ(dm.iretenuequotidien.number(QStringLiteral("MONTANTRETENUE")), 150);
+    QTest::keyClick(editor(), Qt::Key_A, Qt::ControlModifier);
+    typeCell(QStringLiteral("999"));
+    press(Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(line("MONTANTRETENUE", 5).toDouble(), 150);
+    EXPECT_DOUBLE_EQ(header("MONTANTBRUT").toDouble(), 1333.333);
+    EXPECT_DOUBLE_EQ(header("MONTANTRETENUE").toDouble(), 154.999995);
+    auto *total = qobject_cast<QLineEdit *>(edit->editor(QStringLiteral("Montant Retenue")));
+    ASSERT_NE(total, nullptr);
+    EXPECT_DOUBLE_EQ(total->text().toDouble(), 154.999995);
+
+    // Totals after deleted lines.
+    press(Qt::Key_Escape); // the new third line disappears
+    ASSERT_EQ(dm.iretenuequotidien.rowCount(), 2);
+    dm.iretenuequotidien.last();
+    EXPECT_EQ(answerMessageBoxes([&] { clickIn(edit, "Effacer Ligne"); }, QMessageBox::Yes),
+              QStringList{"Voulez-vous supprimer l'enregistrement en cours ?"});
+    EXPECT_DOUBLE_EQ(header("MONTANTBRUT").toDouble(), 333.333);
+    EXPECT_DOUBLE_EQ(header("MONTANTRETENUE").toDouble(), 4.999995);
+    answerMessageBoxes([&] { clickIn(edit, "Effacer Ligne"); }, QMessageBox::No);
+    EXPECT_DOUBLE_EQ(header("MONTANTBRUT").toDouble(), 333.333);
+    answerMessageBoxes([&] { clickIn(edit, "Effacer Ligne"); }, QMessageBox::Yes);
+    EXPECT_DOUBLE_EQ(header("MONTANTBRUT").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(header("MONTANTRETENUE").toDouble(), 0);
+
+    QPointer<TFrmsaisiemaj> watched(edit);
+    clickIn(edit, "Valider");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(watched.isNull() || !watched->isVisible());
+    EXPECT_EQ(dm.iretenuerecap.state(), Dataset::State::Browse);
+}
+
+TEST_F(JournalWindowsTest, BrowseOperationsOnHeadersAndTheirLines) {
+    addHeader(company, QStringLiteral("2018"), 1, QStringLiteral("2018-03-01"));
+    addLine(company, QStringLiteral("2018"), 1, 5, 100, 15);
+    addLine(company, QStringLiteral("2018"), 1, 7, 100, 5);
+    addHeader(company, QStringLiteral("2018"), 2);
+    addLine(company, QStringLiteral("2018"), 2, 5, 100, 15);
+    addHeader(company, QStringLiteral("2018"), 3, QStringLiteral("2019-01-02"));
+    addLine(company, QStringLiteral("2018"), 3, 5, 100, 15);
+    TFrmsaisie *journal = open<TFrmsaisie>(QStringLiteral("Retenues Frs et Autres"));
+    ASSERT_NE(journal, nullptr);
+    ASSERT_EQ(journal->dataset().rowCount(), 3);
+
+    // The type change refuses a type that does not exist, naming it; nothing changes.
+    click(journal, "Changer Type de +eurs Saisies");
+    ASSERT_TRUE(journal->typePanel()->isVisible());
+    typeInto(journal->oldTypeBox(), QStringLiteral("5"));
+    typeInto(journal->newTypeBox(), QStringLiteral("99"));
+    EXPECT_EQ(acceptMessageBoxes([&] { clickIn(journal->typePanel(), "Ok"); }),
+              QStringList{"Le type de retenue 99 n'existe pas : aucune ligne n'a été changée."});
+    EXPECT_EQ(lineKeys(), (QStringList{"2018:1:5", "2018:1:7", "2018:2:5", "2018:3:5"}));
+
+    // Deleting a header deletes its lines, after the confirmation.
+    journal->dataset().first();
+    answerMessageBoxes([&] { click(journal, "Supprimer"); }, QMessageBox::No);
+    EXPECT_EQ(lineKeys().size(), 4);
+    EXPECT_EQ(answerMessageBoxes([&] { click(journal, "Supprimer"); }, QMessageBox::Yes),
+              QStringList{"Voulez-vous supprimer l'enregistrement en cours ?"});
+    EXPECT_EQ(headerKeys(), (QStringList{"2018:2", "2018:3"}));
+    EXPECT_EQ(lineKeys(), (QStringList{"2018:2:5", "2018:3:5"}));
+
+    // The year correction moves the dated header with its line and names the other.
+    const QStringList messages = acceptMessageBoxes([&] { click(journal, "Corriger Exercice"); });
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("N°2 : sans date de retenue")));
+    EXPECT_EQ(lineKeys(), (QStringList{"2018:2:5", "2019:3:5"}));
+    EXPECT_EQ(journal->dataset().rowCount(), 1);
+
+    // "Nettoyer la base" keeps the active year only, after its question.
+    EXPECT_EQ(answerMessageBoxes([&] { click(journal, "Nettoyer la base"); }, QMessageBox::Yes),
+              QStringList{"Voulez-vous effacer les enregistrements des autres exercices ?"});
+    EXPECT_EQ(headerKeys(), QStringList{"2018:2"});
+    EXPECT_EQ(lineKeys(), QStringList{"2018:2:5"});
+
+    // The import wizard opens over the headers with nothing preset.
+    QString presetFile = QStringLiteral("<no wizard>");
+    withModals([&] { click(journal, "Importation des Données à partir d'Excel et Autres"); },
+               [&](QWidget *modal) {
+                   if (auto *wizard = qobject_cast<ImportWizardDialog *>(modal)) {
+                       presetFile = wizard->fileBox()->text();
+                       wizard->reject();
+                   }
+               });
+    EXPECT_EQ(presetFile, QString());
+}
+
+TEST_F(JournalWindowsTest, ClientWithholdings) {
+    exec(QStringLiteral("insert into RETENUECLIENT (NUMERO, CODESOCIETE, EXERCICE, CODE, TAUX, MONTANTBRUT, "
+                        "MONTANTRETENUE) values (41, '%1', '2016', 11, 0, 0, 0)")
+             .arg(other));
+    auto *journal = open<TFrmsaisieclient>(QStringLiteral("Retenues effectuées par les Clients"));
+    ASSERT_NE(journal, nullptr);
+    EXPECT_EQ(journal->windowTitle(), QStringLiteral("Retenues Clients"));
+
+    // "Annuler" after "Ajouter" leaves no new row.
+    click(journal, "Ajouter");
+    auto *edit = shownChild<Tfrmsaisieclientmaj>(journal);
+    ASSERT_NE(edit, nullptr);
+    clickIn(edit, "Annuler");
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from RETENUECLIENT")).toInt(), 1);
+
+    click(journal, "Ajouter");
+    edit = shownChild<Tfrmsaisieclientmaj>(journal);
+    ASSERT_NE(edit, nullptr);
+    activate(edit);
+    EXPECT_EQ(journal->dataset().value(QStringLiteral("NUMERO")).toInt(), 42); // after every company's
+    const auto enter = [&](const char *caption, const QString &text) {
+        QWidget *field = edit->editor(QString::fromUtf8(caption));
+        ASSERT_NE(field, nullptr) << caption;
+        typeInto(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    };
+    enter("Code Tiers", QStringLiteral("11"));
+    enter("Type de la Retenue", QStringLiteral("25"));
+    EXPECT_DOUBLE_EQ(journal->dataset().number(QStringLiteral("TAUX")), 1.5);
+    enter("Montant Brut", QStringLiteral("2000"));
+    EXPECT_DOUBLE_EQ(journal->dataset().number(QStringLiteral("MONTANTRETENUE")), 30);
+    enter("Taux de la Retenue", QStringLiteral("5"));
+    clickIn(edit, "OK");
+    EXPECT_DOUBLE_EQ(
+        scalar(QStringLiteral("select MONTANTRETENUE from RETENUECLIENT where NUMERO=42")).toDouble(), 30);
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select TAUX from RETENUECLIENT where NUMERO=42")).toDouble(), 5);
+    EXPECT_EQ(scalar(QStringLiteral("select NOMBENEFICIARE from RETENUECLIENT where NUMERO=42"))
+                  .toString()
+                  .trimmed(),
+              QStringLiteral("FOURNISSEUR UN"));
+    EXPECT_EQ(scalar(QStringLiteral("select CODESOCIETE from RETENUECLIENT where NUMERO=42")).toString(),
+              company);
+}
+
+// The six prints of each journal: the entries whose report window is registered open it in the frame.
+TEST_F(JournalWindowsTest, PrintMenus) {
+    struct Journal {
+        const char *caption;
+        std::vector<const char *> classes;
+    };
+    const QStringList captions = {"Certificat de Retenue",         "Etat périodique des Retenue",
+                                  "Etat des Retenues par Tier",    "Etat des Retenue Déclarées",
+                                  "Etat des Retenues en Instance", "Etat Par Type de Retenue"};
+    const Journal journals[] = {
+        {"Retenues Frs et Autres",
+         {"TFrmcertificat", "TFRMRETENUEPERIODIQUE", "TFrmretenuetiers", "TFrmretenuesdeclares",
+          "TFrmretenueseninstance", "TFrmretenuetype"}},
+        {"Retenues effectuées par les Clients",
+         {"TFrmcertificatclient", "TFRMRETENUEPERIODIQUEclient", "Tfrmretenueclient",
+          "Tfrmretenuesdeclareesclient", "Tfrmretenuenondeclareesclient", "Tfrmretenuetypeclient"}},
+    };
+    addHeader(company, QStringLiteral("2018"), 1, QStringLiteral("2018-03-01"));
+    for (const Journal &j : journals) {
+        const QString registered = QString::fromLatin1(j.classes[1]);
+        WindowRegistry::global().add(registered, [registered](Workspace &) {
+            auto *w = new QWidget;
+            w->setObjectName(registered);
+            return w;
+        });
+        clickRibbon(QStringLiteral("Retenues Quotidiènnes"), QString::fromUtf8(j.caption));
+        auto *browse = qobject_cast<BrowseWindow *>(frame->mdiArea()->activeSubWindow()->widget());
+        ASSERT_NE(browse, nullptr);
+        QMenu *menu = nullptr;
+        for (QMenu *m : browse->findChildren<QMenu *>())
+            if (m->actions().size() == 6)
+                menu = m;
+        ASSERT_NE(menu, nullptr);
+        click(browse, "Imprimer");
+        ASSERT_TRUE(menu->isVisible());
+        QStringList shownCaptions;
+        for (int i = 0; i < 6; ++i) {
+            QAction *a = menu->actions()[i];
+            shownCaptions << a->text();
+            EXPECT_EQ(a->objectName(), QString::fromLatin1(j.classes[i]));
+            EXPECT_EQ(a->isEnabled(), i == 1) << j.classes[i];
+        }
+        EXPECT_EQ(shownCaptions, captions);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions()[1]).center());
+        EXPECT_EQ(frame->mdiArea()->activeSubWindow()->widget()->objectName(), registered);
+        WindowRegistry::global().remove(registered);
+    }
+}
+
+// "Export Excel": the headers of the active company and year with the net paid, in the columns' order.
+TEST_F(JournalWindowsTest, ExportExcelWritesTheHeadersWithTheirNet) {
+    addHeader(company, QStringLiteral("2018"), 1, QStringLiteral("2018-03-01"));
+    addHeader(company, QStringLiteral("2018"), 2, QStringLiteral("2018-04-01"));
+    addHeader(company, QStringLiteral("2017"), 3, QStringLiteral("2017-04-01"));
+    exec(
+        QStringLiteral("update RTENUEALASOURCERECAP set MONTANTBRUT=1000, MONTANTRETENUE=15 where NUMERO=2"));
+    QTemporaryDir folder;
+    TFrmsaisie *journal = open<TFrmsaisie>(QStringLiteral("Retenues Frs et Autres"));
+    ASSERT_NE(journal, nullptr);
+    journal->exporter().saveAfterExport = true;
+    journal->exporter().saveFile = folder.filePath(QStringLiteral("saisie.xlsx"));
+    const QStringList messages = answerMessageBoxes([&] { click(journal, "Export Excel"); }, QMessageBox::Ok);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(journal->isEnabled());
+    EXPECT_TRUE(journal->grid()->isVisible());
+
+    const std::vector<SheetRow> sheet = XlsxReader(journal->exportedFile()).readAll(0);
+    ASSERT_EQ(sheet.size(), 3u);
+    QStringList titles;
+    for (const QVariant &cell : sheet[0].cells)
+        titles << cell.toString();
+    EXPECT_EQ(titles, (QStringList{"CODESOCIETE", "EXERCICE", "DATERETENUE", "NUMERO", "TYPEIDENTIFIANT",
+                                   "IDENTIFIANT", "CODE", "NOMBENEFICIARE", "ADRESSE", "ACTIVITE",
+                                   "MONTANTBRUT", "MONTANTRETENUE", "NETSERVI", "DATEDECLARATION"}));
+    EXPECT_EQ(sheet[2].cells.value(3).toInt(), 2);
+    EXPECT_DOUBLE_EQ(sheet[2].cells.value(12).toDouble(), 985);
+}

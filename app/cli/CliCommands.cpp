@@ -1,5 +1,6 @@
 #include "app/cli/CliCommands.h"
 
+#include "app/cli/CertificateCommand.h"
 #include "data/Configuration.h"
 #include "data/DbError.h"
 #include "data/TDatadeclaration.h"
@@ -170,6 +171,7 @@ const std::vector<CliCommand> &cliCommands() {
          "calcule le tableau récapitulatif (société marquée « O » par défaut) et affiche ses 38 lignes",
          recapCommand},
         {"check", "check DOSSIER", "contrôle les fichiers de déclaration d'un dossier, sans la base", check},
+        {"certificate", kCertificateUsage, kCertificateSummary, certificateCommand},
     };
     return commands;
 }

@@ -1,12 +1,15 @@
 #include "app/cli/CliCommands.h"
 #include "data/QuitOnSignal.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
 
 int main(int argc, char **argv) {
     exitOnSignals();
-    QCoreApplication app(argc, argv);
+    // Reports are drawn into PDF files: fonts need a GUI application, which needs no screen offscreen.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList arguments = QCoreApplication::arguments();

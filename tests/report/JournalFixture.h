@@ -58,7 +58,7 @@ public:
                        "'HONORAIRES CLIENTUN', ' FC-1 ', 2000, 1.5, 30"),
             client.arg("2, " + us +
                        ", '2018-03-31', '2018-04-15', 21, '0008888D', 'CLIENTDEUX SA', "
-                       "'RUE CLIENTDEUX', 5, 'LOYERS CLIENTDEUX', 'FC-2', 600, 5, 30"),
+                       "'RUE CLIENTDEUX', 5, 'LOYERS CLIENTDEUX', 'FC-2', 600, 1.5, 9"),
             client.arg("3, " + us +
                        ", '2018-04-01', null, 20, '0009999C', 'CLIENTTROIS SA', "
                        "'RUE CLIENTTROIS', 2, 'HONORAIRES CLIENTTROIS', 'FC-3', 100, 1.5, 1.5"),

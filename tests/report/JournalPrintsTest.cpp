@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -85,7 +87,15 @@ protected:
                     if (b->text() == (ok ? QStringLiteral("OK") : QStringLiteral("Annuler")))
                         QTest::mouseClick(b, Qt::LeftButton);
             } else if (auto *choice = qobject_cast<SelectionDialog *>(modal)) {
-                QTest::keyClick(choice->grid(), Qt::Key_Down);
+                // The name's title clicked, "BE" typed: BETA becomes current; Escape closes the dialog.
+                DatasetGrid *grid = choice->grid();
+                const int column = grid->datasetModel()->columnOf(QStringLiteral("Nom ou Raison Sociale"));
+                QHeaderView *header = grid->horizontalHeader();
+                QTest::mouseClick(
+                    header->viewport(), Qt::LeftButton, {},
+                    QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                           header->height() / 2));
+                QTest::keyClicks(choice->searchBox(), QStringLiteral("BE"));
                 QTest::keyClick(choice, Qt::Key_Escape);
             }
         };
@@ -134,7 +144,7 @@ TEST_F(JournalPrintsTest, ReportsAskForThePeriodAndTheChoice) {
     EXPECT_TRUE(periodic.contains(QStringLiteral("Du: 01/03/2018 Au: 31/03/2018"))) << periodic.toStdString();
     EXPECT_TRUE(periodic.contains(QStringLiteral("HONORAIRES BETA")));
 
-    // The third party list opens on code 10; Down makes 11 current, which the report then lists.
+    // The third party searched by its name is the one the report lists.
     const QString byThirdParty = print("TFrmretenuetiers", period(first, last));
     EXPECT_TRUE(byThirdParty.contains(QStringLiteral("Bénéficiaire: BETA SA"))) << byThirdParty.toStdString();
     EXPECT_FALSE(byThirdParty.contains(QStringLiteral("ALPHA")));

@@ -179,7 +179,8 @@ TEST_F(JournalReportsTest, ClientCertificate) {
           "Totaux 2 000.000 30.000 1 970.000", "Retenues/Fres: FC-1", "Raison Sociale SOCIETE TEST",
           "Identification Fiscale 1234567AM000", "Fait à ..................., le 01/03/2018"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
-    EXPECT_FALSE(text.contains(QStringLiteral("Organisme Payeur")));
+    // "Organisme Payeur" only in the signature caption: the client's block has no heading.
+    EXPECT_EQ(text.count(QStringLiteral("Organisme Payeur")), 1);
     EXPECT_LT(text.indexOf(QStringLiteral("CLIENTUN SA")), text.indexOf(QStringLiteral("SOCIETE TEST")));
 }
 

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -88,6 +89,8 @@ int main(int argc, char **argv) {
     const ReportPeriod year{QDate(2018, 1, 1), QDate(2018, 12, 31), QStringLiteral("01/01/2018"),
                             QStringLiteral("31/12/2018")};
     const QString pdf = dir.filePath(QStringLiteral("periodique.pdf"));
+    // The wall time, and the processor time of this process, which a busy machine does not inflate.
+    const std::clock_t cpuStart = std::clock();
     QElapsedTimer t;
     t.start();
     const report::Report r =
@@ -99,9 +102,10 @@ int main(int argc, char **argv) {
         return 1;
     }
     const double totalMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    const double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     std::printf("periodic report: %zu lines, %zu pages: %8.1f ms (rows and layout %.1f ms, drawing %.1f ms), "
-                "%lld KB, peak %ld MB\n",
-                r.details.size(), report::paginate(r).size(), totalMs, buildMs, totalMs - buildMs,
+                "processor %.1f ms, %lld KB, peak %ld MB\n",
+                r.details.size(), report::paginate(r).size(), totalMs, buildMs, totalMs - buildMs, cpuMs,
                 QFileInfo(pdf).size() / 1024, peakRssMb());
     std::printf("target: under 5000 ms\n");
     return 0;

@@ -58,3 +58,14 @@ int certificateCommand(CliContext &c) {
     c.out << pdf << "\n";
     return 0;
 }
+
+bool cliCommandDrawsReports(const QStringList &arguments) {
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments.at(i);
+        if (a == QLatin1String("--database"))
+            ++i;
+        else if (!a.startsWith(QLatin1String("-")))
+            return a == QLatin1String("certificate");
+    }
+    return false;
+}

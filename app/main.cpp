@@ -8,6 +8,7 @@
 #include "exchange/windows/ExchangeWindows.h"
 #include "journals/windows/JournalWindows.h"
 #include "journals/windows/SalaryJournalWindows.h"
+#include "journals/windows/JournalPrints.h"
 #include "reference/windows/ReferenceWindows.h"
 #include "ui/Guarded.h"
 #include "ui/WindowRegistry.h"
@@ -78,6 +79,7 @@ int main(int argc, char **argv) {
     registerExchangeWindows(WindowRegistry::global());
     registerSalaryJournalWindows(WindowRegistry::global());
     registerJournalWindows(WindowRegistry::global());
+    registerJournalPrints(WindowRegistry::global());
     TFrmmain frmmain(dm);
     frmmain.showMaximized();
     // Set before the company list opens: a message it shows must not hold the report back.

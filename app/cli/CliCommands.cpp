@@ -1,6 +1,7 @@
 #include "app/cli/CliCommands.h"
 #include "app/cli/CreateAnnexesCommand.h"
 
+#include "app/cli/CertificateCommand.h"
 #include "data/Configuration.h"
 #include "data/DbError.h"
 #include "data/TDatadeclaration.h"
@@ -174,6 +175,7 @@ const std::vector<CliCommand> &cliCommands() {
         {"create-annexes", "create-annexes --from JJ/MM/AAAA --to JJ/MM/AAAA",
          "crée les lignes des annexes I à V à partir du journal des retenues de la société marquée « O »",
          createAnnexesCommand},
+        {"certificate", kCertificateUsage, kCertificateSummary, certificateCommand},
     };
     return commands;
 }

@@ -15,13 +15,19 @@ inline void PrintTo(const QString &s, std::ostream *os) {
 // 2018), a way to fill annex rows, and a folder for the PDF files.
 class ReportFixture : public DataModuleFixture {
 protected:
-    ReportFixture() {
-        exec(QStringLiteral(
+    ReportFixture() { exec(companyStatement()); }
+
+public:
+    // The active company's row, marked.
+    static QString companyStatement() {
+        return QStringLiteral(
             "insert into SOCIETE (IDENTIFIANT, CLE, CATEGORIE, ETABSECONDAIRE, RAISON_SOCIALE, "
             "ACTIVITE, VILLE, RUE, NUMERO, CODEPOSTAL, EXERCICE, ACTIVEON) values ('1234567', "
             "'A', 'M', '000', 'SOCIETE TEST', 'COMMERCE', '  TUNIS  ', 'RUE DE MARSEILLE', "
-            "'12', '1000', 2018, 'O')"));
+            "'12', '1000', 2018, 'O')");
     }
+
+protected:
 
     // A row of annex 1 to 7 for the active company and year: every required column has a default (0 for a
     // number, "1" for a text), replaced by `values`, SQL literals by column name.

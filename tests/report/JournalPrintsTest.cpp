@@ -1,0 +1,232 @@
+#include "journals/windows/JournalPrints.h"
+#include "app/windows/TFrmmain.h"
+#include "journals/windows/RebateWindows.h"
+#include "report/windows/ReportPreview.h"
+#include "tests/report/JournalFixture.h"
+#include "ui/DatasetGrid.h"
+#include "ui/SelectionDialog.h"
+#include "ui/WindowRegistry.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The prints as the journals' print menus start them: a report window made by name from the registry,
+// over a main window, with its dialogs answered by the user.
+class JournalPrintsTest : public JournalFixture {
+protected:
+    JournalPrintsTest() {
+        exec(QStringLiteral("insert into TIERS (CODE, NOMBENEFICIAIRE) values (10, 'ALPHA SARL')"));
+        exec(QStringLiteral("insert into TIERS (CODE, NOMBENEFICIAIRE) values (11, 'BETA SA')"));
+        registerJournalPrints(registry);
+        frame = std::make_unique<TFrmmain>(dm, registry);
+        frame->show();
+    }
+
+    // Makes a report window by name while `answer` handles each modal window that opens; the PDF text of
+    // the preview it returns, or "null" when it returns none.
+    QString print(const char *className, const std::function<void(QWidget *)> &answer = {}) {
+        QWidget *made = nullptr;
+        withModals([&] { made = registry.create(QLatin1String(className), *frame); }, answer);
+        std::unique_ptr<QWidget> owned(made);
+        auto *preview = qobject_cast<ReportPreview *>(made);
+        if (!preview)
+            return made ? QStringLiteral("not a preview") : QStringLiteral("null");
+        const QString path = pdfPath(QLatin1String(className));
+        EXPECT_TRUE(preview->saveAsPdf(path));
+        return pdf::text(path);
+    }
+
+    // Runs an action that opens modal windows, handing each one to `answer` (which closes it); message
+    // boxes are accepted and their texts kept.
+    void withModals(const std::function<void()> &action, const std::function<void(QWidget *)> &answer) {
+        QTimer timer;
+        timer.setInterval(0);
+        QPointer<QWidget> last;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || modal == last)
+                return;
+            last = modal;
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                messages << box->text();
+                box->accept();
+            } else if (answer) {
+                answer(modal);
+            } else {
+                modal->close();
+            }
+        });
+        timer.start();
+        action();
+        QCoreApplication::processEvents();
+    }
+
+    // Answers the period dialog with two dates and "OK"; any other modal is closed with Escape, leaving
+    // its current row chosen.
+    static std::function<void(QWidget *)> period(QDate from, QDate to, bool ok = true) {
+        return [from, to, ok](QWidget *modal) {
+            if (auto *dates = qobject_cast<TFrmSelDateDuAu *>(modal)) {
+                dates->duEdit()->setDate(from);
+                dates->auEdit()->setDate(to);
+                for (QPushButton *b : dates->findChildren<QPushButton *>())
+                    if (b->text() == (ok ? QStringLiteral("OK") : QStringLiteral("Annuler")))
+                        QTest::mouseClick(b, Qt::LeftButton);
+            } else if (auto *choice = qobject_cast<SelectionDialog *>(modal)) {
+                // The name's title clicked, "BE" typed: BETA becomes current; Escape closes the dialog.
+                DatasetGrid *grid = choice->grid();
+                const int column = grid->datasetModel()->columnOf(QStringLiteral("Nom ou Raison Sociale"));
+                QHeaderView *header = grid->horizontalHeader();
+                QTest::mouseClick(
+                    header->viewport(), Qt::LeftButton, {},
+                    QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                           header->height() / 2));
+                QTest::keyClicks(choice->searchBox(), QStringLiteral("BE"));
+                QTest::keyClick(choice, Qt::Key_Escape);
+            }
+        };
+    }
+
+    WindowRegistry registry;
+    std::unique_ptr<TFrmmain> frame;
+    QStringList messages;
+};
+
+// The certificates print the current row of their journal's dataset; without one, a message and nothing.
+TEST_F(JournalPrintsTest, CertificatesOfTheJournalsCurrentRow) {
+    EXPECT_EQ(print("TFrmcertificat"), QStringLiteral("null"));
+    EXPECT_EQ(messages.size(), 1);
+
+    Dataset &headers = dm.iretenuerecap;
+    headers.close();
+    headers.setSql(QStringLiteral("select * from RTENUEALASOURCERECAP where codesociete=:code and "
+                                  "exercice=:exercice Order by Numero"));
+    headers.setScope(dm.activeScope());
+    headers.open();
+    headers.moveTo(1);
+    const QString supplier = print("TFrmcertificat");
+    EXPECT_TRUE(supplier.contains(QStringLiteral("Raison Sociale BETA SA"))) << supplier.toStdString();
+    EXPECT_TRUE(supplier.contains(QStringLiteral("Retenues/Fres: F-201")));
+
+    Dataset &clients = dm.iretenueclient;
+    clients.close();
+    clients.setSql(
+        QStringLiteral("select * from retenueclient where codesociete=:code and exercice=:exercice "
+                       "Order by Numero"));
+    clients.setScope(dm.activeScope());
+    clients.open();
+    clients.moveTo(2);
+    const QString client = print("TFrmcertificatclient");
+    EXPECT_TRUE(client.contains(QStringLiteral("Nom ou Raison Sociale CLIENTTROIS SA")))
+        << client.toStdString();
+    EXPECT_TRUE(client.contains(QStringLiteral("Raison Sociale SOCIETE TEST")));
+}
+
+// A report asks for the period, then for a third party or a type; "Annuler" prints nothing.
+TEST_F(JournalPrintsTest, ReportsAskForThePeriodAndTheChoice) {
+    const QDate first(2018, 3, 1), last(2018, 3, 31);
+    EXPECT_EQ(print("TFRMRETENUEPERIODIQUE", period(first, last, false)), QStringLiteral("null"));
+    const QString periodic = print("TFRMRETENUEPERIODIQUE", period(first, last));
+    EXPECT_TRUE(periodic.contains(QStringLiteral("Du: 01/03/2018 Au: 31/03/2018"))) << periodic.toStdString();
+    EXPECT_TRUE(periodic.contains(QStringLiteral("HONORAIRES BETA")));
+
+    // The third party searched by its name is the one the report lists.
+    const QString byThirdParty = print("TFrmretenuetiers", period(first, last));
+    EXPECT_TRUE(byThirdParty.contains(QStringLiteral("Bénéficiaire: BETA SA"))) << byThirdParty.toStdString();
+    EXPECT_FALSE(byThirdParty.contains(QStringLiteral("ALPHA")));
+
+    EXPECT_EQ(print("Tfrmretenuetype", [](QWidget *modal) { modal->close(); }), QStringLiteral("null"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+}
+
+// The rebate journal's print menu shows its two reports in the main window.
+TEST_F(JournalPrintsTest, RebatePrintMenuShowsAPreview) {
+    QWidget *made = registry.create(QStringLiteral("Tfrmristourne"), *frame);
+    auto *window = qobject_cast<Tfrmristourne *>(made);
+    ASSERT_NE(window, nullptr);
+    frame->showWindow(window);
+    QStringList entries;
+    for (QAction *a : window->printMenu()->actions())
+        entries << a->text();
+    EXPECT_EQ(entries, (QStringList{"Etat périodique des Ristournes", "Etat des Ristournes par Tier"}));
+    withModals([&] { window->printMenu()->actions().first()->trigger(); },
+               period(QDate(2018, 3, 1), QDate(2018, 3, 31)));
+    ReportPreview *preview = nullptr;
+    for (QMdiSubWindow *child : frame->mdiArea()->subWindowList())
+        if (auto *p = qobject_cast<ReportPreview *>(child->widget()))
+            preview = p;
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("Ristournes Périodiques"));
+    const QString path = pdfPath(QStringLiteral("rebates"));
+    ASSERT_TRUE(preview->saveAsPdf(path));
+    EXPECT_TRUE(pdf::text(path).contains(QStringLiteral("RISTDEUX SARL")));
+}
+
+struct CliRun {
+    int exitCode;
+    QString out, err;
+};
+
+CliRun runCli(const QStringList &arguments) {
+    QProcess cli;
+    cli.start(QStringLiteral(TALVANE_CLI), arguments);
+    cli.waitForFinished(120000);
+    return {cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1,
+            QString::fromUtf8(cli.readAllStandardOutput()), QString::fromUtf8(cli.readAllStandardError())};
+}
+
+// talvane-cli certificate over a database of its own: the certificate of the marked company's header or
+// client withholding as a PDF file; a missing number or a bad argument refused in French.
+TEST(CertificateCommand, WritesTheCertificateOrRefusesInFrench) {
+    TestDatabase db;
+    {
+        TDatadeclaration module;
+        module.connectDatabase(db.path());
+        for (const QString &sql :
+             QStringList{ReportFixture::companyStatement()} + JournalFixture::statements()) {
+            auto query = module.newQuery(QStringLiteral("fill"));
+            query->setSql(sql);
+            query->open();
+        }
+        module.commit();
+    }
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("certificat.pdf"));
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        const char *expected; // in the PDF for a success, else in the error output
+    } cases[] = {
+        {{"--number", "1", "--pdf", pdf}, 0, "Raison Sociale ALPHA SARL"},
+        {{"--number=2", "--client", "--pdf=" + pdf}, 0, "Nom ou Raison Sociale CLIENTDEUX SA"},
+        {{"--number", "99", "--pdf", pdf}, 1, "Aucune retenue fournisseur N° 99"},
+        {{"--number", "4", "--client", "--pdf", pdf}, 1, "Aucune retenue client N° 4"},
+        {{"--pdf", pdf}, 2, "Usage : talvane-cli certificate"},
+        {{"--number", "un", "--pdf", pdf}, 2, "« un » n'est pas un nombre entier"},
+    };
+    for (const Case &c : cases) {
+        QFile::remove(pdf);
+        const CliRun run = runCli(QStringList{"--database", db.path(), "certificate"} + c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments.join(' ').toStdString() << run.err.toStdString();
+        if (c.exitCode == 0)
+            EXPECT_TRUE(pdf::text(pdf).contains(QString::fromUtf8(c.expected))) << c.expected;
+        else
+            EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.expected))) << run.err.toStdString();
+    }
+}
+
+} // namespace

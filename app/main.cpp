@@ -6,6 +6,7 @@
 #include "data/TDatadeclaration.h"
 #include "declaration/windows/DeclarationWindows.h"
 #include "exchange/windows/ExchangeWindows.h"
+#include "journals/windows/PayrollWindows.h"
 #include "reference/windows/ReferenceWindows.h"
 #include "ui/Guarded.h"
 #include "ui/WindowRegistry.h"
@@ -74,6 +75,7 @@ int main(int argc, char **argv) {
     registerAnnexWindows(WindowRegistry::global());
     registerDeclarationWindows(WindowRegistry::global());
     registerExchangeWindows(WindowRegistry::global());
+    registerPayrollWindows(WindowRegistry::global());
     TFrmmain frmmain(dm);
     frmmain.showMaximized();
     // Set before the company list opens: a message it shows must not hold the report back.

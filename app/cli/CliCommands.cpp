@@ -1,4 +1,5 @@
 #include "app/cli/CliCommands.h"
+#include "app/cli/ImportPayrollCommand.h"
 
 #include "data/Configuration.h"
 #include "data/DbError.h"
@@ -170,6 +171,9 @@ const std::vector<CliCommand> &cliCommands() {
          "calcule le tableau récapitulatif (société marquée « O » par défaut) et affiche ses 38 lignes",
          recapCommand},
         {"check", "check DOSSIER", "contrôle les fichiers de déclaration d'un dossier, sans la base", check},
+        {"import-payroll", "import-payroll [--payroll FICHIER]",
+         "remplace l'annexe I de la société marquée « O » par sa base de la paie (LIENPAIE par défaut)",
+         importPayrollCommand},
     };
     return commands;
 }

@@ -29,7 +29,7 @@ int main(int argc, char **argv) {
                              "ONNN",
                              statuses[e % 4],
                              e % 7 ? "OUVRIER" : "",
-                             QDate(2000 + e % 20, 1 + e % 12, 1),
+                             QDate(1999 + e % 20, 1 + e % 12, 1),
                              {}});
         for (int month = 1; month <= 12; ++month) {
             payroll.addMonth(QString::fromLatin1(matricule), month, 1000 + e % 100, 100, 5, 1);
@@ -52,6 +52,8 @@ int main(int argc, char **argv) {
             importPayroll(dm, {QStringLiteral("1234567AM000"), QStringLiteral("2018")}, payroll.path());
         std::printf("import run %d: %d rows in %lld ms%s\n", run, outcome.rowsWritten,
                     static_cast<long long>(timer.elapsed()), outcome.done() ? "" : " (refused)");
+        if (!outcome.done())
+            std::printf("  %s\n", qPrintable(outcome.refusals.first()));
     }
     return 0;
 }

@@ -234,7 +234,7 @@ TEST_F(MainWindowTest, EachCommandOpensItsWindow) {
         }
     check(
         kQuickBar[2], [&] { clickQuickBar(QStringLiteral("Ouvrir Exercice")); }, "Ouvrir Exercice");
-    EXPECT_EQ(frame->disabledCommands().size(), 5)
+    EXPECT_EQ(frame->disabledCommands().size(), 3)
         << frame->disabledCommands().join(QLatin1Char('\n')).toStdString();
 }
 

@@ -9,6 +9,7 @@
 #include "journals/windows/JournalWindows.h"
 #include "journals/windows/SalaryJournalWindows.h"
 #include "journals/windows/JournalPrints.h"
+#include "journals/windows/PayrollWindows.h"
 #include "reference/windows/ReferenceWindows.h"
 #include "ui/Guarded.h"
 #include "ui/WindowRegistry.h"
@@ -80,6 +81,7 @@ int main(int argc, char **argv) {
     registerSalaryJournalWindows(WindowRegistry::global());
     registerJournalWindows(WindowRegistry::global());
     registerJournalPrints(WindowRegistry::global());
+    registerPayrollWindows(WindowRegistry::global());
     TFrmmain frmmain(dm);
     frmmain.showMaximized();
     // Set before the company list opens: a message it shows must not hold the report back.

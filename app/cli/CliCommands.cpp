@@ -1,7 +1,8 @@
 #include "app/cli/CliCommands.h"
-#include "app/cli/CreateAnnexesCommand.h"
 
 #include "app/cli/CertificateCommand.h"
+#include "app/cli/CreateAnnexesCommand.h"
+#include "app/cli/ImportPayrollCommand.h"
 #include "data/Configuration.h"
 #include "data/DbError.h"
 #include "data/TDatadeclaration.h"
@@ -176,6 +177,9 @@ const std::vector<CliCommand> &cliCommands() {
          "crée les lignes des annexes I à V à partir du journal des retenues de la société marquée « O »",
          createAnnexesCommand},
         {"certificate", kCertificateUsage, kCertificateSummary, certificateCommand},
+        {"import-payroll", "import-payroll [--payroll FICHIER]",
+         "remplace l'annexe I de la société marquée « O » par sa base de la paie (LIENPAIE par défaut)",
+         importPayrollCommand},
     };
     return commands;
 }

@@ -47,7 +47,7 @@ const std::vector<Place> kRibbon = {
       {"Créations Annexes à partir des Retenues Quotidiènnes", "TFrmcreationannexes"},
       {"Importation Paie du Personnel", "TFrmimportationpaie"},
       {"Importation Annexe à partir d'autres origines", "TfmImpDlgIBX"},
-      {"Création de l'annexe I à partir des retenues sur salaires", kNoAction},
+      {"Création de l'annexe I à partir des retenues sur salaires", "TFrmcreationannexeI"},
       {"Exécuter Script", kOwn}}},
     {"Paramètres",
      {{"Sociétés", "Tfrmsocietes"},
@@ -81,7 +81,7 @@ const std::vector<Place> kMenus = {
       {"Identification des Tiers", "TFrmtiersgrille"},
       {"Identification du Personnel", "TFrmpersonnel"},
       {kSeparator, kNoAction},
-      {"Création de l'annexe I à partir des retenues sur salaires", kNoAction},
+      {"Création de l'annexe I à partir des retenues sur salaires", "TFrmcreationannexeI"},
       {"Création des Annexes à partir des Retenues Quotidiennes", "TFrmcreationannexes"},
       {"Importation Annexe I à partir de la paie du personnel", "TFrmimportationpaie"},
       {"Importation Annexe à partir d'autres origines", "TfmImpDlgIBX"}}},
@@ -234,7 +234,7 @@ TEST_F(MainWindowTest, EachCommandOpensItsWindow) {
         }
     check(
         kQuickBar[2], [&] { clickQuickBar(QStringLiteral("Ouvrir Exercice")); }, "Ouvrir Exercice");
-    EXPECT_EQ(frame->disabledCommands().size(), 5)
+    EXPECT_EQ(frame->disabledCommands().size(), 3)
         << frame->disabledCommands().join(QLatin1Char('\n')).toStdString();
 }
 

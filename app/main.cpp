@@ -7,6 +7,7 @@
 #include "declaration/windows/DeclarationWindows.h"
 #include "exchange/windows/ExchangeWindows.h"
 #include "reference/windows/ReferenceWindows.h"
+#include "tej/windows/TejWindow.h"
 #include "ui/Guarded.h"
 #include "ui/WindowRegistry.h"
 
@@ -74,6 +75,7 @@ int main(int argc, char **argv) {
     registerAnnexWindows(WindowRegistry::global());
     registerDeclarationWindows(WindowRegistry::global());
     registerExchangeWindows(WindowRegistry::global());
+    registerTejWindows(WindowRegistry::global());
     TFrmmain frmmain(dm);
     frmmain.showMaximized();
     // Set before the company list opens: a message it shows must not hold the report back.

@@ -1,5 +1,7 @@
 #include "app/cli/CliCommands.h"
 
+#include "app/cli/TejCommand.h"
+
 #include "data/Configuration.h"
 #include "data/DbError.h"
 #include "data/TDatadeclaration.h"
@@ -170,6 +172,9 @@ const std::vector<CliCommand> &cliCommands() {
          "calcule le tableau récapitulatif (société marquée « O » par défaut) et affiche ses 38 lignes",
          recapCommand},
         {"check", "check DOSSIER", "contrôle les fichiers de déclaration d'un dossier, sans la base", check},
+        {"tej", "tej --month AAAA-MM --folder DOSSIER [--rectificative]",
+         "écrit le fichier des certificats électroniques (TEJ) du mois de la société marquée « O »", tejCommand},
+        {"tej-check", "tej-check FICHIER", "contrôle un fichier TEJ : schéma et calculs", tejCheckCommand},
     };
     return commands;
 }

@@ -9,9 +9,9 @@
 // come from the journal's dinars through the one money boundary (declaration/FieldEncoding) and are
 // summed as integers from there on.
 struct TejTax {
-    QString code;            // RSTVA25, RSTVA100
-    qint64 rateHundredths;   // 2500 for 25 %
-    qint64 amount;           // millimes
+    QString code;          // RSTVA25, RSTVA100
+    qint64 rateHundredths; // 2500 for 25 %
+    qint64 amount;         // millimes
 };
 
 struct TejOperation {

@@ -52,7 +52,8 @@ QString tejSchemaFolder() {
         for (const char *name : kSchemaFiles) {
             QFile out(QDir(made->path()).filePath(QLatin1String(name)));
             if (!out.open(QIODevice::WriteOnly) || out.write(tejSchemaFile(QLatin1String(name))) < 0)
-                throw TejError(QStringLiteral("Impossible d'écrire le schéma TEJ dans %1.").arg(made->path()));
+                throw TejError(
+                    QStringLiteral("Impossible d'écrire le schéma TEJ dans %1.").arg(made->path()));
         }
         folder = std::move(made);
     }

@@ -72,9 +72,10 @@ QStringList tejThirdPartyProblems(const TejThirdParty &data, const QString &iden
         add(tejBirthDateProblem(data.birthDate));
     if (type == QLatin1String("3") || type == QLatin1String("4") || !data.country.trimmed().isEmpty())
         add(tejCountryProblem(data.country));
-    if (!data.resident.isEmpty() && data.resident != QLatin1String("0") && data.resident != QLatin1String("1"))
+    if (!data.resident.isEmpty() && data.resident != QLatin1String("0") &&
+        data.resident != QLatin1String("1"))
         problems << QStringLiteral("Résident : « %1 » n'est ni 1 ni 0.").arg(data.resident);
-    if (!data.regime.isEmpty() && !QStringLiteral("EPQDNA").contains(data.regime) )
+    if (!data.regime.isEmpty() && !QStringLiteral("EPQDNA").contains(data.regime))
         problems << QStringLiteral("Régime : « %1 » n'est pas un régime connu.").arg(data.regime);
     return problems;
 }
@@ -86,9 +87,10 @@ void saveTejThirdParty(TDatadeclaration &dm, const TejThirdParty &data, const QS
         throw TejError(problems.join(QLatin1Char('\n')));
     UnitOfWork unit(dm.IBTransaction1);
     run(dm,
-        QStringLiteral("update or insert into TEJTIERS (CODE, EMAIL, TELEPHONE, DATENAISSANCE, PAYS, RESIDENT, "
-                       "REGIME) values (:code, :email, :telephone, :naissance, :pays, :resident, :regime) "
-                       "matching (CODE)"),
+        QStringLiteral(
+            "update or insert into TEJTIERS (CODE, EMAIL, TELEPHONE, DATENAISSANCE, PAYS, RESIDENT, "
+            "REGIME) values (:code, :email, :telephone, :naissance, :pays, :resident, :regime) "
+            "matching (CODE)"),
         {{QStringLiteral("code"), data.code},
          {QStringLiteral("email"), nullIfEmpty(data.email)},
          {QStringLiteral("telephone"), nullIfEmpty(data.phone)},
@@ -102,9 +104,10 @@ void saveTejThirdParty(TDatadeclaration &dm, const TejThirdParty &data, const QS
 TejLine readTejLine(TDatadeclaration &dm, const TejLineKey &key) {
     requireSchema(dm);
     auto q = dm.newQuery(QStringLiteral("tejLigne"));
-    q->setSql(QStringLiteral("select TAUXTVA, MONTANTTVA, CODEOPERATION, ANNEEFACTURATION, CNPC, PCHARGE from "
-                             "TEJLIGNE where CODESOCIETE = :societe and EXERCICE = :exercice and NUMERO = "
-                             ":numero and TYPERETENUE = :type"));
+    q->setSql(
+        QStringLiteral("select TAUXTVA, MONTANTTVA, CODEOPERATION, ANNEEFACTURATION, CNPC, PCHARGE from "
+                       "TEJLIGNE where CODESOCIETE = :societe and EXERCICE = :exercice and NUMERO = "
+                       ":numero and TYPERETENUE = :type"));
     q->setParam(QStringLiteral("societe"), key.codeSociete);
     q->setParam(QStringLiteral("exercice"), key.exercice);
     q->setParam(QStringLiteral("numero"), key.numero);

@@ -81,7 +81,8 @@ std::optional<qint64> hundredths(const QString &text) {
         decimals.chop(1);
     if (decimals.size() > 2)
         return std::nullopt;
-    const qint64 value = m.captured(2).toLongLong() * 100 + decimals.leftJustified(2, QLatin1Char('0')).toLongLong();
+    const qint64 value =
+        m.captured(2).toLongLong() * 100 + decimals.leftJustified(2, QLatin1Char('0')).toLongLong();
     return m.captured(1) == QLatin1String("-") ? -value : value;
 }
 // Decimal amounts of the additional taxes: whole millimes expected.
@@ -115,17 +116,25 @@ void checkCertificate(xmlNodePtr cert, int year, int month, QSet<QString> *refer
     int n = 0;
     for (xmlNodePtr op : children(child(cert, "ListeOperations"), "Operation")) {
         ++n;
-        const QString at = QStringLiteral("%1, opération %2 (%3)").arg(where).arg(n).arg(attribute(op, "IdTypeOperation"));
+        const QString at =
+            QStringLiteral("%1, opération %2 (%3)").arg(where).arg(n).arg(attribute(op, "IdTypeOperation"));
         const qint64 oht = integer(child(op, "MontantHT")), otva = integer(child(op, "MontantTVA")),
                      ottc = integer(child(op, "MontantTTC")), ors = integer(child(op, "MontantRS")),
                      onet = integer(child(op, "MontantNetServi"));
         if (ottc != oht + otva)
             out->append(QStringLiteral("%1 : MontantTTC %2 n'est pas MontantHT %3 + MontantTVA %4.")
-                            .arg(at).arg(ottc).arg(oht).arg(otva));
+                            .arg(at)
+                            .arg(ottc)
+                            .arg(oht)
+                            .arg(otva));
         const std::optional<qint64> rate = hundredths(content(child(op, "TauxRS")));
         if (rate && ors != withheld(ottc, *rate))
             out->append(QStringLiteral("%1 : MontantRS %2 n'est pas %3 % de MontantTTC %4 (attendu %5).")
-                            .arg(at).arg(ors).arg(content(child(op, "TauxRS"))).arg(ottc).arg(withheld(ottc, *rate)));
+                            .arg(at)
+                            .arg(ors)
+                            .arg(content(child(op, "TauxRS")))
+                            .arg(ottc)
+                            .arg(withheld(ottc, *rate)));
         qint64 opTaxes = 0;
         for (xmlNodePtr tax : children(op, "TaxeAdditionnelle")) {
             const std::optional<qint64> amount = wholeMillimes(content(tax));
@@ -139,7 +148,9 @@ void checkCertificate(xmlNodePtr cert, int year, int month, QSet<QString> *refer
         }
         if (onet != ottc - ors - opTaxes)
             out->append(QStringLiteral("%1 : MontantNetServi %2 n'est pas TTC - RS - taxes = %3.")
-                            .arg(at).arg(onet).arg(ottc - ors - opTaxes));
+                            .arg(at)
+                            .arg(onet)
+                            .arg(ottc - ors - opTaxes));
         ht += oht;
         tva += otva;
         ttc += ottc;
@@ -156,7 +167,9 @@ void checkCertificate(xmlNodePtr cert, int year, int month, QSet<QString> *refer
         const qint64 written = integer(child(total, name));
         if (written != sum)
             out->append(QStringLiteral("%1 : %2 vaut %3 alors que ses opérations font %4.")
-                            .arg(where, QLatin1String(name)).arg(written).arg(sum));
+                            .arg(where, QLatin1String(name))
+                            .arg(written)
+                            .arg(sum));
     }
     std::map<QString, qint64> totalTaxes;
     for (xmlNodePtr t : children(child(total, "TotalTaxes"), "TotalTaxeAdditionnelle")) {
@@ -213,7 +226,8 @@ QStringList checkTejFile(const QByteArray &xml, const QString &fileName) {
     }
     if (acte == QLatin1String("0") &&
         (child(root, "ModifierCertificats") || child(root, "AnnulerCertificats")))
-        problems << QStringLiteral("Un fichier initial (acte 0) ne peut ni modifier ni annuler de certificat.");
+        problems << QStringLiteral(
+            "Un fichier initial (acte 0) ne peut ni modifier ni annuler de certificat.");
     QSet<QString> references;
     for (const char *list : {"AjouterCertificats", "ModifierCertificats"})
         for (xmlNodePtr cert : children(child(root, list), "Certificat"))

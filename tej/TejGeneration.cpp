@@ -55,7 +55,8 @@ std::vector<Sent> readSent(TDatadeclaration &dm, const QString &code) {
     for (int r = 0; r < q->rowCount(); ++r)
         sent.push_back({q->valueAt(r, 0).toString().trimmed(), q->valueAt(r, 1).toInt(),
                         q->valueAt(r, 2).toString(), q->valueAt(r, 3).toInt(), q->valueAt(r, 4).toString(),
-                        q->valueAt(r, 5).toString().trimmed(), q->valueAt(r, 6).toString() == QLatin1String("O")});
+                        q->valueAt(r, 5).toString().trimmed(),
+                        q->valueAt(r, 6).toString() == QLatin1String("O")});
     return sent;
 }
 
@@ -79,8 +80,8 @@ QString plural(int n, const char *one, const char *many) {
 }
 
 // Records what the file carries, in the unit of work of the generation.
-void recordSent(TDatadeclaration &dm, const QString &code, const TejFileContent &content, const QString &month,
-                const QString &fileName) {
+void recordSent(TDatadeclaration &dm, const QString &code, const TejFileContent &content,
+                const QString &month, const QString &fileName) {
     FbTransaction &t = dm.IBTransaction1;
     t.ensureStarted();
     const QDate today = QDate::currentDate();
@@ -128,7 +129,7 @@ void recordSent(TDatadeclaration &dm, const QString &code, const TejFileContent 
 } // namespace
 
 std::vector<TejHeader> tejMonthOfMarkedCompany(TDatadeclaration &dm, int year, int month,
-                                               std::vector<QString> *sent) {
+                                               std::vector<TejSentState> *sent) {
     const Declarant declarant = markedDeclarant(dm);
     std::vector<TejHeader> headers = readTejMonth(dm, declarant.code, year, month);
     if (sent) {
@@ -137,7 +138,16 @@ std::vector<TejHeader> tejMonthOfMarkedCompany(TDatadeclaration &dm, int year, i
         sent->clear();
         for (const TejHeader &h : headers) {
             const Sent *s = live.value({h.exercice, h.numero});
-            sent->push_back(s ? s->reference : QString());
+            TejSentState state;
+            if (s) {
+                state.reference = s->reference;
+                if (h.certificate) {
+                    TejCertificate c = *h.certificate;
+                    c.reference = s->reference;
+                    state.changed = tejCertificateDigest(c) != s->digest;
+                }
+            }
+            sent->push_back(state);
         }
     }
     return headers;
@@ -189,7 +199,8 @@ TejResult generateTejFile(TDatadeclaration &dm, const TejRequest &request) {
         if (!s.cancelled && s.month == month && !inMonth.contains({s.exercice, s.numero}))
             content.cancelled << s.reference;
 
-    const QString monthText = QStringLiteral("%1/%2").arg(request.month, 2, 10, QLatin1Char('0')).arg(request.year);
+    const QString monthText =
+        QStringLiteral("%1/%2").arg(request.month, 2, 10, QLatin1Char('0')).arg(request.year);
     const QString leftOutText =
         result.leftOut.empty()
             ? QString()
@@ -199,8 +210,9 @@ TejResult generateTejFile(TDatadeclaration &dm, const TejRequest &request) {
         if (initialDone) {
             result.message =
                 fresh.empty()
-                    ? QStringLiteral("Le fichier initial de %1 a déjà été produit et aucun nouveau certificat "
-                                     "n'est à envoyer : aucun fichier écrit.")
+                    ? QStringLiteral(
+                          "Le fichier initial de %1 a déjà été produit et aucun nouveau certificat "
+                          "n'est à envoyer : aucun fichier écrit.")
                           .arg(monthText)
                     : QStringLiteral("Le fichier initial de %1 a déjà été produit : %2 iront dans le fichier "
                                      "rectificatif. Aucun fichier écrit.")
@@ -220,8 +232,9 @@ TejResult generateTejFile(TDatadeclaration &dm, const TejRequest &request) {
     }
     content.added = std::move(fresh);
     if (content.added.empty() && content.modified.empty() && content.cancelled.isEmpty()) {
-        result.message = QStringLiteral("Aucun certificat à envoyer pour %1 : aucun fichier écrit.").arg(monthText) +
-                         leftOutText;
+        result.message =
+            QStringLiteral("Aucun certificat à envoyer pour %1 : aucun fichier écrit.").arg(monthText) +
+            leftOutText;
         return result;
     }
 
@@ -263,7 +276,8 @@ TejResult generateTejFile(TDatadeclaration &dm, const TejRequest &request) {
         parts << plural(result.modified, "modifié", "modifiés");
     if (result.cancelled)
         parts << plural(result.cancelled, "annulé", "annulés");
-    result.message = QStringLiteral("Fichier écrit : %1 (%2).").arg(fileName, parts.join(QStringLiteral(", "))) +
-                     leftOutText;
+    result.message =
+        QStringLiteral("Fichier écrit : %1 (%2).").arg(fileName, parts.join(QStringLiteral(", "))) +
+        leftOutText;
     return result;
 }

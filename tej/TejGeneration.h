@@ -37,7 +37,14 @@ struct TejResult {
 // number, a folder that cannot be written) and DbError.
 TejResult generateTejFile(TDatadeclaration &dm, const TejRequest &request);
 
-// The headers of the marked company's month with what each lacks, for the window; `sent` receives, for
-// each header, the reference it was sent under (empty when never sent).
+// What became of a header's certificate: the reference it was sent under (empty when never sent) and
+// whether the header changed since, which the rectificative file will carry.
+struct TejSentState {
+    QString reference;
+    bool changed = false;
+};
+
+// The headers of the marked company's month with what each lacks, for the window; `sent` receives the
+// state of each header's certificate, in the same order.
 std::vector<TejHeader> tejMonthOfMarkedCompany(TDatadeclaration &dm, int year, int month,
-                                               std::vector<QString> *sent = nullptr);
+                                               std::vector<TejSentState> *sent = nullptr);

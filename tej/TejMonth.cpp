@@ -143,12 +143,14 @@ void buildOperations(const std::vector<Line> &lines, const TypeCodes &codes, con
     std::vector<TejTax> taxes;
     for (const Line &l : lines) {
         const TypeCode *tc = typeCode(codes, l.type, regime, person);
-        const QChar nature = !l.code.isEmpty() ? (tc && tc->nature == QLatin1Char('T') ? tc->nature : QChar('O'))
-                             : tc            ? tc->nature
-                                             : QChar();
+        const QChar nature = !l.code.isEmpty()
+                                 ? (tc && tc->nature == QLatin1Char('T') ? tc->nature : QChar('O'))
+                             : tc ? tc->nature
+                                  : QChar();
         const QString where = QStringLiteral("Ligne du type %1").arg(l.type);
         if (nature.isNull() || (nature != QLatin1Char('X') && l.code.isEmpty() && tc->code.isEmpty())) {
-            missing << QStringLiteral("%1 : aucun code d'opération TEJ pour ce type ; choisissez-le.").arg(where);
+            missing
+                << QStringLiteral("%1 : aucun code d'opération TEJ pour ce type ; choisissez-le.").arg(where);
             continue;
         }
         if (nature == QLatin1Char('X'))
@@ -226,7 +228,8 @@ void buildOperations(const std::vector<Line> &lines, const TypeCodes &codes, con
         if (target == c.operations.end())
             target = c.operations.begin();
         if (target == c.operations.end())
-            missing << QStringLiteral("Retenue de TVA : aucune opération du paiement à laquelle la rattacher.");
+            missing << QStringLiteral(
+                "Retenue de TVA : aucune opération du paiement à laquelle la rattacher.");
         else
             for (TejTax &t : taxes)
                 target->taxes.push_back(std::move(t));
@@ -299,9 +302,9 @@ std::vector<TejHeader> readTejMonth(TDatadeclaration &dm, const QString &company
         c.numero = header.numero;
         c.paymentDate = header.date;
         buildBeneficiary(*h, r, header, c.beneficiary);
-        buildOperations(lines.value({header.exercice, header.numero}),
-                        codes, h->valueAt(r, 17).toString().trimmed(),
-                        h->valueAt(r, 8).toString().trimmed(), header, c);
+        buildOperations(lines.value({header.exercice, header.numero}), codes,
+                        h->valueAt(r, 17).toString().trimmed(), h->valueAt(r, 8).toString().trimmed(), header,
+                        c);
         if (header.missing.isEmpty())
             header.certificate = std::move(c);
         headers.push_back(std::move(header));

@@ -7,7 +7,8 @@
 
 std::vector<TejSchemaStep> tejSchemaSteps() {
     static const QRegularExpression table(
-        QStringLiteral("^\\s*(?:CREATE\\s+TABLE|INSERT\\s+INTO)\\s+(TEJ\\w+)|^\\s*CREATE\\s+(?:\\w+\\s+)*INDEX\\s+\\w+\\s+ON\\s+(TEJ\\w+)"),
+        QStringLiteral("^\\s*(?:CREATE\\s+TABLE|INSERT\\s+INTO)\\s+(TEJ\\w+)|^\\s*CREATE\\s+(?:\\w+\\s+)*"
+                       "INDEX\\s+\\w+\\s+ON\\s+(TEJ\\w+)"),
         QRegularExpression::CaseInsensitiveOption);
     std::vector<TejSchemaStep> steps;
     for (const QString &statement : splitSqlScript(schemaScript())) {
@@ -15,7 +16,8 @@ std::vector<TejSchemaStep> tejSchemaSteps() {
         if (!m.hasMatch())
             continue;
         const QString name = (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1)).toUpper();
-        auto it = std::find_if(steps.begin(), steps.end(), [&](const TejSchemaStep &s) { return s.table == name; });
+        auto it =
+            std::find_if(steps.begin(), steps.end(), [&](const TejSchemaStep &s) { return s.table == name; });
         if (it == steps.end()) {
             steps.push_back({name, {}});
             it = steps.end() - 1;

@@ -30,8 +30,8 @@ QString tejText(const QString &text) {
 }
 
 QString tejEmailProblem(const QString &email, const QString &field) {
-    static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(QStringLiteral("[a-zA-Z0-9._%+-]+@[a-zA-Z0-9.-]+\\.[a-zA-Z]{2,}")));
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QStringLiteral("[a-zA-Z0-9._%+-]+@[a-zA-Z0-9.-]+\\.[a-zA-Z]{2,}")));
     if (email.trimmed().isEmpty())
         return QStringLiteral("%1 : l'adresse e-mail manque.").arg(field);
     if (!pattern.match(email.trimmed()).hasMatch())
@@ -80,7 +80,8 @@ QString tejBirthDateProblem(const QDate &date, const QString &field) {
 }
 
 QString tejYearProblem(const QString &year, const QString &field) {
-    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("20[0-9]{2}")));
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("20[0-9]{2}")));
     if (!pattern.match(year.trimmed()).hasMatch())
         return QStringLiteral("%1 : « %2 » n'est pas une année de 2000 à 2099.").arg(field, year.trimmed());
     return {};

@@ -18,7 +18,8 @@ QString TejFileContent::fileName() const {
 QString tejRate(qint64 hundredths) {
     const QString whole = QString::number(hundredths / 100);
     const qint64 cents = hundredths % 100;
-    return cents == 0 ? whole : whole + QLatin1Char('.') + QStringLiteral("%1").arg(cents, 2, 10, QLatin1Char('0'));
+    return cents == 0 ? whole
+                      : whole + QLatin1Char('.') + QStringLiteral("%1").arg(cents, 2, 10, QLatin1Char('0'));
 }
 
 qint64 tejWithheld(qint64 ttcMillimes, qint64 rateHundredths) {
@@ -124,7 +125,8 @@ void writeCertificate(QXmlStreamWriter &w, const TejCertificate &c) {
         rs += o.rs;
         net += o.net();
         for (const TejTax &t : o.taxes) {
-            auto it = std::find_if(taxes.begin(), taxes.end(), [&](const auto &p) { return p.first == t.code; });
+            auto it =
+                std::find_if(taxes.begin(), taxes.end(), [&](const auto &p) { return p.first == t.code; });
             if (it == taxes.end())
                 taxes.emplace_back(t.code, t.amount);
             else

@@ -84,11 +84,8 @@ bool TejFormDialog::eventFilter(QObject *watched, QEvent *event) {
         if (index > 0)
             m_editors.at(index - 1)->setFocus(Qt::BacktabFocusReason);
         return true;
-    case Qt::Key_F10:
-        tryAccept();
-        return true;
-    default:
-        return QDialog::eventFilter(watched, event);
+    case Qt::Key_F10: tryAccept(); return true;
+    default: return QDialog::eventFilter(watched, event);
     }
 }
 

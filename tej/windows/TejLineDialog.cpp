@@ -83,9 +83,10 @@ TejFormDialog *newTejLineDialog(QWidget *parent, TDatadeclaration &dm, const Tej
 bool editTejLine(QWidget *parent, TDatadeclaration &dm, const TejLineKey &key) {
     std::unique_ptr<TejFormDialog> dialog(newTejLineDialog(parent, dm, key));
     if (!dialog)
-        throw TejError(QStringLiteral("La ligne du type %1 du N°Ordre %2 n'est pas enregistrée : enregistrez-la "
-                                      "avant ses données TEJ.")
-                           .arg(key.typeRetenue)
-                           .arg(key.numero));
+        throw TejError(
+            QStringLiteral("La ligne du type %1 du N°Ordre %2 n'est pas enregistrée : enregistrez-la "
+                           "avant ses données TEJ.")
+                .arg(key.typeRetenue)
+                .arg(key.numero));
     return dialog->exec() == QDialog::Accepted;
 }

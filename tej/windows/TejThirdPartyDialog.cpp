@@ -35,9 +35,8 @@ TejFormDialog *newTejThirdPartyDialog(QWidget *parent, TDatadeclaration &dm, int
     birth->setPlaceholderText(QStringLiteral("JJ/MM/AAAA"));
     auto *country = new QLineEdit(data.country, dialog);
     country->setMaxLength(2);
-    auto *resident = choices(dialog,
-                             {QString(), QStringLiteral("1: Résident"), QStringLiteral("0: Non résident")},
-                             data.resident);
+    auto *resident = choices(
+        dialog, {QString(), QStringLiteral("1: Résident"), QStringLiteral("0: Non résident")}, data.resident);
     auto *regime = choices(dialog, tejRegimeChoices(), data.regime);
     dialog->addField(QStringLiteral("E-mail"), email);
     dialog->addField(QStringLiteral("Téléphone"), phone);
@@ -45,26 +44,26 @@ TejFormDialog *newTejThirdPartyDialog(QWidget *parent, TDatadeclaration &dm, int
     dialog->addField(QStringLiteral("Pays"), country);
     dialog->addField(QStringLiteral("Résident"), resident);
     dialog->addField(QStringLiteral("Régime"), regime);
-    dialog->setSave([&dm, thirdParty, identifierType, email, phone, birth, country, resident,
-                     regime]() -> QStringList {
-        TejThirdParty t;
-        t.code = thirdParty;
-        t.email = email->text().trimmed();
-        t.phone = phone->text().trimmed();
-        t.birthDate = tejParseDate(birth->text());
-        t.country = country->text().trimmed().toUpper();
-        t.resident = code(resident);
-        t.regime = code(regime);
-        QStringList problems;
-        if (!birth->text().trimmed().isEmpty() && !t.birthDate.isValid())
-            problems << QStringLiteral("Date de naissance : « %1 » n'est pas une date JJ/MM/AAAA.")
-                            .arg(birth->text().trimmed());
-        else
-            problems << tejThirdPartyProblems(t, identifierType);
-        if (problems.isEmpty())
-            saveTejThirdParty(dm, t, identifierType);
-        return problems;
-    });
+    dialog->setSave(
+        [&dm, thirdParty, identifierType, email, phone, birth, country, resident, regime]() -> QStringList {
+            TejThirdParty t;
+            t.code = thirdParty;
+            t.email = email->text().trimmed();
+            t.phone = phone->text().trimmed();
+            t.birthDate = tejParseDate(birth->text());
+            t.country = country->text().trimmed().toUpper();
+            t.resident = code(resident);
+            t.regime = code(regime);
+            QStringList problems;
+            if (!birth->text().trimmed().isEmpty() && !t.birthDate.isValid())
+                problems << QStringLiteral("Date de naissance : « %1 » n'est pas une date JJ/MM/AAAA.")
+                                .arg(birth->text().trimmed());
+            else
+                problems << tejThirdPartyProblems(t, identifierType);
+            if (problems.isEmpty())
+                saveTejThirdParty(dm, t, identifierType);
+            return problems;
+        });
     return dialog;
 }
 

@@ -36,7 +36,8 @@ TFrmtej::TFrmtej(TDatadeclaration &dm, QWidget *parent) : QWidget(parent), m_dm(
     pick->setText(QStringLiteral("..."));
     pick->setFocusPolicy(Qt::NoFocus);
     connect(pick, &QToolButton::clicked, this, [this] {
-        const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Dossier"), m_folder->text());
+        const QString folder =
+            QFileDialog::getExistingDirectory(this, QStringLiteral("Dossier"), m_folder->text());
         if (!folder.isEmpty())
             m_folder->setText(folder);
     });
@@ -96,7 +97,7 @@ void TFrmtej::showStatus(const QString &text, bool error) {
 void TFrmtej::refresh() {
     m_grid->setRowCount(0);
     std::vector<TejHeader> headers;
-    std::vector<QString> sent;
+    std::vector<TejSentState> sent;
     try {
         headers = tejMonthOfMarkedCompany(m_dm, m_year->value(), m_month->value(), &sent);
     } catch (const AppError &e) {
@@ -111,15 +112,21 @@ void TFrmtej::refresh() {
         if (!h.missing.isEmpty()) {
             state = QStringLiteral("Manque : ") + h.missing.join(QLatin1Char(' '));
             ++lacking;
-        } else if (!sent[static_cast<std::size_t>(r)].isEmpty()) {
-            state = QStringLiteral("Envoyé (%1)").arg(sent[static_cast<std::size_t>(r)]);
+        } else if (const TejSentState &s = sent[static_cast<std::size_t>(r)]; !s.reference.isEmpty()) {
+            state = s.changed ? QStringLiteral("Modifié depuis l'envoi (%1) : à corriger par le fichier "
+                                               "rectificatif")
+                                    .arg(s.reference)
+                              : QStringLiteral("Envoyé (%1)").arg(s.reference);
         } else {
             state = QStringLiteral("Prêt");
             ++ready;
         }
-        const QStringList cells = {QString::number(h.numero), h.date.toString(QStringLiteral("dd/MM/yyyy")),
-                                   h.name, formatNumber(h.gross, QStringLiteral("# ##0.000")),
-                                   formatNumber(h.withheld, QStringLiteral("# ##0.000")), state};
+        const QStringList cells = {QString::number(h.numero),
+                                   h.date.toString(QStringLiteral("dd/MM/yyyy")),
+                                   h.name,
+                                   formatNumber(h.gross, QStringLiteral("# ##0.000")),
+                                   formatNumber(h.withheld, QStringLiteral("# ##0.000")),
+                                   state};
         for (int c = 0; c < cells.size(); ++c)
             m_grid->setItem(r, c, new QTableWidgetItem(cells.at(c)));
     }
@@ -133,7 +140,8 @@ void TFrmtej::refresh() {
 void TFrmtej::generate(bool rectificative) {
     TejResult result;
     try {
-        result = generateTejFile(m_dm, {m_year->value(), m_month->value(), m_folder->text().trimmed(), rectificative});
+        result = generateTejFile(
+            m_dm, {m_year->value(), m_month->value(), m_folder->text().trimmed(), rectificative});
     } catch (const AppError &e) {
         showStatus(e.message(), true);
         return;

@@ -41,18 +41,29 @@ TEST_F(TejFileTest, ThreeLinesMakeOneCertificateWhoseTotalsAddUpThenTheSameMonth
     const QString &c = certificates.first();
     EXPECT_EQ(c.count(QStringLiteral("<Operation ")), 3);
     for (const char *expected :
-         {"<Operation IdTypeOperation=\"RS2_000001\">", "<Operation IdTypeOperation=\"RS2_000002\">",
-          "<Operation IdTypeOperation=\"RS7_000001\">", "<MontantHT>5000000</MontantHT>",
-          "<TauxTVA>19</TauxTVA>", "<MontantTVA>950000</MontantTVA>", "<MontantRS>178500</MontantRS>",
-          "<MontantNetServi>5771500</MontantNetServi>", "<TauxRS>1.50</TauxRS>", "<MontantRS>35700</MontantRS>",
-          "<TotalMontantHT>8380000</TotalMontantHT>", "<TotalMontantTVA>950000</TotalMontantTVA>",
-          "<TotalMontantTTC>9330000</TotalMontantTTC>", "<TotalMontantRS>364200</TotalMontantRS>",
-          "<TotalMontantNetServi>8965800</TotalMontantNetServi>", "<Identifiant>1234567A</Identifiant>",
+         {"<Operation IdTypeOperation=\"RS2_000001\">",
+          "<Operation IdTypeOperation=\"RS2_000002\">",
+          "<Operation IdTypeOperation=\"RS7_000001\">",
+          "<MontantHT>5000000</MontantHT>",
+          "<TauxTVA>19</TauxTVA>",
+          "<MontantTVA>950000</MontantTVA>",
+          "<MontantRS>178500</MontantRS>",
+          "<MontantNetServi>5771500</MontantNetServi>",
+          "<TauxRS>1.50</TauxRS>",
+          "<MontantRS>35700</MontantRS>",
+          "<TotalMontantHT>8380000</TotalMontantHT>",
+          "<TotalMontantTVA>950000</TotalMontantTVA>",
+          "<TotalMontantTTC>9330000</TotalMontantTTC>",
+          "<TotalMontantRS>364200</TotalMontantRS>",
+          "<TotalMontantNetServi>8965800</TotalMontantNetServi>",
+          "<Identifiant>1234567A</Identifiant>",
           "<NometprenonOuRaisonsociale>Cabinet Etudes Conseil</NometprenonOuRaisonsociale>",
-          "<Adresse>12 rue d Alger</Adresse>", "<DatePayement>15/03/2026</DatePayement>",
+          "<Adresse>12 rue d Alger</Adresse>",
+          "<DatePayement>15/03/2026</DatePayement>",
           "<Ref_certif_chez_declarant>2026-000001</Ref_certif_chez_declarant>"})
         EXPECT_TRUE(c.contains(QString::fromUtf8(expected))) << expected;
-    EXPECT_EQ(scalarText(dm, QStringLiteral("select REFERENCE || '/' || ACTE || '/' || FICHIER from TEJCERTIFICAT")),
+    EXPECT_EQ(scalarText(
+                  dm, QStringLiteral("select REFERENCE || '/' || ACTE || '/' || FICHIER from TEJCERTIFICAT")),
               QStringLiteral("2026-000001/0/0001238L-2026-03-0.xml"));
 
     const TejResult again = generate();
@@ -68,25 +79,42 @@ TEST_F(TejFileTest, EachKindOfBeneficiaryIdentifierIsWrittenAsTheSchemaWantsIt) 
         std::vector<const char *> expected;
     };
     const std::vector<Case> cases = {
-        {"1", "0000001BAM000", "2", "", "", {"<MatriculeFiscal>", "<Identifiant>0000001B</Identifiant>",
-                                             "<CategorieContribuable>PM</CategorieContribuable>",
-                                             "<Resident>1</Resident>"}},
-        {"2", "01234567", "1", "1980-05-17", "", {"<CIN>", "<TypeIdentifiant>2</TypeIdentifiant>",
-                                                  "<DateNaissance>17/05/1980</DateNaissance>"}},
-        {"3", "CS998877", "1", "1975-12-31", "FR", {"<CarteSejour>", "<TypeIdentifiant>4</TypeIdentifiant>",
-                                                    "<DateNaissance>31/12/1975</DateNaissance>",
-                                                    "<Pays>FR</Pays>"}},
-        {"4", "DE12345", "2", "", "DE", {"<AutreIdentifiantFiscal>", "<TypeIdentifiant>5</TypeIdentifiant>",
-                                         "<Pays>DE</Pays>", "<CategorieContribuable>PM</CategorieContribuable>",
-                                         "<Resident>0</Resident>"}},
+        {"1",
+         "0000001BAM000",
+         "2",
+         "",
+         "",
+         {"<MatriculeFiscal>", "<Identifiant>0000001B</Identifiant>",
+          "<CategorieContribuable>PM</CategorieContribuable>", "<Resident>1</Resident>"}},
+        {"2",
+         "01234567",
+         "1",
+         "1980-05-17",
+         "",
+         {"<CIN>", "<TypeIdentifiant>2</TypeIdentifiant>", "<DateNaissance>17/05/1980</DateNaissance>"}},
+        {"3",
+         "CS998877",
+         "1",
+         "1975-12-31",
+         "FR",
+         {"<CarteSejour>", "<TypeIdentifiant>4</TypeIdentifiant>",
+          "<DateNaissance>31/12/1975</DateNaissance>", "<Pays>FR</Pays>"}},
+        {"4",
+         "DE12345",
+         "2",
+         "",
+         "DE",
+         {"<AutreIdentifiantFiscal>", "<TypeIdentifiant>5</TypeIdentifiant>", "<Pays>DE</Pays>",
+          "<CategorieContribuable>PM</CategorieContribuable>", "<Resident>0</Resident>"}},
     };
     int n = 0;
     for (const Case &k : cases) {
         ++n;
         thirdParty(n, QStringLiteral("tiers%1@exemple.tn").arg(n), QString::fromLatin1(k.birth),
                    QString::fromLatin1(k.country));
-        header(n, n, QStringLiteral("2026-03-%1").arg(n + 1, 2, 10, QLatin1Char('0')), QString::fromLatin1(k.typeId),
-               QString::fromLatin1(k.identifier), QString::fromLatin1(k.person), QStringLiteral("TIERS %1").arg(n));
+        header(n, n, QStringLiteral("2026-03-%1").arg(n + 1, 2, 10, QLatin1Char('0')),
+               QString::fromLatin1(k.typeId), QString::fromLatin1(k.identifier),
+               QString::fromLatin1(k.person), QStringLiteral("TIERS %1").arg(n));
         line(n, 5, 1000, 15);
     }
     const TejResult result = generate();
@@ -103,8 +131,8 @@ TEST_F(TejFileTest, EachKindOfBeneficiaryIdentifierIsWrittenAsTheSchemaWantsIt) 
 
 TEST_F(TejFileTest, AHeaderLackingDataIsLeftOutNamedAndCounted) {
     thirdParty(1, QStringLiteral("ok@exemple.tn"));
-    thirdParty(2, QString());                           // no e-mail
-    thirdParty(3, QStringLiteral("x@y.tn"));            // a CIN of 7 digits, no date of birth
+    thirdParty(2, QString());                // no e-mail
+    thirdParty(3, QStringLiteral("x@y.tn")); // a CIN of 7 digits, no date of birth
     header(1, 1, QStringLiteral("2026-03-02"), QStringLiteral("1"), QStringLiteral("1234567A"),
            QStringLiteral("2"), QStringLiteral("COMPLET"));
     header(2, 2, QStringLiteral("2026-03-03"), QStringLiteral("1"), QStringLiteral("7654321B"),
@@ -119,11 +147,14 @@ TEST_F(TejFileTest, AHeaderLackingDataIsLeftOutNamedAndCounted) {
     EXPECT_EQ(certificatesOf(readBytes(result.file)).size(), 1);
     ASSERT_EQ(result.leftOut.size(), 2u);
     EXPECT_EQ(result.leftOut[0].label(), QStringLiteral("N°Ordre 2 (2026) SANS MAIL"));
-    EXPECT_TRUE(result.leftOut[0].missing.join(' ').contains(QStringLiteral("E-mail"))) << result.leftOut[0].missing.join(' ').toStdString();
+    EXPECT_TRUE(result.leftOut[0].missing.join(' ').contains(QStringLiteral("E-mail")))
+        << result.leftOut[0].missing.join(' ').toStdString();
     const QString cin = result.leftOut[1].missing.join(' ');
-    EXPECT_TRUE(cin.contains(QStringLiteral("8 chiffres")) && cin.contains(QStringLiteral("Date de naissance")))
+    EXPECT_TRUE(cin.contains(QStringLiteral("8 chiffres")) &&
+                cin.contains(QStringLiteral("Date de naissance")))
         << cin.toStdString();
-    EXPECT_TRUE(result.message.contains(QStringLiteral("2 en-têtes laissés de côté"))) << result.message.toStdString();
+    EXPECT_TRUE(result.message.contains(QStringLiteral("2 en-têtes laissés de côté")))
+        << result.message.toStdString();
 }
 
 TEST_F(TejFileTest, AVatWithholdingIsAnAdditionalTaxOfThePaymentsOperation) {
@@ -139,25 +170,25 @@ TEST_F(TejFileTest, AVatWithholdingIsAnAdditionalTaxOfThePaymentsOperation) {
     EXPECT_EQ(checkTejFile(xml), QStringList());
     const QString c = certificatesOf(xml).value(0);
     EXPECT_EQ(c.count(QStringLiteral("<Operation ")), 1);
-    for (const char *expected :
-         {"<TaxeAdditionnelle Code=\"RSTVA25\" Taux=\"25\">47500</TaxeAdditionnelle>",
-          "<MontantRS>17850</MontantRS>", "<MontantNetServi>1124650</MontantNetServi>",
-          "<TotalTaxeAdditionnelle Code=\"RSTVA25\" Montant=\"47500\"/>",
-          "<TotalMontantNetServi>1124650</TotalMontantNetServi>"})
+    for (const char *expected : {"<TaxeAdditionnelle Code=\"RSTVA25\" Taux=\"25\">47500</TaxeAdditionnelle>",
+                                 "<MontantRS>17850</MontantRS>", "<MontantNetServi>1124650</MontantNetServi>",
+                                 "<TotalTaxeAdditionnelle Code=\"RSTVA25\" Montant=\"47500\"/>",
+                                 "<TotalMontantNetServi>1124650</TotalMontantNetServi>"})
         EXPECT_TRUE(c.contains(QString::fromUtf8(expected))) << expected;
 }
 
 TEST_F(TejFileTest, ARectificativeModifiesAChangedCertificateAndCancelsADeletedOne) {
     for (int n = 1; n <= 3; ++n) {
         thirdParty(n, QStringLiteral("t%1@exemple.tn").arg(n));
-        header(n, n, QStringLiteral("2026-03-1%1").arg(n), QStringLiteral("1"), QStringLiteral("123456%1X").arg(n),
-               QStringLiteral("2"), QStringLiteral("TIERS %1").arg(n));
+        header(n, n, QStringLiteral("2026-03-1%1").arg(n), QStringLiteral("1"),
+               QStringLiteral("123456%1X").arg(n), QStringLiteral("2"), QStringLiteral("TIERS %1").arg(n));
         line(n, 4, 1000 * n, 15);
     }
     EXPECT_TRUE(generate(true).file.isEmpty()); // nothing to correct before the initial file
     ASSERT_EQ(generate().added, 3);
 
-    exec(QStringLiteral("update RTENUEALASOURCE set MONTANTBRUT = 1500, MONTANTRETENUE = 225 where NUMERO = 1"));
+    exec(QStringLiteral(
+        "update RTENUEALASOURCE set MONTANTBRUT = 1500, MONTANTRETENUE = 225 where NUMERO = 1"));
     exec(QStringLiteral("delete from RTENUEALASOURCERECAP where NUMERO = 2"));
     const TejResult result = generate(true);
     ASSERT_EQ(result.file, QDir(folder.path()).filePath(QStringLiteral("0001238L-2026-03-1.xml")))
@@ -173,18 +204,20 @@ TEST_F(TejFileTest, ARectificativeModifiesAChangedCertificateAndCancelsADeletedO
     const qsizetype cancel = text.indexOf(QStringLiteral("<AnnulerCertificats>"));
     ASSERT_GT(modify, 0);
     ASSERT_GT(cancel, modify);
-    EXPECT_TRUE(text.mid(modify, cancel - modify).contains(QStringLiteral("<MontantTTC>1500000</MontantTTC>")));
+    EXPECT_TRUE(
+        text.mid(modify, cancel - modify).contains(QStringLiteral("<MontantTTC>1500000</MontantTTC>")));
     EXPECT_TRUE(text.mid(modify, cancel - modify).contains(QStringLiteral("2026-000001")));
     EXPECT_TRUE(text.mid(cancel).contains(
         QStringLiteral("<Ref_certif_chez_declarant>2026-000002</Ref_certif_chez_declarant>")));
     EXPECT_FALSE(text.contains(QStringLiteral("2026-000003")));
-    EXPECT_EQ(scalarText(dm, QStringLiteral("select ANNULE from TEJCERTIFICAT where REFERENCE = '2026-000002'")),
-              QStringLiteral("O"));
+    EXPECT_EQ(
+        scalarText(dm, QStringLiteral("select ANNULE from TEJCERTIFICAT where REFERENCE = '2026-000002'")),
+        QStringLiteral("O"));
 
     // Once sent, the same corrections are not sent again; a new header of the month gets a new reference.
     EXPECT_TRUE(generate(true).file.isEmpty());
-    header(4, 1, QStringLiteral("2026-03-30"), QStringLiteral("1"), QStringLiteral("1234561X"), QStringLiteral("2"),
-           QStringLiteral("TIERS 4"));
+    header(4, 1, QStringLiteral("2026-03-30"), QStringLiteral("1"), QStringLiteral("1234561X"),
+           QStringLiteral("2"), QStringLiteral("TIERS 4"));
     line(4, 4, 100, 15);
     const TejResult added = generate(true);
     ASSERT_EQ(added.added, 1) << added.message.toStdString();
@@ -223,8 +256,10 @@ TEST_F(TejFileTest, TextsAndValuesAreCheckedAsThePlatformChecksThem) {
         {tejYearProblem(QStringLiteral("1999")), true},
     };
     for (std::size_t i = 0; i < checks.size(); ++i)
-        EXPECT_EQ(!checks[i].problem.isEmpty(), checks[i].expectedWrong) << i << ": " << checks[i].problem.toStdString();
-    EXPECT_TRUE(tejEmailProblem(QStringLiteral("x"), QStringLiteral("E-mail du tiers")).startsWith(QStringLiteral("E-mail du tiers")));
+        EXPECT_EQ(!checks[i].problem.isEmpty(), checks[i].expectedWrong)
+            << i << ": " << checks[i].problem.toStdString();
+    EXPECT_TRUE(tejEmailProblem(QStringLiteral("x"), QStringLiteral("E-mail du tiers"))
+                    .startsWith(QStringLiteral("E-mail du tiers")));
 }
 
 TEST_F(TejFileTest, TheTablesAreAddedToADatabaseThatLacksThemOnceAndWithoutTouchingItsData) {
@@ -237,17 +272,19 @@ TEST_F(TejFileTest, TheTablesAreAddedToADatabaseThatLacksThemOnceAndWithoutTouch
     EXPECT_EQ(addTejSchema(dm), QStringList({QStringLiteral("TEJTIERS"), QStringLiteral("TEJTYPEOPERATION"),
                                              QStringLiteral("TEJLIGNE"), QStringLiteral("TEJCERTIFICAT")}));
     EXPECT_TRUE(tejSchemaPresent(dm));
-    EXPECT_EQ(scalarText(dm, QStringLiteral("select CODEOPERATION from TEJTYPEOPERATION where NUMEROTYPE = 26")),
-              QStringLiteral("RSTVA25"));
+    EXPECT_EQ(
+        scalarText(dm, QStringLiteral("select CODEOPERATION from TEJTYPEOPERATION where NUMEROTYPE = 26")),
+        QStringLiteral("RSTVA25"));
     EXPECT_EQ(addTejSchema(dm), QStringList());
-    EXPECT_EQ(scalarText(dm, QStringLiteral("select NOMBENEFICIAIRE from TIERS where CODE = 7")), QStringLiteral("GARDE"));
+    EXPECT_EQ(scalarText(dm, QStringLiteral("select NOMBENEFICIAIRE from TIERS where CODE = 7")),
+              QStringLiteral("GARDE"));
 }
 
 // The command-line tool on files it did not write: one whose total is wrong, one the schema refuses.
 TEST_F(TejFileTest, CommandLineWritesTheMonthAndChecksFilesFromElsewhere) {
     thirdParty(1, QStringLiteral("a@b.tn"));
-    header(1, 1, QStringLiteral("2026-03-05"), QStringLiteral("1"), QStringLiteral("1234567A"), QStringLiteral("2"),
-           QStringLiteral("ALPHA"));
+    header(1, 1, QStringLiteral("2026-03-05"), QStringLiteral("1"), QStringLiteral("1234567A"),
+           QStringLiteral("2"), QStringLiteral("ALPHA"));
     line(1, 4, 1000, 15);
     auto run = [&](const QStringList &args, QString *out) {
         QProcess p;
@@ -275,7 +312,8 @@ TEST_F(TejFileTest, CommandLineWritesTheMonthAndChecksFilesFromElsewhere) {
     };
     const std::vector<Damage> damages = {
         {"0001238L-2026-03-0.xml",
-         QString(good).replace(QStringLiteral("<TotalMontantRS>150000<"), QStringLiteral("<TotalMontantRS>150001<")),
+         QString(good).replace(QStringLiteral("<TotalMontantRS>150000<"),
+                               QStringLiteral("<TotalMontantRS>150001<")),
          "TotalMontantRS vaut 150001 alors que ses opérations font 150000"},
         {"0001238L-2026-03-0.xml",
          QString(good).replace(QStringLiteral("<AdresseMail>a@b.tn</AdresseMail>"),

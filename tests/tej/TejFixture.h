@@ -34,33 +34,38 @@ inline QStringList certificatesOf(const QByteArray &xml) {
 class TejFixture : public DataModuleFixture {
 protected:
     TejFixture() {
-        exec(QStringLiteral("insert into SOCIETE (IDENTIFIANT, CLE, CATEGORIE, ETABSECONDAIRE, RAISON_SOCIALE, "
-                            "EXERCICE, ACTIVEON) values ('0001238', 'L', 'M', '000', 'SOCIETE TEJ', 2026, 'O')"));
+        exec(QStringLiteral(
+            "insert into SOCIETE (IDENTIFIANT, CLE, CATEGORIE, ETABSECONDAIRE, RAISON_SOCIALE, "
+            "EXERCICE, ACTIVEON) values ('0001238', 'L', 'M', '000', 'SOCIETE TEJ', 2026, 'O')"));
     }
 
     // A third party with its TEJ data; email and phone may be empty (left null).
     void thirdParty(int code, const QString &email, const QString &birth = {}, const QString &country = {},
                     const QString &resident = {}) {
-        exec(QStringLiteral("insert into TEJTIERS (CODE, EMAIL, TELEPHONE, DATENAISSANCE, PAYS, RESIDENT) values "
-                            "(%1, %2, '71 000 000', %3, %4, %5)")
+        exec(QStringLiteral(
+                 "insert into TEJTIERS (CODE, EMAIL, TELEPHONE, DATENAISSANCE, PAYS, RESIDENT) values "
+                 "(%1, %2, '71 000 000', %3, %4, %5)")
                  .arg(code)
                  .arg(quoted(email), quoted(birth), quoted(country), quoted(resident)));
     }
     // A journal header of the company, fiscal year 2026.
     void header(int numero, int code, const QString &date, const QString &typeId, const QString &identifier,
                 const QString &person, const QString &name) {
-        exec(QStringLiteral("insert into RTENUEALASOURCERECAP (CODESOCIETE, EXERCICE, NUMERO, CODE, DATERETENUE, "
-                            "TYPEIDENTIFIANT, IDENTIFIANT, PHYSIQUEMORALE, NOMBENEFICIARE, ADRESSE, ACTIVITE) "
-                            "values ('0001238LM000', '2026', %1, %2, '%3', '%4', '%5', '%6', '%7', "
-                            "'12 rue d''Alger', 'CONSEIL')")
+        exec(QStringLiteral(
+                 "insert into RTENUEALASOURCERECAP (CODESOCIETE, EXERCICE, NUMERO, CODE, DATERETENUE, "
+                 "TYPEIDENTIFIANT, IDENTIFIANT, PHYSIQUEMORALE, NOMBENEFICIARE, ADRESSE, ACTIVITE) "
+                 "values ('0001238LM000', '2026', %1, %2, '%3', '%4', '%5', '%6', '%7', "
+                 "'12 rue d''Alger', 'CONSEIL')")
                  .arg(numero)
                  .arg(code)
-                 .arg(date, typeId, identifier, person, QString(name).replace(QLatin1String("'"), QLatin1String("''"))));
+                 .arg(date, typeId, identifier, person,
+                      QString(name).replace(QLatin1String("'"), QLatin1String("''"))));
     }
     void line(int numero, int type, double gross, double rate) {
-        exec(QStringLiteral("insert into RTENUEALASOURCE (CODESOCIETE, EXERCICE, NUMERO, TYPERETENUE, CODE, "
-                            "MONTANTBRUT, TAUX, MONTANTRETENUE) values ('0001238LM000', '2026', %1, %2, 1, %3, "
-                            "%4, %5)")
+        exec(QStringLiteral(
+                 "insert into RTENUEALASOURCE (CODESOCIETE, EXERCICE, NUMERO, TYPERETENUE, CODE, "
+                 "MONTANTBRUT, TAUX, MONTANTRETENUE) values ('0001238LM000', '2026', %1, %2, 1, %3, "
+                 "%4, %5)")
                  .arg(numero)
                  .arg(type)
                  .arg(gross, 0, 'f', 3)
@@ -68,8 +73,9 @@ protected:
                  .arg(gross * rate / 100, 0, 'f', 6));
     }
     void vat(int numero, int type, double rate, double amount) {
-        exec(QStringLiteral("insert into TEJLIGNE (CODESOCIETE, EXERCICE, NUMERO, TYPERETENUE, TAUXTVA, MONTANTTVA) "
-                            "values ('0001238LM000', '2026', %1, %2, %3, %4)")
+        exec(QStringLiteral(
+                 "insert into TEJLIGNE (CODESOCIETE, EXERCICE, NUMERO, TYPERETENUE, TAUXTVA, MONTANTTVA) "
+                 "values ('0001238LM000', '2026', %1, %2, %3, %4)")
                  .arg(numero)
                  .arg(type)
                  .arg(rate)

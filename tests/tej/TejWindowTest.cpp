@@ -1,7 +1,7 @@
-#include "tej/windows/TejLineDialog.h"
-#include "tej/windows/TejFormDialog.h"
-#include "tej/windows/TejThirdPartyDialog.h"
 #include "tej/windows/TejWindow.h"
+#include "tej/windows/TejFormDialog.h"
+#include "tej/windows/TejLineDialog.h"
+#include "tej/windows/TejThirdPartyDialog.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include <QTemporaryDir>
@@ -17,18 +17,22 @@
 class TejWindowTest : public MainWindowFixture {
 protected:
     TejWindowTest() {
-        exec(QStringLiteral("insert into SOCIETE (IDENTIFIANT, CLE, CATEGORIE, ETABSECONDAIRE, RAISON_SOCIALE, "
-                            "EXERCICE, ACTIVEON) values ('0001238', 'L', 'M', '000', 'SOCIETE TEJ', 2026, 'O')"));
-        exec(QStringLiteral("insert into TEJTIERS (CODE, EMAIL, TELEPHONE) values (1, 'a@b.tn', '71000000')"));
+        exec(QStringLiteral(
+            "insert into SOCIETE (IDENTIFIANT, CLE, CATEGORIE, ETABSECONDAIRE, RAISON_SOCIALE, "
+            "EXERCICE, ACTIVEON) values ('0001238', 'L', 'M', '000', 'SOCIETE TEJ', 2026, 'O')"));
+        exec(
+            QStringLiteral("insert into TEJTIERS (CODE, EMAIL, TELEPHONE) values (1, 'a@b.tn', '71000000')"));
         for (int n = 1; n <= 2; ++n) {
-            exec(QStringLiteral("insert into RTENUEALASOURCERECAP (CODESOCIETE, EXERCICE, NUMERO, CODE, DATERETENUE, "
-                                "TYPEIDENTIFIANT, IDENTIFIANT, PHYSIQUEMORALE, NOMBENEFICIARE, ADRESSE) values "
-                                "('0001238LM000', '2026', %1, %1, '2026-03-0%1', '1', '1234567A', '2', 'TIERS %1', "
-                                "'SFAX')")
+            exec(QStringLiteral(
+                     "insert into RTENUEALASOURCERECAP (CODESOCIETE, EXERCICE, NUMERO, CODE, DATERETENUE, "
+                     "TYPEIDENTIFIANT, IDENTIFIANT, PHYSIQUEMORALE, NOMBENEFICIARE, ADRESSE) values "
+                     "('0001238LM000', '2026', %1, %1, '2026-03-0%1', '1', '1234567A', '2', 'TIERS %1', "
+                     "'SFAX')")
                      .arg(n));
-            exec(QStringLiteral("insert into RTENUEALASOURCE (CODESOCIETE, EXERCICE, NUMERO, TYPERETENUE, CODE, "
-                                "MONTANTBRUT, TAUX, MONTANTRETENUE) values ('0001238LM000', '2026', %1, 4, %1, "
-                                "1000, 15, 150)")
+            exec(QStringLiteral(
+                     "insert into RTENUEALASOURCE (CODESOCIETE, EXERCICE, NUMERO, TYPERETENUE, CODE, "
+                     "MONTANTBRUT, TAUX, MONTANTRETENUE) values ('0001238LM000', '2026', %1, 4, %1, "
+                     "1000, 15, 150)")
                      .arg(n));
         }
     }
@@ -68,10 +72,22 @@ TEST_F(TejWindowTest, GenerateFromTheWindowWithKeys) {
 
     EXPECT_TRUE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("0001238L-2026-03-0.xml"))));
     const QString status = w->statusLabel()->text();
-    EXPECT_TRUE(status.startsWith(QStringLiteral("Fichier écrit : 0001238L-2026-03-0.xml (1 certificat ajouté)")))
+    EXPECT_TRUE(
+        status.startsWith(QStringLiteral("Fichier écrit : 0001238L-2026-03-0.xml (1 certificat ajouté)")))
         << status.toStdString();
     EXPECT_TRUE(status.contains(QStringLiteral("1 en-tête laissé de côté")));
     EXPECT_TRUE(status.contains(QStringLiteral("N°Ordre 2 (2026) TIERS 2 : E-mail")));
+    EXPECT_EQ(w->headersGrid()->item(0, 5)->text(), QStringLiteral("Envoyé (2026-000001)"));
+
+    // Changed after being sent: shown so, and carried by the rectificative file.
+    exec(QStringLiteral("update RTENUEALASOURCE set MONTANTBRUT = 2000, MONTANTRETENUE = 300 where NUMERO = 1"));
+    w->refresh();
+    EXPECT_TRUE(w->headersGrid()->item(0, 5)->text().startsWith(
+        QStringLiteral("Modifié depuis l'envoi (2026-000001)")));
+    w->rectificativeButton()->setFocus();
+    QTest::keyClick(w->rectificativeButton(), Qt::Key_Space);
+    EXPECT_TRUE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("0001238L-2026-03-1.xml"))))
+        << w->statusLabel()->text().toStdString();
     EXPECT_EQ(w->headersGrid()->item(0, 5)->text(), QStringLiteral("Envoyé (2026-000001)"));
 }
 
@@ -98,10 +114,11 @@ TEST_F(TejWindowTest, LineAndThirdPartyDialogsCheckThenSave) {
     typeInto(line->field(QStringLiteral("Montant TVA")), QStringLiteral("159,664"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
     EXPECT_FALSE(line->isVisible());
-    EXPECT_EQ(scalar(QStringLiteral("select CODEOPERATION || '/' || ANNEEFACTURATION || '/' || CNPC || PCHARGE "
-                                    "from TEJLIGNE"))
-                  .toString(),
-              QStringLiteral("RS2_000002/2025/00"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("select CODEOPERATION || '/' || ANNEEFACTURATION || '/' || CNPC || PCHARGE "
+                              "from TEJLIGNE"))
+            .toString(),
+        QStringLiteral("RS2_000002/2025/00"));
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select TAUXTVA from TEJLIGNE")).toDouble(), 19);
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select MONTANTTVA from TEJLIGNE")).toDouble(), 159.664);
 
@@ -121,6 +138,7 @@ TEST_F(TejWindowTest, LineAndThirdPartyDialogsCheckThenSave) {
     typeInto(tiers->field(QStringLiteral("Date de naissance")), QStringLiteral("17/05/1980"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
     EXPECT_FALSE(tiers->isVisible()) << tiers->problemsLabel()->text().toStdString();
-    EXPECT_EQ(scalar(QStringLiteral("select EMAIL || '/' || TELEPHONE from TEJTIERS where CODE = 2")).toString(),
-              QStringLiteral("nom@domaine.tn/98 765 432"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("select EMAIL || '/' || TELEPHONE from TEJTIERS where CODE = 2")).toString(),
+        QStringLiteral("nom@domaine.tn/98 765 432"));
 }

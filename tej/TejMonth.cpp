@@ -178,6 +178,8 @@ void buildOperations(const std::vector<Line> &lines, const TypeCodes &codes, con
         o.rateHundredths = *rate;
         o.invoiceYear = l.invoiceYear.isEmpty() ? header.date.year() : l.invoiceYear.toInt();
         o.cnpc = l.cnpc;
+        // Borne by the payer: the platform's way of grossing the amounts up is not published, so the
+        // amounts stay those of the journal and only the flag says it.
         o.pCharge = l.pCharge;
         if (toMillimes(l.gross, &o.ttc) != Fault::None) {
             missing << QStringLiteral("%1 : le montant brut est négatif.").arg(where);

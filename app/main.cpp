@@ -11,6 +11,7 @@
 #include "journals/windows/JournalPrints.h"
 #include "journals/windows/PayrollWindows.h"
 #include "reference/windows/ReferenceWindows.h"
+#include "tej/windows/TejWindow.h"
 #include "ui/Guarded.h"
 #include "ui/WindowRegistry.h"
 
@@ -82,6 +83,7 @@ int main(int argc, char **argv) {
     registerJournalWindows(WindowRegistry::global());
     registerJournalPrints(WindowRegistry::global());
     registerPayrollWindows(WindowRegistry::global());
+    registerTejWindows(WindowRegistry::global());
     TFrmmain frmmain(dm);
     frmmain.showMaximized();
     // Set before the company list opens: a message it shows must not hold the report back.

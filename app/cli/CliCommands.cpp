@@ -3,6 +3,7 @@
 #include "app/cli/CertificateCommand.h"
 #include "app/cli/CreateAnnexesCommand.h"
 #include "app/cli/ImportPayrollCommand.h"
+#include "app/cli/TejCommand.h"
 #include "data/Configuration.h"
 #include "data/DbError.h"
 #include "data/TDatadeclaration.h"
@@ -180,6 +181,9 @@ const std::vector<CliCommand> &cliCommands() {
         {"import-payroll", "import-payroll [--payroll FICHIER]",
          "remplace l'annexe I de la société marquée « O » par sa base de la paie (LIENPAIE par défaut)",
          importPayrollCommand},
+        {"tej", "tej --month AAAA-MM --folder DOSSIER [--rectificative]",
+         "écrit le fichier des certificats électroniques (TEJ) du mois de la société marquée « O »", tejCommand},
+        {"tej-check", "tej-check FICHIER", "contrôle un fichier TEJ : schéma et calculs", tejCheckCommand},
     };
     return commands;
 }

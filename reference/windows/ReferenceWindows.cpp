@@ -3,10 +3,14 @@
 #include "data/TDatadeclaration.h"
 #include "exchange/windows/ImportWizardDialog.h"
 #include "reference/windows/CompanyWindows.h"
+#include "tej/TejError.h"
+#include "tej/windows/TejThirdPartyDialog.h"
+#include "ui/Guarded.h"
 #include "ui/DatasetGrid.h"
 #include "ui/WindowRegistry.h"
 #include "ui/Workspace.h"
 
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QPushButton>
 
@@ -114,7 +118,20 @@ QList<EditField> TFrmtiersmaj::fields() {
 
 TFrmtiersmaj::TFrmtiersmaj(TDatadeclaration &dm, QWidget *parent)
     : EditWindow(dm.Itiers, QStringLiteral("Mise à Jour des Tiers"), fields(), Policy::ConfirmThenSaveOnClose,
-                 parent) {}
+                 parent) {
+    // What the electronic certificates need of the third party, kept beside TIERS under its code.
+    auto *tej = new QPushButton(QStringLiteral("Données TEJ"), this);
+    tej->setAutoDefault(false);
+    connect(tej, &QPushButton::clicked, this, guarded(this, [this, &dm] {
+                bool ok = false;
+                const int code = dataset().value(QStringLiteral("CODE")).toInt(&ok);
+                if (!ok)
+                    throw TejError(QStringLiteral("Code : saisissez le code du tiers avant ses données TEJ."));
+                editTejThirdParty(this, dm, code, dataset().text(QStringLiteral("TYPEIDENTIFIANT")));
+            }));
+    if (auto *box = qobject_cast<QBoxLayout *>(layout()))
+        box->addWidget(tej);
+}
 
 QList<GridColumn> TFrmpersonnel::columns() {
     return {{"Matricule", "MATRICULE"},       {"Nom Prénom", "NOMPRENOM"}, {"Adresse", "ADRESSE"},

@@ -1,0 +1,91 @@
+#include "app/cli/TejCommand.h"
+
+#include "app/cli/CliCommands.h"
+#include "data/AppError.h"
+#include "data/Configuration.h"
+#include "data/TDatadeclaration.h"
+#include "tej/TejFileCheck.h"
+#include "tej/TejGeneration.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+const char *const kUsage = "Usage : talvane-cli tej --month AAAA-MM --folder DOSSIER [--rectificative]\n";
+
+} // namespace
+
+int tejCommand(CliContext &c) {
+    QString month, folder;
+    bool rectificative = false;
+    for (qsizetype i = 0; i < c.arguments.size(); ++i) {
+        const QString &a = c.arguments.at(i);
+        if ((a == QLatin1String("--month") || a == QLatin1String("--folder")) && i + 1 < c.arguments.size())
+            (a == QLatin1String("--month") ? month : folder) = c.arguments.at(++i);
+        else if (a.startsWith(QLatin1String("--month=")))
+            month = a.mid(8);
+        else if (a.startsWith(QLatin1String("--folder=")))
+            folder = a.mid(9);
+        else if (a == QLatin1String("--rectificative"))
+            rectificative = true;
+        else {
+            c.err << "Argument inattendu : " << a << "\n" << kUsage;
+            return 2;
+        }
+    }
+    static const QRegularExpression monthPattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("(20[0-9]{2})-(0[1-9]|1[0-2])")));
+    const QRegularExpressionMatch m = monthPattern.match(month);
+    if (!m.hasMatch() || folder.isEmpty()) {
+        if (!month.isEmpty() && !m.hasMatch())
+            c.err << "--month : « " << month << " » n'est pas un mois AAAA-MM de 2000 à 2099.\n";
+        c.err << kUsage;
+        return 2;
+    }
+    try {
+        TDatadeclaration dm;
+        const Configuration configuration = Configuration::read();
+        dm.italvane.setTimeLimit(configuration.serverDelay);
+        dm.connectDatabase(c.databasePath());
+        const TejResult result =
+            generateTejFile(dm, {m.captured(1).toInt(), m.captured(2).toInt(), folder, rectificative});
+        if (!result.file.isEmpty())
+            c.out << result.file << "\n";
+        for (const TejHeader &h : result.leftOut)
+            c.err << "Laissé de côté : " << h.label() << " : " << h.missing.join(QLatin1Char(' ')) << "\n";
+        c.err << result.message << "\n";
+        return 0;
+    } catch (const AppError &e) {
+        c.err << e.message() << "\n";
+        return 1;
+    }
+}
+
+int tejCheckCommand(CliContext &c) {
+    if (c.arguments.size() != 1) {
+        c.err << "Usage : talvane-cli tej-check FICHIER\n";
+        return 2;
+    }
+    const QString path = c.arguments.first();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        c.err << "Impossible de lire " << path << " : " << file.errorString() << "\n";
+        return 1;
+    }
+    try {
+        const QStringList problems = checkTejFile(file.readAll(), QFileInfo(path).fileName());
+        for (const QString &p : problems)
+            c.out << p << "\n";
+        if (!problems.isEmpty()) {
+            c.err << problems.size() << (problems.size() == 1 ? " anomalie.\n" : " anomalies.\n");
+            return 1;
+        }
+        c.out << "Aucune anomalie dans " << path << ".\n";
+        return 0;
+    } catch (const AppError &e) {
+        c.err << e.message() << "\n";
+        return 1;
+    }
+}

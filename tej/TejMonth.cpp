@@ -1,0 +1,315 @@
+#include "tej/TejMonth.h"
+
+#include "data/TDatadeclaration.h"
+#include "declaration/FieldEncoding.h"
+#include "tej/TejCodes.h"
+#include "tej/TejError.h"
+#include "tej/TejSchema.h"
+#include "tej/TejText.h"
+#include "tej/TejWriter.h"
+
+#include <QHash>
+#include <map>
+
+QString TejHeader::label() const {
+    return QStringLiteral("N°Ordre %1 (%2) %3").arg(numero).arg(exercice, name);
+}
+
+namespace {
+
+// The operation code of a type for each case: a third party's REGIME, "1"/"2" for the kind of person,
+// "-" for the others.
+struct TypeCode {
+    QString code;
+    QChar nature; // O operation, T additional tax, X no certificate
+};
+using TypeCodes = QHash<int, std::map<QChar, TypeCode>>;
+
+TypeCodes readTypeCodes(TDatadeclaration &dm) {
+    auto q = dm.newQuery(QStringLiteral("tejTypes"));
+    q->setSql(QStringLiteral("select NUMEROTYPE, CAS, CODEOPERATION, NATURE from TEJTYPEOPERATION"));
+    q->open();
+    TypeCodes codes;
+    for (int r = 0; r < q->rowCount(); ++r) {
+        const QString cas = q->valueAt(r, 1).toString();
+        const QString nature = q->valueAt(r, 3).toString().trimmed().toUpper();
+        codes[q->valueAt(r, 0).toInt()][cas.isEmpty() ? QLatin1Char('-') : cas.at(0)] = {
+            q->valueAt(r, 2).toString().trimmed(), nature.isEmpty() ? QLatin1Char('O') : nature.at(0)};
+    }
+    return codes;
+}
+
+const TypeCode *typeCode(const TypeCodes &codes, int type, const QString &regime, const QString &person) {
+    auto it = codes.find(type);
+    if (it == codes.end())
+        return nullptr;
+    for (const QString &cas : {regime, person, QStringLiteral("-")}) {
+        if (cas.isEmpty())
+            continue;
+        auto c = it->find(cas.at(0));
+        if (c != it->end())
+            return &c->second;
+    }
+    return nullptr;
+}
+
+std::optional<qint64> rateHundredths(const QVariant &rate) {
+    Fault fault = Fault::None;
+    const QByteArray digits = encodedField(Encoding::Rate, rate.isNull() ? QVariant(0.0) : rate, 5, &fault);
+    if (fault != Fault::None)
+        return std::nullopt;
+    return digits.toLongLong();
+}
+
+bool isPurchase(const QString &code) {
+    return code == QLatin1String("RS7_000001") || code == QLatin1String("RS7_000002") ||
+           code == QLatin1String("RS7_000003") || code == QLatin1String("RS7_000006");
+}
+
+struct Line {
+    int type = 0;
+    QVariant gross, rate, withheld, vatRate, vatAmount;
+    QString code, invoiceYear;
+    bool cnpc = false, pCharge = false;
+};
+
+void buildBeneficiary(const Dataset &h, int r, TejHeader &header, TejBeneficiary &b) {
+    QStringList &missing = header.missing;
+    const QString type = h.valueAt(r, QStringLiteral("TYPEIDENTIFIANT")).toString().trimmed();
+    const QString identifier = h.valueAt(r, QStringLiteral("IDENTIFIANT")).toString().trimmed().toUpper();
+    const QString person = h.valueAt(r, QStringLiteral("PHYSIQUEMORALE")).toString().trimmed();
+    const QString country = h.valueAt(r, QStringLiteral("PAYS")).toString().trimmed().toUpper();
+    const QVariant birth = h.valueAt(r, QStringLiteral("DATENAISSANCE"));
+    b.birthDate = birth.isNull() ? QDate() : birth.toDateTime().date();
+    b.country = country;
+    b.category = person == QLatin1String("1")   ? QStringLiteral("PP")
+                 : person == QLatin1String("2") ? QStringLiteral("PM")
+                                                : QString();
+    auto add = [&missing](const QString &problem) {
+        if (!problem.isEmpty())
+            missing << problem;
+    };
+    auto needCategory = [&] {
+        if (b.category.isEmpty())
+            missing << QStringLiteral("Physique/Morale : à préciser (1 ou 2).");
+    };
+    if (type == QLatin1String("1")) {
+        b.kind = TejBeneficiary::Kind::TaxNumber;
+        b.identifier = tejTaxNumber(identifier);
+        add(tejTaxNumberProblem(identifier, QStringLiteral("Identifiant (matricule fiscal)")));
+        needCategory();
+    } else if (type == QLatin1String("2")) {
+        b.kind = TejBeneficiary::Kind::Cin;
+        b.identifier = identifier;
+        b.category = QStringLiteral("PP");
+        add(tejCinProblem(identifier, QStringLiteral("Identifiant (CIN)")));
+        add(tejBirthDateProblem(b.birthDate));
+    } else if (type == QLatin1String("3") || type == QLatin1String("4")) {
+        const bool card = type == QLatin1String("3");
+        b.kind = card ? TejBeneficiary::Kind::ResidenceCard : TejBeneficiary::Kind::Other;
+        b.identifier = tejText(identifier);
+        if (b.identifier.isEmpty())
+            missing << QStringLiteral("Identifiant : il manque.");
+        if (card) {
+            b.category = QStringLiteral("PP");
+            add(tejBirthDateProblem(b.birthDate));
+        } else {
+            needCategory();
+        }
+        add(tejCountryProblem(country));
+    } else {
+        missing << QStringLiteral("Type Identifiant : « %1 » n'est pas 1, 2, 3 ou 4.").arg(type);
+    }
+    const QString resident = h.valueAt(r, QStringLiteral("RESIDENT")).toString().trimmed();
+    b.resident = resident.isEmpty() ? type != QLatin1String("4") : resident == QLatin1String("1");
+
+    b.name = tejText(h.valueAt(r, QStringLiteral("NOMBENEFICIARE")).toString());
+    b.address = tejText(h.valueAt(r, QStringLiteral("ADRESSE")).toString());
+    b.activity = tejText(h.valueAt(r, QStringLiteral("ACTIVITE")).toString());
+    b.email = h.valueAt(r, QStringLiteral("EMAIL")).toString().trimmed();
+    b.phone = tejText(h.valueAt(r, QStringLiteral("TELEPHONE")).toString());
+    if (b.name.isEmpty())
+        missing << QStringLiteral("Nom ou Raison Sociale : il manque.");
+    if (b.address.isEmpty())
+        missing << QStringLiteral("Adresse : elle manque.");
+    add(tejEmailProblem(b.email));
+    if (b.phone.isEmpty())
+        missing << QStringLiteral("Téléphone : le numéro manque.");
+}
+
+void buildOperations(const std::vector<Line> &lines, const TypeCodes &codes, const QString &regime,
+                     const QString &person, TejHeader &header, TejCertificate &c) {
+    QStringList &missing = header.missing;
+    std::vector<TejTax> taxes;
+    for (const Line &l : lines) {
+        const TypeCode *tc = typeCode(codes, l.type, regime, person);
+        const QChar nature = !l.code.isEmpty()
+                                 ? (tc && tc->nature == QLatin1Char('T') ? tc->nature : QChar('O'))
+                             : tc ? tc->nature
+                                  : QChar();
+        const QString where = QStringLiteral("Ligne du type %1").arg(l.type);
+        if (nature.isNull() || (nature != QLatin1Char('X') && l.code.isEmpty() && tc->code.isEmpty())) {
+            missing
+                << QStringLiteral("%1 : aucun code d'opération TEJ pour ce type ; choisissez-le.").arg(where);
+            continue;
+        }
+        if (nature == QLatin1Char('X'))
+            continue;
+        const std::optional<qint64> rate = rateHundredths(l.rate);
+        if (!rate || *rate > 10000) {
+            missing << QStringLiteral("%1 : le taux doit être de 0 à 100 %.").arg(where);
+            continue;
+        }
+        if (nature == QLatin1Char('T')) {
+            qint64 amount = 0;
+            if (toMillimes(l.withheld, &amount) != Fault::None) {
+                missing << QStringLiteral("%1 : le montant retenu est négatif.").arg(where);
+                continue;
+            }
+            taxes.push_back({l.code.isEmpty() ? tc->code : l.code, *rate, amount});
+            continue;
+        }
+        TejOperation o;
+        o.code = l.code.isEmpty() ? tc->code : l.code;
+        if (!isTejOperationCode(o.code)) {
+            missing << QStringLiteral("%1 : « %2 » n'est pas un code d'opération TEJ.").arg(where, o.code);
+            continue;
+        }
+        o.rateHundredths = *rate;
+        o.invoiceYear = l.invoiceYear.isEmpty() ? header.date.year() : l.invoiceYear.toInt();
+        o.cnpc = l.cnpc;
+        // Borne by the payer: the platform's way of grossing the amounts up is not published, so the
+        // amounts stay those of the journal and only the flag says it.
+        o.pCharge = l.pCharge;
+        if (toMillimes(l.gross, &o.ttc) != Fault::None) {
+            missing << QStringLiteral("%1 : le montant brut est négatif.").arg(where);
+            continue;
+        }
+        const std::optional<qint64> vatRate =
+            l.vatRate.isNull() ? std::optional<qint64>(0) : rateHundredths(l.vatRate);
+        if (!vatRate || *vatRate > 10000) {
+            missing << QStringLiteral("%1 : le taux de TVA doit être de 0 à 100 %.").arg(where);
+            continue;
+        }
+        if (!l.vatAmount.isNull()) {
+            if (toMillimes(l.vatAmount, &o.tva) != Fault::None) {
+                missing << QStringLiteral("%1 : le montant de TVA est négatif.").arg(where);
+                continue;
+            }
+        } else if (*vatRate > 0) {
+            // The VAT within an amount VAT included, to the millime.
+            __extension__ typedef __int128 Wide;
+            const Wide d = 10000 + *vatRate;
+            o.tva = static_cast<qint64>((static_cast<Wide>(o.ttc) * *vatRate * 2 + d) / (2 * d));
+        }
+        o.hasVat = *vatRate > 0 || o.tva > 0;
+        o.vatRateHundredths = *vatRate;
+        o.ht = o.ttc - o.tva;
+        if (o.ht < 0) {
+            missing << QStringLiteral("%1 : la TVA dépasse le montant brut TTC.").arg(where);
+            continue;
+        }
+        if (o.invoiceYear < 2000 || o.invoiceYear > 2099) {
+            missing << QStringLiteral("%1 : l'année de facturation %2 n'est pas de 2000 à 2099.")
+                           .arg(where)
+                           .arg(o.invoiceYear);
+            continue;
+        }
+        if (isPurchase(o.code) && o.ttc < 1000000) {
+            missing << QStringLiteral("%1 : %2 ne vaut que pour un paiement de 1 000,000 D TTC ou plus.")
+                           .arg(where, o.code);
+            continue;
+        }
+        o.rs = tejWithheld(o.ttc, o.rateHundredths);
+        c.operations.push_back(std::move(o));
+    }
+    if (!taxes.empty()) {
+        // A VAT withholding belongs to the operation whose VAT it is: the first one with VAT.
+        auto target = std::find_if(c.operations.begin(), c.operations.end(),
+                                   [](const TejOperation &o) { return o.hasVat; });
+        if (target == c.operations.end())
+            target = c.operations.begin();
+        if (target == c.operations.end())
+            missing << QStringLiteral(
+                "Retenue de TVA : aucune opération du paiement à laquelle la rattacher.");
+        else
+            for (TejTax &t : taxes)
+                target->taxes.push_back(std::move(t));
+    }
+    if (lines.empty())
+        missing << QStringLiteral("Aucune ligne de retenue.");
+    else if (c.operations.empty() && missing.isEmpty())
+        missing << QStringLiteral("Aucune ligne à certifier sur TEJ (types sans certificat).");
+}
+
+} // namespace
+
+std::vector<TejHeader> readTejMonth(TDatadeclaration &dm, const QString &companyCode, int year, int month) {
+    if (!tejSchemaPresent(dm))
+        throw TejError(tejSchemaMissingMessage());
+    const QDate first(year, month, 1);
+    const TypeCodes codes = readTypeCodes(dm);
+
+    auto h = dm.newQuery(QStringLiteral("tejHeaders"));
+    h->setSql(QStringLiteral(
+        "select h.EXERCICE, h.NUMERO, h.CODE, h.TYPEIDENTIFIANT, h.IDENTIFIANT, h.NOMBENEFICIARE, h.ADRESSE, "
+        "h.ACTIVITE, h.PHYSIQUEMORALE, h.DATERETENUE, h.MONTANTBRUT, h.MONTANTRETENUE, t.EMAIL, t.TELEPHONE, "
+        "t.DATENAISSANCE, t.PAYS, t.RESIDENT, t.REGIME from RTENUEALASOURCERECAP h left join TEJTIERS t on "
+        "t.CODE = h.CODE where h.CODESOCIETE = :code and h.DATERETENUE >= :debut and h.DATERETENUE < :fin "
+        "order by h.DATERETENUE, h.EXERCICE, h.NUMERO"));
+    auto l = dm.newQuery(QStringLiteral("tejLines"));
+    l->setSql(QStringLiteral(
+        "select l.EXERCICE, l.NUMERO, l.TYPERETENUE, l.MONTANTBRUT, l.TAUX, l.MONTANTRETENUE, x.TAUXTVA, "
+        "x.MONTANTTVA, x.CODEOPERATION, x.ANNEEFACTURATION, x.CNPC, x.PCHARGE from RTENUEALASOURCERECAP h "
+        "join RTENUEALASOURCE l on l.CODESOCIETE = h.CODESOCIETE and l.EXERCICE = h.EXERCICE and "
+        "l.NUMERO = h.NUMERO left join TEJLIGNE x on x.CODESOCIETE = l.CODESOCIETE and x.EXERCICE = "
+        "l.EXERCICE and x.NUMERO = l.NUMERO and x.TYPERETENUE = l.TYPERETENUE where h.CODESOCIETE = :code "
+        "and h.DATERETENUE >= :debut and h.DATERETENUE < :fin order by l.TYPERETENUE"));
+    for (Dataset *q : {h.get(), l.get()}) {
+        q->setParam(QStringLiteral("code"), companyCode);
+        q->setParam(QStringLiteral("debut"), first);
+        q->setParam(QStringLiteral("fin"), first.addMonths(1));
+        q->open();
+    }
+
+    QHash<QPair<QString, int>, std::vector<Line>> lines;
+    for (int r = 0; r < l->rowCount(); ++r) {
+        Line line;
+        line.type = l->valueAt(r, 2).toInt();
+        line.gross = l->valueAt(r, 3);
+        line.rate = l->valueAt(r, 4);
+        line.withheld = l->valueAt(r, 5);
+        line.vatRate = l->valueAt(r, 6);
+        line.vatAmount = l->valueAt(r, 7);
+        line.code = l->valueAt(r, 8).toString().trimmed();
+        line.invoiceYear = l->valueAt(r, 9).toString().trimmed();
+        line.cnpc = l->valueAt(r, 10).toString() == QLatin1String("1");
+        line.pCharge = l->valueAt(r, 11).toString() == QLatin1String("1");
+        lines[{l->valueAt(r, 0).toString(), l->valueAt(r, 1).toInt()}].push_back(std::move(line));
+    }
+
+    std::vector<TejHeader> headers;
+    headers.reserve(h->rowCount());
+    for (int r = 0; r < h->rowCount(); ++r) {
+        TejHeader header;
+        header.exercice = h->valueAt(r, 0).toString();
+        header.numero = h->valueAt(r, 1).toInt();
+        header.code = h->valueAt(r, 2).toInt();
+        header.date = h->valueAt(r, 9).toDateTime().date();
+        header.name = h->valueAt(r, 5).toString().trimmed();
+        header.gross = h->valueAt(r, 10).toDouble();
+        header.withheld = h->valueAt(r, 11).toDouble();
+        TejCertificate c;
+        c.exercice = header.exercice;
+        c.numero = header.numero;
+        c.paymentDate = header.date;
+        buildBeneficiary(*h, r, header, c.beneficiary);
+        buildOperations(lines.value({header.exercice, header.numero}), codes,
+                        h->valueAt(r, 17).toString().trimmed(), h->valueAt(r, 8).toString().trimmed(), header,
+                        c);
+        if (header.missing.isEmpty())
+            header.certificate = std::move(c);
+        headers.push_back(std::move(header));
+    }
+    return headers;
+}

@@ -1,0 +1,210 @@
+#include "tej/TejWriter.h"
+
+#include "tej/TejText.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QXmlStreamWriter>
+#include <algorithm>
+
+QString TejFileContent::fileName() const {
+    return QStringLiteral("%1-%2-%3-%4.xml")
+        .arg(declarantTaxNumber)
+        .arg(year, 4, 10, QLatin1Char('0'))
+        .arg(month, 2, 10, QLatin1Char('0'))
+        .arg(acte);
+}
+
+QString tejRate(qint64 hundredths) {
+    const QString whole = QString::number(hundredths / 100);
+    const qint64 cents = hundredths % 100;
+    return cents == 0 ? whole
+                      : whole + QLatin1Char('.') + QStringLiteral("%1").arg(cents, 2, 10, QLatin1Char('0'));
+}
+
+qint64 tejWithheld(qint64 ttcMillimes, qint64 rateHundredths) {
+    __extension__ typedef __int128 Wide;
+    const Wide p = static_cast<Wide>(ttcMillimes) * rateHundredths;
+    return static_cast<qint64>(p >= 0 ? (p + 5000) / 10000 : -((-p + 5000) / 10000));
+}
+
+namespace {
+
+void text(QXmlStreamWriter &w, const char *name, const QString &value) {
+    w.writeTextElement(QLatin1String(name), value);
+}
+void number(QXmlStreamWriter &w, const char *name, qint64 value) {
+    w.writeTextElement(QLatin1String(name), QString::number(value));
+}
+
+void writeBeneficiary(QXmlStreamWriter &w, const TejBeneficiary &b) {
+    w.writeStartElement(QStringLiteral("Beneficiaire"));
+    w.writeStartElement(QStringLiteral("IdTaxpayer"));
+    switch (b.kind) {
+    case TejBeneficiary::Kind::TaxNumber:
+        w.writeStartElement(QStringLiteral("MatriculeFiscal"));
+        text(w, "TypeIdentifiant", QStringLiteral("1"));
+        text(w, "Identifiant", b.identifier);
+        text(w, "CategorieContribuable", b.category);
+        break;
+    case TejBeneficiary::Kind::Cin:
+        w.writeStartElement(QStringLiteral("CIN"));
+        text(w, "TypeIdentifiant", QStringLiteral("2"));
+        text(w, "Identifiant", b.identifier);
+        text(w, "DateNaissance", tejDate(b.birthDate));
+        text(w, "CategorieContribuable", QStringLiteral("PP"));
+        break;
+    case TejBeneficiary::Kind::ResidenceCard:
+        w.writeStartElement(QStringLiteral("CarteSejour"));
+        text(w, "TypeIdentifiant", QStringLiteral("4"));
+        text(w, "Identifiant", b.identifier);
+        text(w, "DateNaissance", tejDate(b.birthDate));
+        text(w, "Pays", b.country);
+        text(w, "CategorieContribuable", QStringLiteral("PP"));
+        break;
+    case TejBeneficiary::Kind::Other:
+        w.writeStartElement(QStringLiteral("AutreIdentifiantFiscal"));
+        text(w, "TypeIdentifiant", QStringLiteral("5"));
+        text(w, "Identifiant", b.identifier);
+        text(w, "Pays", b.country);
+        text(w, "CategorieContribuable", b.category);
+        break;
+    }
+    w.writeEndElement();
+    w.writeEndElement(); // IdTaxpayer
+    text(w, "Resident", b.resident ? QStringLiteral("1") : QStringLiteral("0"));
+    text(w, "NometprenonOuRaisonsociale", b.name);
+    text(w, "Adresse", b.address);
+    if (!b.activity.isEmpty())
+        text(w, "Activite", b.activity);
+    w.writeStartElement(QStringLiteral("InfosContact"));
+    text(w, "AdresseMail", b.email);
+    text(w, "NumTel", b.phone);
+    w.writeEndElement();
+    w.writeEndElement();
+}
+
+void writeOperation(QXmlStreamWriter &w, const TejOperation &o) {
+    w.writeStartElement(QStringLiteral("Operation"));
+    w.writeAttribute(QStringLiteral("IdTypeOperation"), o.code);
+    number(w, "AnneeFacturation", o.invoiceYear);
+    number(w, "CNPC", o.cnpc ? 1 : 0);
+    number(w, "P_Charge", o.pCharge ? 1 : 0);
+    number(w, "MontantHT", o.ht);
+    text(w, "TauxRS", tejRate(o.rateHundredths));
+    if (o.hasVat) {
+        text(w, "TauxTVA", tejRate(o.vatRateHundredths));
+        number(w, "MontantTVA", o.tva);
+    }
+    number(w, "MontantTTC", o.ttc);
+    number(w, "MontantRS", o.rs);
+    for (const TejTax &t : o.taxes) {
+        w.writeStartElement(QStringLiteral("TaxeAdditionnelle"));
+        w.writeAttribute(QStringLiteral("Code"), t.code);
+        w.writeAttribute(QStringLiteral("Taux"), tejRate(t.rateHundredths));
+        w.writeCharacters(QString::number(t.amount));
+        w.writeEndElement();
+    }
+    number(w, "MontantNetServi", o.net());
+    w.writeEndElement();
+}
+
+void writeCertificate(QXmlStreamWriter &w, const TejCertificate &c) {
+    w.writeStartElement(QStringLiteral("Certificat"));
+    writeBeneficiary(w, c.beneficiary);
+    text(w, "DatePayement", tejDate(c.paymentDate));
+    text(w, "Ref_certif_chez_declarant", c.reference);
+    w.writeStartElement(QStringLiteral("ListeOperations"));
+    qint64 ht = 0, tva = 0, ttc = 0, rs = 0, net = 0;
+    std::vector<std::pair<QString, qint64>> taxes; // by code, in the order first met
+    for (const TejOperation &o : c.operations) {
+        writeOperation(w, o);
+        ht += o.ht;
+        tva += o.tva;
+        ttc += o.ttc;
+        rs += o.rs;
+        net += o.net();
+        for (const TejTax &t : o.taxes) {
+            auto it =
+                std::find_if(taxes.begin(), taxes.end(), [&](const auto &p) { return p.first == t.code; });
+            if (it == taxes.end())
+                taxes.emplace_back(t.code, t.amount);
+            else
+                it->second += t.amount;
+        }
+    }
+    w.writeEndElement();
+    w.writeStartElement(QStringLiteral("TotalPayement"));
+    number(w, "TotalMontantHT", ht);
+    number(w, "TotalMontantTVA", tva);
+    number(w, "TotalMontantTTC", ttc);
+    number(w, "TotalMontantRS", rs);
+    if (!taxes.empty()) {
+        w.writeStartElement(QStringLiteral("TotalTaxes"));
+        for (const auto &[code, amount] : taxes) {
+            w.writeEmptyElement(QStringLiteral("TotalTaxeAdditionnelle"));
+            w.writeAttribute(QStringLiteral("Code"), code);
+            w.writeAttribute(QStringLiteral("Montant"), QString::number(amount));
+        }
+        w.writeEndElement();
+    }
+    number(w, "TotalMontantNetServi", net);
+    w.writeEndElement();
+    w.writeEndElement();
+}
+
+void writeList(QXmlStreamWriter &w, const char *name, const std::vector<TejCertificate> &list) {
+    if (list.empty())
+        return;
+    w.writeStartElement(QLatin1String(name));
+    for (const TejCertificate &c : list)
+        writeCertificate(w, c);
+    w.writeEndElement();
+}
+
+} // namespace
+
+QByteArray tejFileXml(const TejFileContent &file) {
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QXmlStreamWriter w(&buffer);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(1);
+    w.writeStartDocument();
+    w.writeStartElement(QStringLiteral("DeclarationsRS"));
+    w.writeAttribute(QStringLiteral("VersionSchema"), QStringLiteral("1.0"));
+    w.writeStartElement(QStringLiteral("Declarant"));
+    text(w, "TypeIdentifiant", QStringLiteral("1"));
+    text(w, "Identifiant", file.declarantTaxNumber);
+    text(w, "CategorieContribuable", file.declarantCategory);
+    w.writeEndElement();
+    w.writeStartElement(QStringLiteral("ReferenceDeclaration"));
+    number(w, "ActeDepot", file.acte);
+    text(w, "AnneeDepot", QStringLiteral("%1").arg(file.year, 4, 10, QLatin1Char('0')));
+    text(w, "MoisDepot", QStringLiteral("%1").arg(file.month, 2, 10, QLatin1Char('0')));
+    w.writeEndElement();
+    writeList(w, "AjouterCertificats", file.added);
+    writeList(w, "ModifierCertificats", file.modified);
+    if (!file.cancelled.isEmpty()) {
+        w.writeStartElement(QStringLiteral("AnnulerCertificats"));
+        for (const QString &reference : file.cancelled) {
+            w.writeStartElement(QStringLiteral("Certificat"));
+            text(w, "Ref_certif_chez_declarant", reference);
+            w.writeEndElement();
+        }
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    w.writeEndDocument();
+    return out;
+}
+
+QString tejCertificateDigest(const TejCertificate &certificate) {
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QXmlStreamWriter w(&buffer);
+    writeCertificate(w, certificate);
+    return QString::fromLatin1(QCryptographicHash::hash(out, QCryptographicHash::Sha1).toHex());
+}

@@ -1,0 +1,334 @@
+#include "tej/TejError.h"
+#include "tej/TejFileCheck.h"
+#include "tej/TejSchema.h"
+#include "tej/TejText.h"
+#include "tests/tej/TejFixture.h"
+
+#include <QProcess>
+
+namespace {
+
+QString scalarText(TDatadeclaration &dm, const QString &sql) {
+    auto q = dm.newQuery(QStringLiteral("t"));
+    q->setSql(sql);
+    q->open();
+    return q->isEmpty() ? QString() : q->valueAt(0, 0).toString().trimmed();
+}
+
+} // namespace
+
+class TejFileTest : public TejFixture {};
+
+// One header of three lines: fees, fees with VAT (withheld on the amount VAT included), a purchase.
+TEST_F(TejFileTest, ThreeLinesMakeOneCertificateWhoseTotalsAddUpThenTheSameMonthAddsNothing) {
+    thirdParty(1, QStringLiteral("compta@alpha.tn"));
+    header(1, 1, QStringLiteral("2026-03-15"), QStringLiteral("1"), QStringLiteral("1234567AM000 "),
+           QStringLiteral("2"), QStringLiteral("Cabinet Études & Conseil"));
+    line(1, 4, 1000, 15);
+    line(1, 7, 5950, 3);
+    vat(1, 7, 19, 950);
+    line(1, 25, 2380, 1.5);
+
+    const TejResult result = generate();
+    ASSERT_EQ(result.file, QDir(folder.path()).filePath(QStringLiteral("0001238L-2026-03-0.xml")))
+        << result.message.toStdString();
+    EXPECT_EQ(result.added, 1);
+    EXPECT_TRUE(result.leftOut.empty());
+    const QByteArray xml = readBytes(result.file);
+    EXPECT_EQ(checkTejFile(xml, QStringLiteral("0001238L-2026-03-0.xml")), QStringList());
+    const QStringList certificates = certificatesOf(xml);
+    ASSERT_EQ(certificates.size(), 1);
+    const QString &c = certificates.first();
+    EXPECT_EQ(c.count(QStringLiteral("<Operation ")), 3);
+    for (const char *expected :
+         {"<Operation IdTypeOperation=\"RS2_000001\">",
+          "<Operation IdTypeOperation=\"RS2_000002\">",
+          "<Operation IdTypeOperation=\"RS7_000001\">",
+          "<MontantHT>5000000</MontantHT>",
+          "<TauxTVA>19</TauxTVA>",
+          "<MontantTVA>950000</MontantTVA>",
+          "<MontantRS>178500</MontantRS>",
+          "<MontantNetServi>5771500</MontantNetServi>",
+          "<TauxRS>1.50</TauxRS>",
+          "<MontantRS>35700</MontantRS>",
+          "<TotalMontantHT>8380000</TotalMontantHT>",
+          "<TotalMontantTVA>950000</TotalMontantTVA>",
+          "<TotalMontantTTC>9330000</TotalMontantTTC>",
+          "<TotalMontantRS>364200</TotalMontantRS>",
+          "<TotalMontantNetServi>8965800</TotalMontantNetServi>",
+          "<Identifiant>1234567A</Identifiant>",
+          "<NometprenonOuRaisonsociale>Cabinet Etudes Conseil</NometprenonOuRaisonsociale>",
+          "<Adresse>12 rue d Alger</Adresse>",
+          "<DatePayement>15/03/2026</DatePayement>",
+          "<Ref_certif_chez_declarant>2026-000001</Ref_certif_chez_declarant>"})
+        EXPECT_TRUE(c.contains(QString::fromUtf8(expected))) << expected;
+    EXPECT_EQ(scalarText(
+                  dm, QStringLiteral("select REFERENCE || '/' || ACTE || '/' || FICHIER from TEJCERTIFICAT")),
+              QStringLiteral("2026-000001/0/0001238L-2026-03-0.xml"));
+
+    const TejResult again = generate();
+    EXPECT_TRUE(again.file.isEmpty());
+    EXPECT_TRUE(again.message.contains(QStringLiteral("déjà été produit"))) << again.message.toStdString();
+    EXPECT_EQ(readBytes(result.file), xml);
+    EXPECT_EQ(scalarText(dm, QStringLiteral("select count(*) from TEJCERTIFICAT")), QStringLiteral("1"));
+}
+
+TEST_F(TejFileTest, EachKindOfBeneficiaryIdentifierIsWrittenAsTheSchemaWantsIt) {
+    struct Case {
+        const char *typeId, *identifier, *person, *birth, *country;
+        std::vector<const char *> expected;
+    };
+    const std::vector<Case> cases = {
+        {"1",
+         "0000001BAM000",
+         "2",
+         "",
+         "",
+         {"<MatriculeFiscal>", "<Identifiant>0000001B</Identifiant>",
+          "<CategorieContribuable>PM</CategorieContribuable>", "<Resident>1</Resident>"}},
+        {"2",
+         "01234567",
+         "1",
+         "1980-05-17",
+         "",
+         {"<CIN>", "<TypeIdentifiant>2</TypeIdentifiant>", "<DateNaissance>17/05/1980</DateNaissance>"}},
+        {"3",
+         "CS998877",
+         "1",
+         "1975-12-31",
+         "FR",
+         {"<CarteSejour>", "<TypeIdentifiant>4</TypeIdentifiant>",
+          "<DateNaissance>31/12/1975</DateNaissance>", "<Pays>FR</Pays>"}},
+        {"4",
+         "DE12345",
+         "2",
+         "",
+         "DE",
+         {"<AutreIdentifiantFiscal>", "<TypeIdentifiant>5</TypeIdentifiant>", "<Pays>DE</Pays>",
+          "<CategorieContribuable>PM</CategorieContribuable>", "<Resident>0</Resident>"}},
+    };
+    int n = 0;
+    for (const Case &k : cases) {
+        ++n;
+        thirdParty(n, QStringLiteral("tiers%1@exemple.tn").arg(n), QString::fromLatin1(k.birth),
+                   QString::fromLatin1(k.country));
+        header(n, n, QStringLiteral("2026-03-%1").arg(n + 1, 2, 10, QLatin1Char('0')),
+               QString::fromLatin1(k.typeId), QString::fromLatin1(k.identifier),
+               QString::fromLatin1(k.person), QStringLiteral("TIERS %1").arg(n));
+        line(n, 5, 1000, 15);
+    }
+    const TejResult result = generate();
+    ASSERT_FALSE(result.file.isEmpty()) << result.message.toStdString();
+    const QByteArray xml = readBytes(result.file);
+    EXPECT_EQ(checkTejFile(xml), QStringList());
+    const QStringList certificates = certificatesOf(xml);
+    ASSERT_EQ(certificates.size(), static_cast<int>(cases.size()));
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        for (const char *expected : cases[i].expected)
+            EXPECT_TRUE(certificates.at(static_cast<int>(i)).contains(QString::fromUtf8(expected)))
+                << "type " << cases[i].typeId << ": " << expected;
+}
+
+TEST_F(TejFileTest, AHeaderLackingDataIsLeftOutNamedAndCounted) {
+    thirdParty(1, QStringLiteral("ok@exemple.tn"));
+    thirdParty(2, QString());                // no e-mail
+    thirdParty(3, QStringLiteral("x@y.tn")); // a CIN of 7 digits, no date of birth
+    header(1, 1, QStringLiteral("2026-03-02"), QStringLiteral("1"), QStringLiteral("1234567A"),
+           QStringLiteral("2"), QStringLiteral("COMPLET"));
+    header(2, 2, QStringLiteral("2026-03-03"), QStringLiteral("1"), QStringLiteral("7654321B"),
+           QStringLiteral("2"), QStringLiteral("SANS MAIL"));
+    header(3, 3, QStringLiteral("2026-03-04"), QStringLiteral("2"), QStringLiteral("1234567"),
+           QStringLiteral("1"), QStringLiteral("CIN COURT"));
+    for (int n = 1; n <= 3; ++n)
+        line(n, 4, 500, 15);
+
+    const TejResult result = generate();
+    ASSERT_FALSE(result.file.isEmpty()) << result.message.toStdString();
+    EXPECT_EQ(certificatesOf(readBytes(result.file)).size(), 1);
+    ASSERT_EQ(result.leftOut.size(), 2u);
+    EXPECT_EQ(result.leftOut[0].label(), QStringLiteral("N°Ordre 2 (2026) SANS MAIL"));
+    EXPECT_TRUE(result.leftOut[0].missing.join(' ').contains(QStringLiteral("E-mail")))
+        << result.leftOut[0].missing.join(' ').toStdString();
+    const QString cin = result.leftOut[1].missing.join(' ');
+    EXPECT_TRUE(cin.contains(QStringLiteral("8 chiffres")) &&
+                cin.contains(QStringLiteral("Date de naissance")))
+        << cin.toStdString();
+    EXPECT_TRUE(result.message.contains(QStringLiteral("2 en-têtes laissés de côté")))
+        << result.message.toStdString();
+}
+
+TEST_F(TejFileTest, AVatWithholdingIsAnAdditionalTaxOfThePaymentsOperation) {
+    thirdParty(1, QStringLiteral("achat@beta.tn"));
+    header(1, 1, QStringLiteral("2026-03-20"), QStringLiteral("1"), QStringLiteral("1234567A"),
+           QStringLiteral("2"), QStringLiteral("BETA"));
+    line(1, 25, 1190, 1.5);
+    vat(1, 25, 19, 190);
+    line(1, 26, 190, 25); // 25 % of the VAT
+    const TejResult result = generate();
+    ASSERT_FALSE(result.file.isEmpty()) << result.message.toStdString();
+    const QByteArray xml = readBytes(result.file);
+    EXPECT_EQ(checkTejFile(xml), QStringList());
+    const QString c = certificatesOf(xml).value(0);
+    EXPECT_EQ(c.count(QStringLiteral("<Operation ")), 1);
+    for (const char *expected : {"<TaxeAdditionnelle Code=\"RSTVA25\" Taux=\"25\">47500</TaxeAdditionnelle>",
+                                 "<MontantRS>17850</MontantRS>", "<MontantNetServi>1124650</MontantNetServi>",
+                                 "<TotalTaxeAdditionnelle Code=\"RSTVA25\" Montant=\"47500\"/>",
+                                 "<TotalMontantNetServi>1124650</TotalMontantNetServi>"})
+        EXPECT_TRUE(c.contains(QString::fromUtf8(expected))) << expected;
+}
+
+TEST_F(TejFileTest, ARectificativeModifiesAChangedCertificateAndCancelsADeletedOne) {
+    for (int n = 1; n <= 3; ++n) {
+        thirdParty(n, QStringLiteral("t%1@exemple.tn").arg(n));
+        header(n, n, QStringLiteral("2026-03-1%1").arg(n), QStringLiteral("1"),
+               QStringLiteral("123456%1X").arg(n), QStringLiteral("2"), QStringLiteral("TIERS %1").arg(n));
+        line(n, 4, 1000 * n, 15);
+    }
+    EXPECT_TRUE(generate(true).file.isEmpty()); // nothing to correct before the initial file
+    ASSERT_EQ(generate().added, 3);
+
+    exec(QStringLiteral(
+        "update RTENUEALASOURCE set MONTANTBRUT = 1500, MONTANTRETENUE = 225 where NUMERO = 1"));
+    exec(QStringLiteral("delete from RTENUEALASOURCERECAP where NUMERO = 2"));
+    const TejResult result = generate(true);
+    ASSERT_EQ(result.file, QDir(folder.path()).filePath(QStringLiteral("0001238L-2026-03-1.xml")))
+        << result.message.toStdString();
+    EXPECT_EQ(result.modified, 1);
+    EXPECT_EQ(result.cancelled, 1);
+    EXPECT_EQ(result.added, 0);
+    const QByteArray xml = readBytes(result.file);
+    EXPECT_EQ(checkTejFile(xml, QStringLiteral("0001238L-2026-03-1.xml")), QStringList());
+    const QString text = QString::fromUtf8(xml);
+    EXPECT_TRUE(text.contains(QStringLiteral("<ActeDepot>1</ActeDepot>")));
+    const qsizetype modify = text.indexOf(QStringLiteral("<ModifierCertificats>"));
+    const qsizetype cancel = text.indexOf(QStringLiteral("<AnnulerCertificats>"));
+    ASSERT_GT(modify, 0);
+    ASSERT_GT(cancel, modify);
+    EXPECT_TRUE(
+        text.mid(modify, cancel - modify).contains(QStringLiteral("<MontantTTC>1500000</MontantTTC>")));
+    EXPECT_TRUE(text.mid(modify, cancel - modify).contains(QStringLiteral("2026-000001")));
+    EXPECT_TRUE(text.mid(cancel).contains(
+        QStringLiteral("<Ref_certif_chez_declarant>2026-000002</Ref_certif_chez_declarant>")));
+    EXPECT_FALSE(text.contains(QStringLiteral("2026-000003")));
+    EXPECT_EQ(
+        scalarText(dm, QStringLiteral("select ANNULE from TEJCERTIFICAT where REFERENCE = '2026-000002'")),
+        QStringLiteral("O"));
+
+    // Once sent, the same corrections are not sent again; a new header of the month gets a new reference.
+    EXPECT_TRUE(generate(true).file.isEmpty());
+    header(4, 1, QStringLiteral("2026-03-30"), QStringLiteral("1"), QStringLiteral("1234561X"),
+           QStringLiteral("2"), QStringLiteral("TIERS 4"));
+    line(4, 4, 100, 15);
+    const TejResult added = generate(true);
+    ASSERT_EQ(added.added, 1) << added.message.toStdString();
+    EXPECT_TRUE(readBytes(added.file).contains("2026-000004"));
+}
+
+TEST_F(TejFileTest, TextsAndValuesAreCheckedAsThePlatformChecksThem) {
+    const std::vector<std::pair<QString, QString>> texts = {
+        {QStringLiteral("Société Générale d'Études; S.A.R.L & Cie"),
+         QStringLiteral("Societe Generale d Etudes S.A.R.L Cie")},
+        {QStringLiteral("«Œuvre»  --x /*y*/ <script>"), QStringLiteral("OEuvre x y script")},
+        {QStringLiteral("voir https://a.tn\tou www.b.tn"), QStringLiteral("voir a.tn ou b.tn")},
+    };
+    for (const auto &[in, out] : texts)
+        EXPECT_EQ(tejText(in), out);
+
+    struct Check {
+        QString problem;
+        bool expectedWrong;
+    };
+    const std::vector<Check> checks = {
+        {tejEmailProblem(QStringLiteral("nom@domaine.tn")), false},
+        {tejEmailProblem(QStringLiteral("nom@domaine")), true},
+        {tejEmailProblem(QString()), true},
+        {tejCinProblem(QStringLiteral("01234567")), false},
+        {tejCinProblem(QStringLiteral("1234567")), true},
+        {tejCinProblem(QStringLiteral("0123456A")), true},
+        {tejTaxNumberProblem(QStringLiteral("1234567AM000")), false},
+        {tejTaxNumberProblem(QStringLiteral("123456AB")), true},
+        {tejCountryProblem(QStringLiteral("fr")), false},
+        {tejCountryProblem(QStringLiteral("TN")), true},
+        {tejCountryProblem(QStringLiteral("XX")), true},
+        {tejBirthDateProblem(tejParseDate(QStringLiteral("29/02/2000"))), false},
+        {tejBirthDateProblem(tejParseDate(QStringLiteral("30/02/2000"))), true},
+        {tejYearProblem(QStringLiteral("2026")), false},
+        {tejYearProblem(QStringLiteral("1999")), true},
+    };
+    for (std::size_t i = 0; i < checks.size(); ++i)
+        EXPECT_EQ(!checks[i].problem.isEmpty(), checks[i].expectedWrong)
+            << i << ": " << checks[i].problem.toStdString();
+    EXPECT_TRUE(tejEmailProblem(QStringLiteral("x"), QStringLiteral("E-mail du tiers"))
+                    .startsWith(QStringLiteral("E-mail du tiers")));
+}
+
+TEST_F(TejFileTest, TheTablesAreAddedToADatabaseThatLacksThemOnceAndWithoutTouchingItsData) {
+    exec(QStringLiteral("insert into TIERS (CODE, NOMBENEFICIAIRE) values (7, 'GARDE')"));
+    for (const TejSchemaStep &step : tejSchemaSteps())
+        exec(QStringLiteral("drop table ") + step.table);
+    EXPECT_FALSE(tejSchemaPresent(dm));
+    EXPECT_THROW(generate(), TejError);
+
+    EXPECT_EQ(addTejSchema(dm), QStringList({QStringLiteral("TEJTIERS"), QStringLiteral("TEJTYPEOPERATION"),
+                                             QStringLiteral("TEJLIGNE"), QStringLiteral("TEJCERTIFICAT")}));
+    EXPECT_TRUE(tejSchemaPresent(dm));
+    EXPECT_EQ(
+        scalarText(dm, QStringLiteral("select CODEOPERATION from TEJTYPEOPERATION where NUMEROTYPE = 26")),
+        QStringLiteral("RSTVA25"));
+    EXPECT_EQ(addTejSchema(dm), QStringList());
+    EXPECT_EQ(scalarText(dm, QStringLiteral("select NOMBENEFICIAIRE from TIERS where CODE = 7")),
+              QStringLiteral("GARDE"));
+}
+
+// The command-line tool on files it did not write: one whose total is wrong, one the schema refuses.
+TEST_F(TejFileTest, CommandLineWritesTheMonthAndChecksFilesFromElsewhere) {
+    thirdParty(1, QStringLiteral("a@b.tn"));
+    header(1, 1, QStringLiteral("2026-03-05"), QStringLiteral("1"), QStringLiteral("1234567A"),
+           QStringLiteral("2"), QStringLiteral("ALPHA"));
+    line(1, 4, 1000, 15);
+    auto run = [&](const QStringList &args, QString *out) {
+        QProcess p;
+        p.start(QStringLiteral(TALVANE_CLI), QStringList{QStringLiteral("--database"), db.path()} + args);
+        p.waitForFinished(-1);
+        *out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        return p.exitCode();
+    };
+    QString out;
+    dm.italvane.close();
+    ASSERT_EQ(run({QStringLiteral("tej"), QStringLiteral("--month"), QStringLiteral("2026-03"),
+                   QStringLiteral("--folder"), folder.path()},
+                  &out),
+              0)
+        << out.toStdString();
+    const QString written = QDir(folder.path()).filePath(QStringLiteral("0001238L-2026-03-0.xml"));
+    EXPECT_TRUE(out.contains(written)) << out.toStdString();
+    ASSERT_EQ(run({QStringLiteral("tej-check"), written}, &out), 0) << out.toStdString();
+
+    const QString good = QString::fromUtf8(readBytes(written));
+    struct Damage {
+        const char *name;
+        QString text;
+        const char *expected;
+    };
+    const std::vector<Damage> damages = {
+        {"0001238L-2026-03-0.xml",
+         QString(good).replace(QStringLiteral("<TotalMontantRS>150000<"),
+                               QStringLiteral("<TotalMontantRS>150001<")),
+         "TotalMontantRS vaut 150001 alors que ses opérations font 150000"},
+        {"0001238L-2026-03-0.xml",
+         QString(good).replace(QStringLiteral("<AdresseMail>a@b.tn</AdresseMail>"),
+                               QStringLiteral("<AdresseMail>pas-une-adresse</AdresseMail>")),
+         "ne respecte pas le schéma TEJ"},
+        {"0001238L-2026-04-0.xml", good, "alors que son contenu demande 0001238L-2026-03-0.xml"},
+    };
+    QTemporaryDir elsewhere;
+    for (const Damage &d : damages) {
+        const QString path = QDir(elsewhere.path()).filePath(QLatin1String(d.name));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(d.text.toUtf8());
+        f.close();
+        EXPECT_EQ(run({QStringLiteral("tej-check"), path}, &out), 1) << d.expected;
+        EXPECT_TRUE(out.contains(QString::fromUtf8(d.expected))) << out.toStdString();
+    }
+}

@@ -55,6 +55,10 @@ DatasetGrid::DatasetGrid(Dataset &dataset, QList<GridColumn> columns, QWidget *p
                 }
             });
     connect(&dataset, &Dataset::currentChanged, this, &DatasetGrid::followDataset);
+    // Shown once the view has finished the layout that asked for the rows.
+    connect(
+        m_model, &DatasetTableModel::fetchFailed, this,
+        [this](const QString &message) { showDbError(this, DbError(message)); }, Qt::QueuedConnection);
     connect(&dataset, &Dataset::reset, this, [this] { followDataset(this->dataset().currentRow()); });
     connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.isValid())

@@ -1,4 +1,5 @@
 #include "app/cli/CliCommands.h"
+#include "app/cli/UpgradeDbCommand.h"
 
 #include "data/Configuration.h"
 #include "data/DbError.h"
@@ -170,6 +171,8 @@ const std::vector<CliCommand> &cliCommands() {
          "calcule le tableau récapitulatif (société marquée « O » par défaut) et affiche ses 38 lignes",
          recapCommand},
         {"check", "check DOSSIER", "contrôle les fichiers de déclaration d'un dossier, sans la base", check},
+        {"upgrade-db", "upgrade-db",
+         "ajoute à la base les index et tables de cette version, sans toucher aux données", upgradeDbCommand},
     };
     return commands;
 }

@@ -66,6 +66,10 @@ DatasetGrid::DatasetGrid(Dataset &dataset, QList<GridColumn> columns, QWidget *p
     });
 }
 
+void DatasetGrid::fetchByBlocks() {
+    dataset().setFetchBlock(kFetchBlock);
+}
+
 void DatasetGrid::followDataset(int row) {
     m_syncing = true;
     if (row >= 0 && row < m_model->rowCount()) {

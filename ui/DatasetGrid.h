@@ -19,7 +19,7 @@ public:
     static constexpr int kFetchBlock = 100;
     // Makes the dataset fetch by blocks from its next opening on; whoever else counts or walks its rows
     // still sees them all (see Dataset::setFetchBlock).
-    void fetchByBlocks() { dataset().setFetchBlock(kFetchBlock); }
+    void fetchByBlocks();
     DatasetTableModel *datasetModel() const { return m_model; }
 
 signals:

@@ -452,7 +452,9 @@ int main(int argc, char **argv) {
     printStatementSplit(dm);
     std::printf("memory: %ld MB resident before the window, %ld MB after the searches, peak %ld MB\n",
                 rssBefore, rssAfter, peak);
-    if (!firstLetter.allFound(1) || !threeLetters.allFound(1) ||
+    // A small table may hold no name with some of the prefixes.
+    const int found = kRows >= 100000 ? 1 : 0;
+    if (!firstLetter.allFound(found) || !threeLetters.allFound(found) ||
         !cleared.allFound(std::min(kRows, DatasetGrid::kFetchBlock))) {
         std::fprintf(stderr, "a search showed fewer rows than expected\n");
         return 1;

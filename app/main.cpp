@@ -4,6 +4,7 @@
 #include "data/DbError.h"
 #include "data/QuitOnSignal.h"
 #include "data/TDatadeclaration.h"
+#include "db/SchemaUpgrade.h"
 #include "declaration/windows/DeclarationWindows.h"
 #include "exchange/windows/ExchangeWindows.h"
 #include "journals/windows/JournalWindows.h"
@@ -11,6 +12,7 @@
 #include "journals/windows/JournalPrints.h"
 #include "journals/windows/PayrollWindows.h"
 #include "reference/windows/ReferenceWindows.h"
+#include "tej/TejSchema.h"
 #include "tej/windows/TejWindow.h"
 #include "ui/Guarded.h"
 #include "ui/WindowRegistry.h"
@@ -25,14 +27,32 @@
 namespace {
 
 // With TALVANE_STARTUP_REPORT set to a file, the start-up is reported there instead of on the screen: the
-// caption of the main window once shown, then the connection error (empty when connected). The program
-// then ends. The start-up checks run the program this way.
-void writeStartupReport(const QString &path, const TFrmmain &frmmain, const QString &error) {
+// caption of the main window once shown, then the connection error (empty when connected), then the notice
+// of a database to bring up to date when there is one. The program then ends. The start-up checks run the
+// program this way.
+void writeStartupReport(const QString &path, const TFrmmain &frmmain, const QString &error,
+                        const QString &notice) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
     const QString window = frmmain.isVisible() ? frmmain.windowTitle() : QString();
-    file.write((QStringLiteral("window=") + window + QStringLiteral("\nerror=") + error).toUtf8());
+    QString report = QStringLiteral("window=") + window + QStringLiteral("\nerror=") + error;
+    if (!notice.isEmpty())
+        report += QStringLiteral("\nnotice=") + notice;
+    file.write(report.toUtf8());
+}
+
+// The notice of a database made by an earlier version, empty when it lacks nothing (or cannot be read:
+// the data layer reports that where the data is used).
+QString upgradeNotice(TDatadeclaration &dm) {
+    try {
+        std::vector<SchemaStep> missing = missingSchemaSteps(dm.italvane);
+        if (!tejSchemaPresent(dm))
+            missing.push_back({SchemaStep::Kind::Table, QStringLiteral("TEJTIERS"), {}, {}});
+        return schemaUpgradeNotice(missing);
+    } catch (const DbError &) {
+        return {};
+    }
 }
 
 } // namespace
@@ -57,6 +77,7 @@ int main(int argc, char **argv) {
 
     TDatadeclaration dm;
     QString startupError;
+    QString notice;
     try {
         const Configuration configuration = Configuration::read();
         if (parser.isSet(databaseOption)) {
@@ -66,6 +87,7 @@ int main(int argc, char **argv) {
         } else {
             dm.connectDatabase(configuration);
         }
+        notice = upgradeNotice(dm);
     } catch (const DbError &e) {
         // Start-up goes on; every later use of the data tries to connect again.
         startupError = e.message();
@@ -90,10 +112,18 @@ int main(int argc, char **argv) {
     bool reported = false;
     if (!reportPath.isEmpty()) {
         QTimer::singleShot(0, &frmmain, [&] {
-            writeStartupReport(reportPath, frmmain, startupError);
+            writeStartupReport(reportPath, frmmain, startupError, notice);
             reported = true;
             QCoreApplication::exit(0);
         });
+    }
+    if (!notice.isEmpty() && reportPath.isEmpty()) {
+        // Said once, without holding the user: the program works without what the database lacks.
+        auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Talvane"), notice,
+                                    QMessageBox::Ok, &frmmain);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setModal(false);
+        box->show();
     }
     try {
         frmmain.openWindow(QStringLiteral("Tfrmsocietes"));

@@ -1,8 +1,8 @@
-// Search as you type over 100,000 third parties, in the third parties browse window on the offscreen
+// Search as you type over 1,000,000 third parties, in the third parties browse window on the offscreen
 // platform: the time from a keystroke in the search box to the grid painted with its first rows, for a
 // first letter, a three-letter prefix and the box cleared. Prints median and maximum of each, where the
-// time went, and the peak memory. "--index" adds an index on TIERS (NOMBENEFICIAIRE) to the temporary
-// database, to compare.
+// time went, and the peak memory. "--rows=N" changes the number of third parties; "--without-index" drops
+// the index on TIERS (NOMBENEFICIAIRE) that the schema makes, to compare.
 #include "bench/BenchMemory.h"
 #include "data/FbConnection.h"
 #include "data/FbStatement.h"
@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int kRows = 100000;
+int kRows = 1000000;
 constexpr int kRounds = 7;
 // One prefix a round, each with another first letter, so that no round finds the rows of the one before.
 constexpr const char *kPrefixes[kRounds] = {"MAR", "BAL", "SAL", "KAR", "HAB", "TAL", "ABD"};
@@ -120,6 +120,16 @@ private:
 };
 
 void fill(TDatadeclaration &dm, bool withIndex) {
+    // The rows go in faster without the search indexes, made again once the rows are in.
+    const char *const indexes[][2] = {{"TIERS_NOMBENEFICIAIRE", "NOMBENEFICIAIRE"},
+                                      {"TIERS_IDENTIFIANT", "IDENTIFIANT"},
+                                      {"TIERS_ACTIVITE", "ACTIVITE"}};
+    for (const auto &index : indexes) {
+        FbStatement drop(dm.IBTransaction1);
+        drop.prepare(QStringLiteral("drop index %1").arg(QLatin1String(index[0])), false);
+        drop.execute();
+        dm.commit();
+    }
     FbStatement insert(dm.IBTransaction1);
     insert.prepare(QStringLiteral("insert into TIERS (CODE, TYPEIDENTIFIANT, PHYSIQUEMORALE, IDENTIFIANT, "
                                   "NOMBENEFICIAIRE, ACTIVITE, ADRESSE) values (?,?,?,?,?,?,?)"));
@@ -136,10 +146,14 @@ void fill(TDatadeclaration &dm, bool withIndex) {
         insert.execute();
     }
     dm.commit();
-    if (withIndex) {
-        FbStatement index(dm.IBTransaction1);
-        index.prepare(QStringLiteral("create index TIERS_NOMBENEFICIAIRE on TIERS (NOMBENEFICIAIRE)"));
-        index.execute();
+    for (const auto &index : indexes) {
+        if (!withIndex && qstrcmp(index[0], "TIERS_NOMBENEFICIAIRE") == 0)
+            continue;
+        FbStatement create(dm.IBTransaction1);
+        create.prepare(QStringLiteral("create index %1 on TIERS (%2)")
+                           .arg(QLatin1String(index[0]), QLatin1String(index[1])),
+                       false);
+        create.execute();
         dm.commit();
     }
 }
@@ -195,7 +209,7 @@ private:
 struct Search {
     double total = 0;
     double close = 0;    // key handling, closing the dataset, the grid emptied
-    double database = 0; // new statement prepared, executed, every row fetched into the dataset
+    double database = 0; // new statement prepared, executed, the first block fetched into the dataset
     double grid = 0;     // model reset, current row selected and scrolled to
     double keyRest = 0;  // the rest of the key click
     double events = 0;   // pending events: layout, update requests, painting
@@ -212,7 +226,7 @@ public:
     void printTotals() const {
         std::printf("%-30s median %7.1f ms   max %7.1f ms   rows found %d to %d%s\n", m_name,
                     median(&Search::total), maximum(&Search::total), minRows(), maxRows(),
-                    m_withTarget ? "   (target < 100 ms)" : "");
+                    m_withTarget ? "   (target < 50 ms)" : "");
     }
 
     void printPhases() const {
@@ -287,7 +301,8 @@ Search timedKey(TFrmtiersgrille &window, SearchProbe &probe, Qt::Key key, char t
     return s;
 }
 
-// The statement of a search by name alone, outside the window: prepare, then execute and fetch every row.
+// The statement of a search by name alone, outside the window: prepare, then execute and fetch the block a
+// browse grid reads first. The rows found are counted by a statement of their own.
 void printStatementSplit(TDatadeclaration &dm) {
     const auto statementOf = [](const QString &prefix) {
         QString sql = QStringLiteral("select * from TIERS");
@@ -300,8 +315,8 @@ void printStatementSplit(TDatadeclaration &dm) {
         int length; // of the prefix; 0 for no condition
     };
     for (const Case &c : {Case{"first letter:", 1}, Case{"three letters:", 3}, Case{"every row:", 0}}) {
-        std::vector<double> prepare, firstRow, fetch;
-        int rows = 0;
+        std::vector<double> prepare, firstRow, fetch, counting;
+        int rows = 0, found = 0;
         for (const char *prefix : kPrefixes) {
             FbStatement statement(dm.IBTransaction1);
             QElapsedTimer t;
@@ -310,28 +325,45 @@ void printStatementSplit(TDatadeclaration &dm) {
             prepare.push_back(ms(t.nsecsElapsed()));
             t.restart();
             statement.execute();
-            std::vector<char> record(static_cast<std::size_t>(statement.layout().recordSize()));
+            std::vector<char> record(static_cast<std::size_t>(statement.layout().recordSize()) + 64);
             rows = 0;
-            while (statement.fetch(record.data())) {
+            while (rows < DatasetGrid::kFetchBlock && statement.fetch(record.data())) {
                 if (rows++ == 0)
                     firstRow.push_back(ms(t.nsecsElapsed()));
             }
             fetch.push_back(ms(t.nsecsElapsed()));
             statement.closeCursor();
+            t.restart();
+            FbStatement count(dm.IBTransaction1);
+            count.prepare(statementOf(QString::fromLatin1(prefix, c.length))
+                              .replace(QStringLiteral("select *"), QStringLiteral("select count(*)"))
+                              .section(QStringLiteral(" Order by"), 0, 0));
+            count.execute();
+            count.fetch(record.data());
+            found = count.layout().read(record.data(), 0).toInt();
+            counting.push_back(ms(t.nsecsElapsed()));
+            count.closeCursor();
         }
         const auto median = [](std::vector<double> v) {
             std::sort(v.begin(), v.end());
             return v.empty() ? 0.0 : v[v.size() / 2];
         };
-        std::printf("%-30s prepare %5.1f   execute to first row %6.1f   to last row %6.1f   (%d rows)\n",
-                    c.name, median(prepare), median(firstRow), median(fetch), rows);
+        std::printf("%-30s prepare %5.1f   execute to first row %6.1f   to row %d %6.1f   "
+                    "(rows found %d, counted in %.1f)\n",
+                    c.name, median(prepare), median(firstRow), rows, median(fetch), found, median(counting));
     }
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
-    const bool withIndex = argc > 1 && qstrcmp(argv[argc - 1], "--index") == 0;
+    bool withIndex = true;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--without-index") == 0)
+            withIndex = false;
+        else if (qstrncmp(argv[i], "--rows=", 7) == 0)
+            kRows = std::max(1, atoi(argv[i] + 7));
+    }
     if (argc >= 3 && qstrcmp(argv[1], "fill") == 0) {
         // Run as a separate process, so that the peak memory below is the window's alone.
         QCoreApplication app(argc, argv);
@@ -348,8 +380,9 @@ int main(int argc, char **argv) {
     QElapsedTimer t;
     t.start();
     QStringList fillArguments = {QStringLiteral("fill"), db.path()};
-    if (withIndex)
-        fillArguments << QStringLiteral("--index");
+    fillArguments << QStringLiteral("--rows=%1").arg(kRows);
+    if (!withIndex)
+        fillArguments << QStringLiteral("--without-index");
     if (QProcess::execute(QCoreApplication::applicationFilePath(), fillArguments) != 0) {
         std::fprintf(stderr, "filling the database failed\n");
         return 1;
@@ -404,7 +437,8 @@ int main(int argc, char **argv) {
     const long peak = peakRssMb();
 
     std::printf("%s TIERS rows%s; filled in %.0f ms\n", QByteArray::number(kRows).constData(),
-                withIndex ? ", with an index on NOMBENEFICIAIRE" : "", fillMs);
+                withIndex ? ", with the index on NOMBENEFICIAIRE" : ", without the index on NOMBENEFICIAIRE",
+                fillMs);
     std::printf("window shown with %d rows by code: %.1f ms; click on \"Nom Tiers\": %.1f ms\n", windowRows,
                 windowMs, sortMs);
     firstLetter.printTotals();
@@ -418,7 +452,10 @@ int main(int argc, char **argv) {
     printStatementSplit(dm);
     std::printf("memory: %ld MB resident before the window, %ld MB after the searches, peak %ld MB\n",
                 rssBefore, rssAfter, peak);
-    if (!firstLetter.allFound(1) || !threeLetters.allFound(1) || !cleared.allFound(kRows)) {
+    // A small table may hold no name with some of the prefixes.
+    const int found = kRows >= 100000 ? 1 : 0;
+    if (!firstLetter.allFound(found) || !threeLetters.allFound(found) ||
+        !cleared.allFound(std::min(kRows, DatasetGrid::kFetchBlock))) {
         std::fprintf(stderr, "a search showed fewer rows than expected\n");
         return 1;
     }

@@ -132,13 +132,20 @@ void Dataset::open() {
         m_select->setParameter(i, m_params.value(names.at(i).toLower()));
     m_rows.clear();
     m_rowCount = 0;
+    m_morePending = false;
     m_select->execute();
     if (m_select->returnsRows()) {
         try {
-            fetchAll();
+            if (m_fetchBlock > 0) {
+                m_morePending = true;
+                fetchRows(m_fetchBlock, false);
+            } else {
+                fetchAll();
+            }
         } catch (...) {
             m_rows.clear();
             m_rowCount = 0;
+            m_morePending = false;
             throw;
         }
     }
@@ -175,11 +182,60 @@ void Dataset::fetchAll() {
     m_rowCount = static_cast<int>(total);
 }
 
+int Dataset::fetchRows(int limit, bool announce) {
+    if (!m_morePending)
+        return 0;
+    std::vector<char> block(static_cast<std::size_t>(limit) * m_stride);
+    int n = 0;
+    try {
+        while (n < limit && m_select->fetch(block.data() + static_cast<std::size_t>(n) * m_stride))
+            ++n;
+    } catch (...) {
+        m_morePending = false;
+        throw;
+    }
+    if (n < limit)
+        m_morePending = false; // the cursor closed itself at its end
+    if (n == 0)
+        return 0;
+    if (announce)
+        emit rowsAboutToBeFetched(m_rowCount, m_rowCount + n - 1);
+    m_rows.insert(m_rows.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(n * m_stride));
+    m_rowCount += n;
+    if (announce)
+        emit rowsFetched();
+    return n;
+}
+
+int Dataset::fetchMore() {
+    return fetchRows(std::max(1, m_fetchBlock), true);
+}
+
+void Dataset::fetchRest() {
+    // Blocks of a megabyte or so, whatever the block size the grid asked for.
+    const int perBlock =
+        static_cast<int>(std::max<std::size_t>(1, (1u << 20) / std::max<std::size_t>(1, m_stride)));
+    while (m_morePending)
+        fetchRows(perBlock, true);
+}
+
+int Dataset::rowCount() const {
+    if (m_morePending)
+        const_cast<Dataset *>(this)->fetchRest();
+    return m_rowCount;
+}
+
+bool Dataset::last() {
+    fetchRest();
+    return moveTo(m_rowCount - 1);
+}
+
 void Dataset::close() {
     if (!isOpen())
         return;
     if (isEditing())
         cancel();
+    m_morePending = false;
     if (m_select)
         m_select->closeCursor();
     m_rows.clear();
@@ -203,6 +259,8 @@ void Dataset::setState(State state) {
 }
 
 bool Dataset::moveTo(int row) {
+    while (row >= m_rowCount && m_morePending)
+        fetchMore();
     if (row < 0 || row >= m_rowCount)
         return false;
     if (row == m_current)
@@ -220,7 +278,7 @@ bool Dataset::locate(const QString &field, const QVariant &value, Qt::CaseSensit
     if (f < 0 || !isOpen())
         return false;
     const ColumnInfo *c = column(f);
-    for (int row = 0; row < m_rowCount; ++row) {
+    for (int row = 0; row < m_rowCount || (m_morePending && fetchMore() > 0); ++row) {
         const QVariant v = valueAt(row, f);
         if (v.isNull())
             continue;
@@ -344,6 +402,8 @@ void Dataset::append() {
     runHooks(m_beforeMove);
     if (isEditing())
         post();
+    // The new row goes after every row of the statement, never between rows still to come.
+    fetchRest();
     emit rowAboutToBeInserted(m_rowCount);
     m_rows.resize(static_cast<std::size_t>(m_rowCount + 1) * m_stride);
     m_layout.clear(record(m_rowCount));

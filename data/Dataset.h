@@ -46,18 +46,32 @@ public:
     bool isOpen() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
     bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
-    int rowCount() const { return m_rowCount; }
+    // Every row of the statement: a dataset that fetches in blocks reads the rest of its rows first, so
+    // that whoever counts or walks the rows sees them all.
+    int rowCount() const;
     bool isEmpty() const { return m_rowCount == 0; }
+    // Rows fetched so far, the ones a grid shows without reading further.
+    int fetchedCount() const { return m_rowCount; }
     int currentRow() const { return m_current; }
     bool first() { return moveTo(0); }
-    bool last() { return moveTo(m_rowCount - 1); }
+    bool last();
     bool next() { return moveTo(m_current + 1); }
     bool prior() { return moveTo(m_current - 1); }
     bool moveTo(int row); // posts a pending entry first; false when out of range
-    bool eof() const { return m_rowCount == 0 || m_current >= m_rowCount - 1; }
+    bool eof() const { return !m_morePending && (m_rowCount == 0 || m_current >= m_rowCount - 1); }
     bool bof() const { return m_current <= 0; }
     // Moves to the first row whose field equals the value; false (and no move) when there is none.
     bool locate(const QString &field, const QVariant &value, Qt::CaseSensitivity cs = Qt::CaseSensitive);
+
+    // Fetching in blocks: with a block size, opening reads that many rows and leaves the cursor open for
+    // the rest, read as a grid scrolls (fetchMore) or as soon as anyone needs further rows (moves past the
+    // rows fetched, counts them, searches them, appends). 0, the default, reads every row on opening.
+    void setFetchBlock(int rows) { m_fetchBlock = rows > 0 ? rows : 0; }
+    int fetchBlock() const { return m_fetchBlock; }
+    bool canFetchMore() const { return m_morePending; }
+    // Reads the next block; returns the rows added. A failed read ends the fetching and throws DbError.
+    int fetchMore();
+    void fetchRest();
 
     // Fields: the statement's columns, then the calculated fields.
     int fieldCount() const;
@@ -126,6 +140,9 @@ signals:
     void rowInserted(int row);
     void rowAboutToBeRemoved(int row);
     void rowRemoved(int row);
+    // Rows first..last read from the open cursor and added at the end.
+    void rowsAboutToBeFetched(int first, int last);
+    void rowsFetched();
     void currentChanged(int row);
     void stateChanged();
 
@@ -136,6 +153,8 @@ private:
     const char *currentRecord(int row) const;
     void setState(State state);
     void fetchAll();
+    // Up to `limit` more rows from the cursor, appended; returns how many.
+    int fetchRows(int limit, bool announce);
     void checkRequired() const;
     void ensureWriteStatements();
     void bindKey(FbStatement &statement, int firstIndex, const char *oldRecord);
@@ -158,6 +177,8 @@ private:
     std::vector<char> m_rows;
     std::size_t m_stride = 0;
     int m_rowCount = 0;
+    int m_fetchBlock = 0;
+    bool m_morePending = false; // the cursor still holds rows not fetched
     int m_current = -1;
     State m_state = State::Inactive;
     std::vector<char> m_entry; // the row in entry

@@ -48,6 +48,7 @@ BrowseWindow::BrowseWindow(Dataset &dataset, const QString &caption, const QStri
       m_searchLabel(new QLabel(this)), m_searchBox(newUpperCaseBox(this)), m_buttons(new QHBoxLayout),
       m_menu(new QMenu(this)) {
     setWindowTitle(caption);
+    m_grid->fetchByBlocks();
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(newTitlePanel(title, this));
     layout->addLayout(m_buttons);

@@ -55,6 +55,10 @@ DatasetGrid::DatasetGrid(Dataset &dataset, QList<GridColumn> columns, QWidget *p
                 }
             });
     connect(&dataset, &Dataset::currentChanged, this, &DatasetGrid::followDataset);
+    // Shown once the view has finished the layout that asked for the rows.
+    connect(
+        m_model, &DatasetTableModel::fetchFailed, this,
+        [this](const QString &message) { showDbError(this, DbError(message)); }, Qt::QueuedConnection);
     connect(&dataset, &Dataset::reset, this, [this] {
         fitColumns();
         followDataset(this->dataset().currentRow());
@@ -79,6 +83,10 @@ void DatasetGrid::fitColumns() {
     for (int c = 0; c < m_model->columnCount(); ++c)
         if (columnWidth(c) > widest)
             setColumnWidth(c, widest);
+}
+
+void DatasetGrid::fetchByBlocks() {
+    dataset().setFetchBlock(kFetchBlock);
 }
 
 void DatasetGrid::followDataset(int row) {

@@ -13,6 +13,13 @@ public:
     DatasetGrid(Dataset &dataset, QList<GridColumn> columns, QWidget *parent = nullptr);
 
     Dataset &dataset() const { return m_model->dataset(); }
+
+    // Rows a browse grid reads on opening, the rest following as the user scrolls: a few screenfuls, so
+    // that a search costs the same whatever the size of the table.
+    static constexpr int kFetchBlock = 100;
+    // Makes the dataset fetch by blocks from its next opening on; whoever else counts or walks its rows
+    // still sees them all (see Dataset::setFetchBlock).
+    void fetchByBlocks();
     DatasetTableModel *datasetModel() const { return m_model; }
 
 signals:

@@ -1,5 +1,6 @@
 #include "ui/DatasetTableModel.h"
 
+#include "data/AppError.h"
 #include "data/Dataset.h"
 #include "data/NumberFormat.h"
 
@@ -24,6 +25,9 @@ DatasetTableModel::DatasetTableModel(Dataset &dataset, QList<GridColumn> columns
     connect(&m_dataset, &Dataset::rowAboutToBeRemoved, this,
             [this](int row) { beginRemoveRows(QModelIndex(), row, row); });
     connect(&m_dataset, &Dataset::rowRemoved, this, [this] { endRemoveRows(); });
+    connect(&m_dataset, &Dataset::rowsAboutToBeFetched, this,
+            [this](int first, int last) { beginInsertRows(QModelIndex(), first, last); });
+    connect(&m_dataset, &Dataset::rowsFetched, this, [this] { endInsertRows(); });
 }
 
 QList<GridColumn> columnsOfEveryField(const Dataset &dataset) {
@@ -55,7 +59,21 @@ void DatasetTableModel::setColumnColours(const QColor &all, int marked, const QC
 }
 
 int DatasetTableModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() || !m_dataset.isOpen() ? 0 : m_dataset.rowCount();
+    return parent.isValid() || !m_dataset.isOpen() ? 0 : m_dataset.fetchedCount();
+}
+
+bool DatasetTableModel::canFetchMore(const QModelIndex &parent) const {
+    return !parent.isValid() && m_dataset.isOpen() && m_dataset.canFetchMore();
+}
+
+void DatasetTableModel::fetchMore(const QModelIndex &parent) {
+    if (!canFetchMore(parent))
+        return;
+    try {
+        m_dataset.fetchMore();
+    } catch (const AppError &e) {
+        emit fetchFailed(e.message());
+    }
 }
 
 int DatasetTableModel::columnCount(const QModelIndex &parent) const {

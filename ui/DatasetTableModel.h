@@ -30,13 +30,20 @@ public:
     // The background of every column, and the one of the sort column (-1 for none).
     void setColumnColours(const QColor &all, int marked, const QColor &markedColour);
 
+    // The rows fetched so far: a dataset that fetches in blocks gives the rest as the view scrolls.
     int rowCount(const QModelIndex &parent = {}) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     // The text a cell shows.
     QString displayText(int row, int column) const;
+
+signals:
+    // Reading further rows failed (the connection lost, say): the message of the data layer.
+    void fetchFailed(const QString &message);
 
 private:
     Dataset &m_dataset;

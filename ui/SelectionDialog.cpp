@@ -21,6 +21,7 @@ SelectionDialog::SelectionDialog(Dataset &dataset, const Definition &d, QWidget 
     : QDialog(parent), m_grid(new DatasetGrid(dataset, d.columns, this)) {
     setWindowTitle(QString::fromUtf8(d.caption));
     setAttribute(Qt::WA_DeleteOnClose);
+    m_grid->fetchByBlocks();
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(newTitlePanel(QString::fromUtf8(d.title), this));
     if (!d.searchCaptions.empty()) {

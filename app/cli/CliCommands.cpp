@@ -4,6 +4,7 @@
 #include "app/cli/CreateAnnexesCommand.h"
 #include "app/cli/ImportPayrollCommand.h"
 #include "app/cli/TejCommand.h"
+#include "app/cli/UpgradeDbCommand.h"
 #include "data/Configuration.h"
 #include "data/DbError.h"
 #include "data/TDatadeclaration.h"
@@ -184,6 +185,8 @@ const std::vector<CliCommand> &cliCommands() {
         {"tej", "tej --month AAAA-MM --folder DOSSIER [--rectificative]",
          "écrit le fichier des certificats électroniques (TEJ) du mois de la société marquée « O »", tejCommand},
         {"tej-check", "tej-check FICHIER", "contrôle un fichier TEJ : schéma et calculs", tejCheckCommand},
+        {"upgrade-db", "upgrade-db",
+         "ajoute à la base les index et tables de cette version, sans toucher aux données", upgradeDbCommand},
     };
     return commands;
 }

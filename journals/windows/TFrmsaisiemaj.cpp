@@ -6,6 +6,7 @@
 #include "journals/JournalLineColumns.h"
 #include "journals/SupplierJournal.h"
 #include "reference/windows/ReferencePickers.h"
+#include "tej/windows/TejLineDialog.h"
 #include "ui/BrowseWindow.h"
 #include "ui/DatasetGrid.h"
 #include "ui/EditableGrid.h"
@@ -150,13 +151,16 @@ void TFrmsaisiemaj::buildLines() {
     const QList<QPushButton *> buttons =
         addButtonRow(layout, this,
                      {QStringLiteral("Ajouter Ligne Détail"), QStringLiteral("Effacer Ligne"),
-                      QStringLiteral("Valider"), QStringLiteral("Fermer")});
+                      QStringLiteral("Données TEJ"), QStringLiteral("Valider"), QStringLiteral("Fermer")});
     connect(buttons[0], &QPushButton::clicked, this, guarded(this, [this] {
                 if (saveHeaderForLines() && m_dm.iretenuequotidien.state() != Dataset::State::Insert)
                     m_grid->appendRow();
             }));
     connect(buttons[1], &QPushButton::clicked, this, guarded(this, [this] { deleteLine(); }));
-    for (QPushButton *b : {buttons[2], buttons[3]})
+    buttons[2]->setToolTip(QStringLiteral("TVA, code d'opération et autres données du certificat électronique "
+                                          "de la ligne en cours"));
+    connect(buttons[2], &QPushButton::clicked, this, guarded(this, [this] { editTejOfLine(); }));
+    for (QPushButton *b : {buttons[3], buttons[4]})
         connect(b, &QPushButton::clicked, this, &QWidget::close);
 
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -318,4 +322,19 @@ void TFrmsaisiemaj::chooseBeneficiary() {
         return;
     copyBeneficiary(m_dm.Itiers, header);
     loadFields();
+}
+
+// The data of the electronic certificate of the current line, once the line is saved.
+void TFrmsaisiemaj::editTejOfLine() {
+    Dataset &lines = m_dm.iretenuequotidien;
+    if (lines.isEditing() && !m_grid->saveRow())
+        return;
+    if (!lines.isOpen() || lines.currentRow() < 0 || lines.isEmpty()) {
+        showMessage(this, QStringLiteral("Choisissez d'abord une ligne de retenue enregistrée."));
+        return;
+    }
+    editTejLine(this, m_dm,
+                TejLineKey{lines.text(QStringLiteral("CODESOCIETE")), lines.text(QStringLiteral("EXERCICE")),
+                           lines.value(QStringLiteral("NUMERO")).toInt(),
+                           lines.value(QStringLiteral("TYPERETENUE")).toInt()});
 }

@@ -36,6 +36,7 @@ private:
     void followColumn(int column);
     void refreshTotals();
     void chooseBeneficiary();
+    void editTejOfLine();
 
     TDatadeclaration &m_dm;
     EditableGrid *m_grid = nullptr;

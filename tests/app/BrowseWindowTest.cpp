@@ -1,6 +1,7 @@
 #include "tests/app/ReferenceFixture.h"
 
 #include "data/Dataset.h"
+#include "data/FbStatement.h"
 #include "reference/windows/ReferencePickers.h"
 #include "reference/windows/ReferenceWindows.h"
 #include "ui/BrowseSearch.h"
@@ -170,6 +171,72 @@ TEST_F(BrowseWindowTest, LookupOrPick) {
         EXPECT_EQ(shownDialog, c.dialogShown) << c.code;
         EXPECT_EQ(dm.Itiers.value(QStringLiteral("CODE")).toInt(), c.expectedCode) << c.code;
     }
+}
+
+// A table of some thousands of third parties: the window reads them by blocks.
+class LargeBrowseTest : public ReferenceFixture {
+protected:
+    static constexpr int kRows = 3000;
+    static constexpr int kFarCode = 2990; // named to come last by name, far beyond the first block by code
+
+    void SetUp() override {
+        FbStatement insert(dm.IBTransaction1);
+        insert.prepare(
+            QStringLiteral("insert into TIERS (CODE, TYPEIDENTIFIANT, IDENTIFIANT, NOMBENEFICIAIRE) "
+                           "values (?, '1', ?, ?)"));
+        for (int code = 1; code <= kRows; ++code) {
+            insert.setParameter(0, code);
+            insert.setParameter(1, QStringLiteral("ID%1").arg(code));
+            insert.setParameter(2, code == kFarCode
+                                       ? QStringLiteral("ZOUARI")
+                                       : QStringLiteral("TIERS %1").arg(code, 5, 10, QLatin1Char('0')));
+            insert.execute();
+        }
+        dm.commit();
+        window = std::make_unique<TFrmtiersgrille>(dm);
+        window->resize(900, 500);
+        window->show();
+        QCoreApplication::processEvents();
+    }
+    int rowsShown() const { return window->grid()->model()->rowCount(); }
+    int currentCode() const { return dm.Itiers.value(QStringLiteral("CODE")).toInt(); }
+
+    std::unique_ptr<TFrmtiersgrille> window;
+};
+
+TEST_F(LargeBrowseTest, RowsComeByBlocksAsTheUserScrollsAndTheSearchReachesBeyondThem) {
+    DatasetGrid *grid = window->grid();
+    EXPECT_GT(rowsShown(), 0);
+    EXPECT_LT(rowsShown(), kRows) << "the window opens on its first rows only";
+
+    // Ctrl+End goes to the last row read; the grid scrolled to the bottom reads the next block, so that the
+    // user pressing it again and again reaches the last third party.
+    grid->setFocus();
+    int presses = 0;
+    while (currentCode() != kRows && presses < 200) {
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        ++presses;
+    }
+    EXPECT_EQ(currentCode(), kRows);
+    EXPECT_GT(presses, 1);
+    EXPECT_EQ(rowsShown(), kRows);
+    EXPECT_EQ(grid->selectionModel()->currentIndex().row(), kRows - 1);
+
+    // Sorting reads the first block again; the search finds a row beyond it, and a cleared box gives the
+    // first block of every row.
+    clickTitle(grid, QStringLiteral("Nom Tiers"));
+    EXPECT_LT(rowsShown(), kRows);
+    QTest::keyClicks(window->searchBox(), QStringLiteral("ZOU"));
+    EXPECT_EQ(shown(grid, QStringLiteral("Nom Tiers")), QStringList{QStringLiteral("ZOUARI")});
+    EXPECT_EQ(currentCode(), kFarCode);
+    window->searchBox()->clear();
+    EXPECT_LT(rowsShown(), kRows);
+    EXPECT_EQ(shown(grid, QStringLiteral("Nom Tiers")).first(), QStringLiteral("TIERS 00001"));
+
+    // Finding a code by lookup walks past the rows read, as the entry windows do.
+    EXPECT_TRUE(dm.Itiers.locate(QStringLiteral("CODE"), kFarCode));
+    EXPECT_EQ(grid->selectionModel()->currentIndex().row(), kRows - 1) << "the last by name";
 }
 
 TEST(SelectionDialogs, TypeAndPersonnelListTheirTables) {

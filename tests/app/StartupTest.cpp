@@ -1,3 +1,7 @@
+#include "data/FbConnection.h"
+#include "data/FbStatement.h"
+#include "data/TDatadeclaration.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -94,4 +98,41 @@ TEST(Startup, ConnectsToTheDatabaseOfCheminBaseOrOfTheOption) {
         EXPECT_EQ(run.exitCode, 0) << c.what;
         EXPECT_EQ(run.report, QStringLiteral("window=Talvane 2018\nerror=")) << c.what;
     }
+}
+
+TEST(Startup, DatabaseOfAnEarlierVersionIsToldToRunUpgradeDbOnce) {
+    QTemporaryDir root;
+    const QString database = root.path() + QStringLiteral("/TALVANE.gdb");
+    const auto runCli = [&](const QStringList &arguments) {
+        QProcess cli;
+        cli.start(QStringLiteral(TALVANE_CLI), arguments);
+        EXPECT_TRUE(cli.waitForFinished(300000));
+        EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    };
+    runCli({QStringLiteral("create-db"), database});
+    {
+        // A database made before the search indexes: one of them missing.
+        FbConnection connection;
+        connection.setDatabaseName(database);
+        connection.setCredentials(QLatin1String(TDatadeclaration::kUser),
+                                  QLatin1String(TDatadeclaration::kPassword));
+        connection.open();
+        FbTransaction transaction(connection);
+        FbStatement drop(transaction);
+        drop.prepare(QStringLiteral("DROP INDEX TIERS_NOMBENEFICIAIRE"), false);
+        drop.execute();
+        transaction.commit();
+        connection.close();
+    }
+    const QStringList arguments = {QStringLiteral("--database"), database};
+    const ProgramRun older = startProgram(root.path(), arguments);
+    EXPECT_EQ(older.exitCode, 0);
+    EXPECT_TRUE(older.report.startsWith(QStringLiteral("window=Talvane 2018\nerror=\nnotice=")))
+        << older.report.toStdString();
+    EXPECT_TRUE(older.report.contains(QStringLiteral("index TIERS_NOMBENEFICIAIRE de la table TIERS")));
+    EXPECT_TRUE(older.report.contains(QStringLiteral("lancez « talvane-cli upgrade-db »")));
+
+    runCli({QStringLiteral("upgrade-db"), QStringLiteral("--database"), database});
+    const ProgramRun upgraded = startProgram(root.path(), arguments);
+    EXPECT_EQ(upgraded.report, QStringLiteral("window=Talvane 2018\nerror="));
 }

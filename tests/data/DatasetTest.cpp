@@ -345,3 +345,61 @@ TEST_F(DatasetTest, StatementsArePreparedAgainAfterAReconnection) {
     EXPECT_EQ(scalar(QStringLiteral("select NOMBENEFICIAIRE from TIERS")).toString().trimmed(),
               QStringLiteral("C"));
 }
+
+TEST_F(DatasetTest, FetchingInBlocksStillGivesEveryRowToWhoeverCountsWalksOrSearches) {
+    constexpr int kRows = 57;
+    for (int code = 1; code <= kRows; ++code)
+        exec(QStringLiteral("insert into TIERS (CODE, NOMBENEFICIAIRE) values (%1, 'T%1')").arg(code));
+    Dataset &ds = dm.Itiers;
+    ds.setSql(QStringLiteral("select * from TIERS order by CODE"));
+    ds.setFetchBlock(10);
+    int announced = 0;
+    QObject::connect(&ds, &Dataset::rowsAboutToBeFetched, &ds,
+                     [&](int first, int last) { announced += last - first + 1; });
+
+    // Opening reads one block; a grid asks for the others one at a time.
+    ds.open();
+    EXPECT_EQ(ds.fetchedCount(), 10);
+    EXPECT_TRUE(ds.canFetchMore());
+    EXPECT_EQ(ds.fetchMore(), 10);
+    EXPECT_EQ(ds.fetchedCount(), 20);
+    EXPECT_EQ(announced, 10);
+
+    // Walking row by row runs past the blocks to the last row.
+    int walked = 1;
+    for (ds.first(); !ds.eof(); ds.next())
+        ++walked;
+    EXPECT_EQ(walked, kRows);
+    EXPECT_EQ(ds.value(QStringLiteral("CODE")).toInt(), kRows);
+    EXPECT_EQ(announced, kRows - 10) << "every row read after the opening was announced to the views";
+
+    // Searching and counting read the rest; so does moving to the last row.
+    struct Case {
+        const char *what;
+        std::function<void()> action;
+        int fetchedAfter;
+    } cases[] = {
+        {"locate beyond the first block", [&] { EXPECT_TRUE(ds.locate(QStringLiteral("CODE"), 45)); }, 50},
+        {"the row count", [&] { EXPECT_EQ(ds.rowCount(), kRows); }, kRows},
+        {"last", [&] { EXPECT_TRUE(ds.last()); }, kRows},
+    };
+    for (const Case &c : cases) {
+        ds.reopen();
+        ASSERT_EQ(ds.fetchedCount(), 10) << c.what;
+        c.action();
+        EXPECT_EQ(ds.fetchedCount(), c.fetchedAfter) << c.what;
+    }
+    EXPECT_EQ(ds.value(QStringLiteral("CODE")).toInt(), kRows);
+
+    // A row appended while rows are still to come goes after all of them, and is not read a second time.
+    ds.reopen();
+    ds.append();
+    ds.setValue(QStringLiteral("CODE"), 1000);
+    ds.post();
+    EXPECT_EQ(ds.currentRow(), kRows);
+    EXPECT_EQ(ds.rowCount(), kRows + 1);
+    EXPECT_FALSE(ds.canFetchMore());
+    ds.reopen();
+    EXPECT_EQ(ds.rowCount(), kRows + 1);
+    ds.setFetchBlock(0);
+}

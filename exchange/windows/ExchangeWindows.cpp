@@ -108,5 +108,7 @@ QString exportQueryRows(QWidget *window, QWidget *grid, GWGExporterXL &exporter,
     } catch (const DbError &e) {
         return finishExport(window, exporter, {}, e.message());
     }
-    return exportDatasetRows(window, grid, exporter, query);
+    const QString written = exportDatasetRows(window, grid, exporter, query);
+    exporter.setSource(nullptr); // the query is the caller's, and goes
+    return written;
 }

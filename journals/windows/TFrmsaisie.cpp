@@ -197,31 +197,6 @@ void TFrmsaisie::importRows() {
 // The headers of the active company and year with the net paid, 1 to N, to a workbook; the grid is hidden
 // and the window disabled meanwhile.
 void TFrmsaisie::exportRows() {
-    m_exported.clear();
     std::unique_ptr<Dataset> rows = m_dm.newQuery(QStringLiteral("exportsaisie"));
-    QString failure;
-    try {
-        rows->setSql(journalExportStatement());
-        rows->setScope(m_dm.activeScope());
-        rows->open();
-    } catch (const DbError &e) {
-        showDbError(this, e);
-        return;
-    }
-    m_exporter.setSource(rows.get());
-    m_exporter.setFirstRow(1);
-    const int count = std::max(1, rows->rowCount());
-    m_exporter.setLastRow(count);
-    m_exporter.setRows(count);
-    grid()->hide();
-    setEnabled(false);
-    try {
-        m_exported = m_exporter.exportRows();
-    } catch (const DbError &e) {
-        failure = e.message();
-    }
-    m_exporter.setSource(nullptr);
-    setEnabled(true);
-    grid()->show();
-    finishExport(this, m_exporter, m_exported, failure);
+    m_exported = exportQueryRows(this, grid(), m_exporter, *rows, journalExportStatement(), m_dm.activeScope());
 }

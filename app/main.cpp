@@ -7,6 +7,7 @@
 #include "declaration/windows/DeclarationWindows.h"
 #include "exchange/windows/ExchangeWindows.h"
 #include "reference/windows/ReferenceWindows.h"
+#include "ui/FrenchTranslations.h"
 #include "ui/Guarded.h"
 #include "ui/WindowRegistry.h"
 
@@ -36,6 +37,7 @@ int main(int argc, char **argv) {
     blockQuitSignals();
     GuardedApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Talvane"));
+    installFrenchTranslations(app);
     quitEventLoopOnSignals();
 
     QCommandLineParser parser;

@@ -50,6 +50,10 @@ void DateLineEdit::openCalendar() {
     calendar->setFocus(Qt::PopupFocusReason);
 }
 
+QCalendarWidget *DateLineEdit::calendar() const {
+    return m_calendar;
+}
+
 void DateLineEdit::keyPressEvent(QKeyEvent *event) {
     if (event->key() == Qt::Key_F4 ||
         (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier))) {

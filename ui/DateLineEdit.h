@@ -19,7 +19,7 @@ public:
     // The date the calendar opens on when the field holds none (today when not given).
     void setFallbackDate(std::function<QDate()> fallback) { m_fallback = std::move(fallback); }
     void openCalendar();
-    QCalendarWidget *calendar() const { return m_calendar; } // the open calendar, null when none
+    QCalendarWidget *calendar() const; // the open calendar, null when none
 
 signals:
     void dateChosen(); // a date was chosen in the calendar and is now the field's text

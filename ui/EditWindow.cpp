@@ -265,13 +265,13 @@ bool EditWindow::storeField(int index, bool leaving) {
     const ColumnInfo *info = column >= 0 ? m_dataset.column(column) : nullptr;
     const FieldInput input = fromText(f, text, leaving && info ? info->width() : 0);
     if (!input.ok()) {
-        showMessage(this, input.error);
+        refuse(w, input.error, false);
         return false;
     }
     try {
         m_dataset.setValue(f.column, input.value);
     } catch (const DbError &e) {
-        showError(this, messageForFields(e.message(), m_fields));
+        refuse(w, messageForFields(e.message(), m_fields), true);
         return false;
     }
     if (qobject_cast<QLineEdit *>(w)) {
@@ -281,6 +281,18 @@ bool EditWindow::storeField(int index, bool leaving) {
         m_storing = false;
     }
     return true;
+}
+
+// The message of a refused field, once: the focus it takes away from the field stores nothing meanwhile.
+// The field keeps the focus, to be mended.
+void EditWindow::refuse(QWidget *field, const QString &message, bool error) {
+    m_storing = true;
+    if (error)
+        showError(this, message);
+    else
+        showMessage(this, message);
+    m_storing = false;
+    field->setFocus(Qt::OtherFocusReason);
 }
 
 bool EditWindow::storeFocusedField() {
@@ -326,8 +338,9 @@ bool EditWindow::eventFilter(QObject *watched, QEvent *event) {
     if (index < 0)
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::FocusOut) {
-        // A calendar or a list opened from the field: the field is still being entered.
-        if (static_cast<QFocusEvent *>(event)->reason() == Qt::PopupFocusReason)
+        // A calendar or a list opened from the field, or the message of its refusal: the field is still
+        // being entered.
+        if (m_storing || static_cast<QFocusEvent *>(event)->reason() == Qt::PopupFocusReason)
             return false;
         if (!storeField(index, true))
             QMetaObject::invokeMethod(m_editors[index], qOverload<>(&QWidget::setFocus),

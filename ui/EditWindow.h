@@ -65,6 +65,7 @@ private:
     void loadField(int index);
     bool storeField(int index, bool leaving);
     bool storeFocusedField();
+    void refuse(QWidget *field, const QString &message, bool error);
     void moveFocus(int from, int step);
     void leaveField(int index, int step);
     bool save();

@@ -72,7 +72,7 @@ EditableGrid::EditableGrid(Dataset &dataset, QList<EditField> fields, QWidget *p
         m_editor = editor;
         m_editorIndex = index;
         if (auto *date = qobject_cast<DateLineEdit *>(editor))
-            date->setFallbackDate([this] { return dateInFiscalYear(dataset()); });
+            date->setFallbackDate([this] { return dateInFiscalYear(this->dataset()); });
     });
     connect(m_delegate, &FieldDelegate::enterPressed, this, [this](QWidget *editor) {
         if (editor != m_editor)

@@ -11,7 +11,6 @@
 #include <QHash>
 #include <QLabel>
 #include <QShowEvent>
-#include <memory>
 #include <span>
 
 namespace {
@@ -135,11 +134,10 @@ void AnnexEditWindow::pickBeneficiary() {
     Dataset &ds = dataset();
     if (!ds.isEditing())
         return;
-    std::unique_ptr<SelectionDialog> dialog;
-    if (m_definition.number == 1)
-        dialog = std::make_unique<TFrmPERSONNELselect>(m_dm, this);
-    else
-        dialog = std::make_unique<TFrmtiersselect>(m_dm, this);
+    // The dialog frees itself once closed.
+    SelectionDialog *dialog = m_definition.number == 1
+                                  ? static_cast<SelectionDialog *>(new TFrmPERSONNELselect(m_dm, this))
+                                  : new TFrmtiersselect(m_dm, this);
     Dataset &reference = m_definition.number == 1 ? m_dm.ipersonnel : m_dm.Itiers;
     if (dialog->exec() != QDialog::Accepted || !reference.isOpen() || reference.currentRow() < 0)
         return;

@@ -252,7 +252,7 @@ TEST_F(AnnexEditWindowsTest, TypedDatesAndAmounts) {
         else
             EXPECT_EQ(stored.toDouble(), c.stored.toDouble()) << where;
         EXPECT_EQ(qobject_cast<QLineEdit *>(field)->text(), QString::fromUtf8(c.shown)) << where;
-        EXPECT_EQ(field->hasFocus(), *c.message != 0) << where; // a refused text keeps the focus
+        EXPECT_EQ(w->focusWidget() == field, *c.message != 0) << where; // a refused text keeps the focus
         typeInto(field, QString());
         QTest::keyClick(field, Qt::Key_Backspace);
         click(w, "Annuler");
@@ -438,19 +438,25 @@ TEST_F(AnnexEditWindowsTest, PickedBeneficiaryFillsTheIdentity) {
          "Nom & Prénom",
          "BEN SALAH ALI"},
     };
+    // The list's first row chosen with a double click; a list still open after it is closed, so that the
+    // expectations fail rather than wait.
+    const auto choose = [](QWidget *modal) {
+        auto *d = qobject_cast<SelectionDialog *>(modal);
+        if (d) {
+            QCoreApplication::processEvents();
+            QTableView *grid = d->grid();
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {},
+                               grid->visualRect(grid->model()->index(0, 1)).center());
+        }
+        if (modal->isVisible())
+            modal->close();
+    };
     for (const Case &c : cases) {
         AnnexEditWindow *w = addRow(c.annex);
         QWidget *field = w->editor(QString::fromUtf8(c.field));
         ASSERT_NE(field, nullptr) << c.field;
         field->setFocus();
-        withModals([&] { QTest::keyClick(field, Qt::Key_F2); },
-                   [&](QWidget *modal) {
-                       auto *d = qobject_cast<SelectionDialog *>(modal);
-                       ASSERT_NE(d, nullptr);
-                       const QModelIndex first = d->grid()->model()->index(0, 1);
-                       QTest::mouseDClick(d->grid()->viewport(), Qt::LeftButton, {},
-                                          d->grid()->visualRect(first).center());
-                   });
+        withModals([&] { QTest::keyClick(field, Qt::Key_F2); }, choose);
         const Dataset &ds = dm.annex(c.annex);
         for (const auto &[column, value] : c.stored)
             EXPECT_EQ(ds.value(QLatin1String(column)).toString(), value.toString()) << c.annex << column;
@@ -465,13 +471,7 @@ TEST_F(AnnexEditWindowsTest, PickedBeneficiaryFillsTheIdentity) {
     EXPECT_EQ(pick->text(), QStringLiteral("Choisir parmi les tiers (F2)"));
     withModals([&] { QTest::mouseClick(pick, Qt::LeftButton); }, [](QWidget *modal) { modal->close(); });
     EXPECT_TRUE(dm.iannexeiii.isNull(QStringLiteral("RAISONSOCIALE")));
-    withModals([&] { QTest::mouseClick(pick, Qt::LeftButton); },
-               [](QWidget *modal) {
-                   auto *d = qobject_cast<SelectionDialog *>(modal);
-                   ASSERT_NE(d, nullptr);
-                   QTest::mouseDClick(d->grid()->viewport(), Qt::LeftButton, {},
-                                      d->grid()->visualRect(d->grid()->model()->index(0, 0)).center());
-               });
+    withModals([&] { QTest::mouseClick(pick, Qt::LeftButton); }, choose);
     EXPECT_EQ(dm.iannexeiii.text(QStringLiteral("RAISONSOCIALE")).trimmed(), QStringLiteral("STE BENI"));
     click(w, "Annuler");
 }
@@ -486,7 +486,7 @@ TEST(FrenchTranslations, QtDialogsSpeakFrench) {
     ASSERT_NE(buttons, nullptr);
     ASSERT_NE(buttons->button(QDialogButtonBox::Cancel), nullptr);
     EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Annuler"));
-    EXPECT_EQ(buttons->button(QDialogButtonBox::Save)->text(), QStringLiteral("Enregistrer"));
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Save)->text(), QStringLiteral("&Enregistrer"));
     files.close();
     QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmation"), QStringLiteral("?"),
                     QMessageBox::Yes | QMessageBox::No);

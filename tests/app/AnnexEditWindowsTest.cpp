@@ -445,8 +445,9 @@ TEST_F(AnnexEditWindowsTest, PickedBeneficiaryFillsTheIdentity) {
         if (d) {
             QCoreApplication::processEvents();
             QTableView *grid = d->grid();
-            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {},
-                               grid->visualRect(grid->model()->index(0, 1)).center());
+            const QPoint first = grid->visualRect(grid->model()->index(0, 1)).center();
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, first);
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, first);
         }
         if (modal->isVisible())
             modal->close();

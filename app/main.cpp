@@ -7,13 +7,14 @@
 #include "db/SchemaUpgrade.h"
 #include "declaration/windows/DeclarationWindows.h"
 #include "exchange/windows/ExchangeWindows.h"
-#include "journals/windows/JournalWindows.h"
-#include "journals/windows/SalaryJournalWindows.h"
 #include "journals/windows/JournalPrints.h"
+#include "journals/windows/JournalWindows.h"
 #include "journals/windows/PayrollWindows.h"
+#include "journals/windows/SalaryJournalWindows.h"
 #include "reference/windows/ReferenceWindows.h"
 #include "tej/TejSchema.h"
 #include "tej/windows/TejWindow.h"
+#include "ui/FrenchTranslations.h"
 #include "ui/Guarded.h"
 #include "ui/WindowRegistry.h"
 
@@ -61,6 +62,7 @@ int main(int argc, char **argv) {
     blockQuitSignals();
     GuardedApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Talvane"));
+    installFrenchTranslations(app);
     quitEventLoopOnSignals();
 
     QCommandLineParser parser;

@@ -16,7 +16,8 @@ enum class FieldKind {
 };
 
 // One field of an edit window or one column of an editable grid: its caption, its column and how it is
-// entered. A padded text is filled with blanks to the column's width when the user leaves it.
+// entered. A padded text is shown and edited without its padding, and filled with blanks to the column's
+// width when the user leaves it.
 struct EditField {
     EditField(const char *caption, const char *column, FieldKind kind = FieldKind::Text, bool padded = false,
               QStringList choices = {}, const char *fileFilter = "")
@@ -31,5 +32,6 @@ struct EditField {
     QString fileFilter;  // File, as "Label|*.ext"
     QString group;       // consecutive fields of one group share a framed panel of that title
     QString hint;
+    QString mask;         // Amount: the display mask, "# ##0.000" when empty
     bool skipped = false; // editable, but Enter and Up pass it by
 };

@@ -1,5 +1,7 @@
 #include "data/FieldConversion.h"
 
+#include "data/NumberFormat.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <cmath>
@@ -22,6 +24,22 @@ QString choiceItem(const EditField &field, const QString &code) {
     return found;
 }
 
+// A typed date: day, month and year with slashes ("1/2/2024", "01/02/24") or as digits alone ("01022024",
+// "010224"); a two-digit year is of this century.
+QDate typedDate(const QString &text) {
+    for (const QChar c : text)
+        if (!c.isDigit() && c != QLatin1Char('/'))
+            return {};
+    QStringList parts = text.split(QLatin1Char('/'));
+    if (parts.size() == 1 && (text.size() == 8 || text.size() == 6))
+        parts = {text.left(2), text.mid(2, 2), text.mid(4)};
+    if (parts.size() != 3 || parts[0].isEmpty() || parts[0].size() > 2 || parts[1].isEmpty() ||
+        parts[1].size() > 2 || (parts[2].size() != 2 && parts[2].size() != 4))
+        return {};
+    const int year = parts[2].toInt() + (parts[2].size() == 2 ? 2000 : 0);
+    return QDate(year, parts[1].toInt(), parts[0].toInt());
+}
+
 FieldInput failure(const QString &format, const QString &text, const EditField &field) {
     return {QVariant(), format.arg(text, field.caption)};
 }
@@ -34,7 +52,17 @@ QString toDisplay(const EditField &field, const QVariant &stored) {
     if (stored.isNull())
         return {};
     switch (field.kind) {
-    case FieldKind::Amount: return QString::number(stored.toDouble(), 'g', 15);
+    case FieldKind::Text:
+        if (field.padded) {
+            QString text = stored.toString();
+            while (text.endsWith(QLatin1Char(' ')))
+                text.chop(1);
+            return text;
+        }
+        return stored.toString();
+    case FieldKind::Amount:
+        return formatNumber(stored.toDouble(),
+                            field.mask.isEmpty() ? QString::fromLatin1(kAmountMask) : field.mask);
     case FieldKind::Date: {
         const QDate d =
             stored.typeId() == QMetaType::QDateTime ? stored.toDateTime().date() : stored.toDate();
@@ -85,9 +113,7 @@ FieldInput fromText(const EditField &field, const QString &text, int width) {
         const QString trimmed = text.trimmed();
         if (trimmed.isEmpty())
             return {};
-        QDate date = QDate::fromString(trimmed, QLatin1String(kFieldDateFormat));
-        if (!date.isValid())
-            date = QDate::fromString(trimmed, QStringLiteral("d/M/yyyy"));
+        const QDate date = typedDate(trimmed);
         if (!date.isValid())
             return failure(QStringLiteral("'%1' n'est pas une date valide pour le champ '%2' (jj/mm/aaaa)."),
                            text, field);

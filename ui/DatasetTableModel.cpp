@@ -2,6 +2,7 @@
 
 #include "data/AppError.h"
 #include "data/Dataset.h"
+#include "data/FieldConversion.h"
 #include "data/NumberFormat.h"
 
 #include <QDate>
@@ -88,8 +89,16 @@ QString DatasetTableModel::displayText(int row, int column) const {
     if (v.isNull())
         return {};
     switch (v.typeId()) {
-    case QMetaType::Double:
-        return formatNumber(v.toDouble(), m_dataset.displayFormat(m_columns[column].field));
+    case QMetaType::Double: {
+        // The double precision columns of every table are amounts, but for the rates (TAUX...): shown as
+        // amounts unless the dataset says otherwise.
+        QString mask = m_dataset.displayFormat(m_columns[column].field);
+        const ColumnInfo *info = m_dataset.column(field);
+        if (mask.isEmpty() && info && info->sqlType == SQL_DOUBLE &&
+            !info->name.startsWith(QLatin1String("TAUX"), Qt::CaseInsensitive))
+            mask = QString::fromLatin1(kAmountMask);
+        return formatNumber(v.toDouble(), mask);
+    }
     case QMetaType::QDate: return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     case QMetaType::QDateTime: return v.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
     default: return v.toString();

@@ -16,7 +16,8 @@ struct GridColumn {
 QList<GridColumn> columnsOfEveryField(const Dataset &dataset);
 
 // A read-only Qt table model over a dataset: one row per dataset row, the columns given, values shown
-// through the display format of their field. It follows the dataset's signals, so a row being entered or
+// through the display format of their field (a double precision column without one, rates apart, as an
+// amount: "# ##0.000"). It follows the dataset's signals, so a row being entered or
 // saved shows at once. Column backgrounds mark the sort column.
 class DatasetTableModel : public QAbstractTableModel {
     Q_OBJECT

@@ -3,7 +3,9 @@
 #include "data/Dataset.h"
 #include "data/DbError.h"
 #include "data/FieldConversion.h"
+#include "data/FieldErrors.h"
 #include "ui/BrowseWindow.h"
+#include "ui/DateLineEdit.h"
 #include "ui/FieldDelegate.h"
 #include "ui/Guarded.h"
 #include "ui/Messages.h"
@@ -11,7 +13,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -24,9 +25,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The date a date field shows as empty.
-const QDate kNoDate(1900, 1, 1);
 
 QString qtFilter(const QString &filter) {
     const qsizetype bar = filter.indexOf(QLatin1Char('|'));
@@ -66,6 +64,9 @@ EditWindow::EditWindow(Dataset &dataset, const QString &caption, QList<EditField
 
     m_buttons = addButtonRow(layout, this,
                              {QStringLiteral("OK"), QStringLiteral("Annuler"), QStringLiteral("fermer")});
+    // Enter on the last field reaches "OK"; Enter on a button presses it.
+    for (QPushButton *b : m_buttons)
+        b->setAutoDefault(true);
     connect(m_buttons[0], &QPushButton::clicked, this, guarded(this, [this] { accept(); }));
     connect(m_buttons[1], &QPushButton::clicked, this, [this] {
         if (m_policy == Policy::AcceptOrAbandon)
@@ -109,13 +110,9 @@ QWidget *EditWindow::buildField(const EditField &f) {
         break;
     }
     case FieldKind::Date: {
-        auto *date = new QDateEdit(this);
-        date->setCalendarPopup(true);
-        date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        date->setMinimumDate(kNoDate);
-        date->setSpecialValueText(QStringLiteral(" "));
-        date->setDate(kNoDate);
-        connect(date, &QDateEdit::dateChanged, this, [this, date] { storeField(fieldOf(date), false); });
+        auto *date = new DateLineEdit(this);
+        date->setFallbackDate([this] { return dateInFiscalYear(m_dataset); });
+        connect(date, &DateLineEdit::dateChosen, this, [this, date] { storeField(fieldOf(date), false); });
         editor = date;
         break;
     }
@@ -223,10 +220,11 @@ void EditWindow::loadField(int i) {
     case FieldKind::Text:
     case FieldKind::File:
     case FieldKind::Integer:
-    case FieldKind::Amount: static_cast<QLineEdit *>(w)->setText(text); break;
+    case FieldKind::Amount:
     case FieldKind::Date: {
-        const QDate d = QDate::fromString(text, QLatin1String(kFieldDateFormat));
-        static_cast<QDateEdit *>(w)->setDate(d.isValid() ? d : kNoDate);
+        auto *line = static_cast<QLineEdit *>(w);
+        line->setText(text);
+        line->setCursorPosition(0); // a long text shows its beginning
         break;
     }
     case FieldKind::Choice:
@@ -252,13 +250,8 @@ bool EditWindow::storeField(int index, bool leaving) {
     case FieldKind::Text:
     case FieldKind::File:
     case FieldKind::Integer:
-    case FieldKind::Amount: text = static_cast<QLineEdit *>(w)->text(); break;
-    case FieldKind::Date: {
-        const QDate d = static_cast<QDateEdit *>(w)->date();
-        if (d != kNoDate)
-            text = d.toString(QLatin1String(kFieldDateFormat));
-        break;
-    }
+    case FieldKind::Amount:
+    case FieldKind::Date: text = static_cast<QLineEdit *>(w)->text(); break;
     case FieldKind::Choice:
     case FieldKind::NumberChoice: text = static_cast<QComboBox *>(w)->currentText(); break;
     case FieldKind::Check:
@@ -266,26 +259,40 @@ bool EditWindow::storeField(int index, bool leaving) {
         break;
     }
     const int column = m_dataset.fieldIndex(f.column);
+    // A field left as shown keeps its value: an amount finer than its three decimals is not rounded.
+    if (!f.padded && column >= 0 && text == toDisplay(f, m_dataset.value(f.column)))
+        return true;
     const ColumnInfo *info = column >= 0 ? m_dataset.column(column) : nullptr;
     const FieldInput input = fromText(f, text, leaving && info ? info->width() : 0);
     if (!input.ok()) {
-        showMessage(this, input.error);
+        refuse(w, input.error, false);
         return false;
-    }
-    const QVariant &value = input.value;
-    if (f.kind == FieldKind::Text && value.toString() != text) {
-        // The padding shows in the field as it is stored.
-        m_storing = true;
-        static_cast<QLineEdit *>(w)->setText(value.toString());
-        m_storing = false;
     }
     try {
-        m_dataset.setValue(f.column, value);
+        m_dataset.setValue(f.column, input.value);
     } catch (const DbError &e) {
-        showDbError(this, e);
+        refuse(w, messageForFields(e.message(), m_fields), true);
         return false;
     }
+    if (qobject_cast<QLineEdit *>(w)) {
+        // Shown as stored: an amount with its three decimals, a date in full, a text without its padding.
+        m_storing = true;
+        loadField(index);
+        m_storing = false;
+    }
     return true;
+}
+
+// The message of a refused field, once: the focus it takes away from the field stores nothing meanwhile.
+// The field keeps the focus, to be mended.
+void EditWindow::refuse(QWidget *field, const QString &message, bool error) {
+    m_storing = true;
+    if (error)
+        showError(this, message);
+    else
+        showMessage(this, message);
+    m_storing = false;
+    field->setFocus(Qt::OtherFocusReason);
 }
 
 bool EditWindow::storeFocusedField() {
@@ -296,9 +303,14 @@ bool EditWindow::storeFocusedField() {
     return true;
 }
 
+// Enter on the last field reaches "OK"; the Up arrow on the first one goes round to the last.
 void EditWindow::moveFocus(int from, int step) {
     const int n = static_cast<int>(m_editors.size());
     for (int k = 1; k <= n; ++k) {
+        if (step > 0 && from + k >= n) {
+            m_buttons.first()->setFocus(Qt::TabFocusReason);
+            return;
+        }
         QWidget *w = m_editors[((from + step * k) % n + n) % n];
         if (w->isEnabled() && !m_fields[((from + step * k) % n + n) % n].skipped) {
             w->setFocus(Qt::TabFocusReason);
@@ -326,6 +338,10 @@ bool EditWindow::eventFilter(QObject *watched, QEvent *event) {
     if (index < 0)
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::FocusOut) {
+        // A calendar or a list opened from the field, or the message of its refusal: the field is still
+        // being entered.
+        if (m_storing || static_cast<QFocusEvent *>(event)->reason() == Qt::PopupFocusReason)
+            return false;
         if (!storeField(index, true))
             QMetaObject::invokeMethod(m_editors[index], qOverload<>(&QWidget::setFocus),
                                       Qt::QueuedConnection);
@@ -340,6 +356,12 @@ bool EditWindow::eventFilter(QObject *watched, QEvent *event) {
     case Qt::Key_Return:
     case Qt::Key_Enter: leaveField(index, 1); return true;
     case Qt::Key_Up: leaveField(index, -1); return true;
+    case Qt::Key_F2:
+        if (m_pick && m_pickColumns.contains(m_fields[index].column, Qt::CaseInsensitive)) {
+            runGuarded(this, m_pick);
+            return true;
+        }
+        return false;
     case Qt::Key_F10:
         if (m_policy == Policy::SaveAndClose) {
             accept();
@@ -366,7 +388,7 @@ bool EditWindow::save() {
     try {
         m_dataset.post();
     } catch (const DbError &e) {
-        showDbError(this, e);
+        showError(this, messageForFields(e.message(), m_fields));
         return false;
     }
     return true;
@@ -403,10 +425,26 @@ void EditWindow::closeEvent(QCloseEvent *event) {
             }
         } catch (const DbError &e) {
             m_dataset.cancel();
-            showDbError(this, e);
+            showError(this, messageForFields(e.message(), m_fields));
         }
     } else {
         m_dataset.cancel();
     }
     event->accept();
+}
+
+void EditWindow::setPickHandler(const QStringList &columns, const QString &caption, std::function<void()> pick) {
+    m_pickColumns = columns;
+    m_pick = std::move(pick);
+    auto *button = new QPushButton(caption, this);
+    button->setObjectName(QStringLiteral("pick"));
+    button->setFocusPolicy(Qt::NoFocus);
+    connect(button, &QPushButton::clicked, this, guarded(this, [this] { m_pick(); }));
+    // Above the row of buttons.
+    m_layout->insertWidget(m_layout->count() - 1, button, 0, Qt::AlignLeft);
+    for (const QString &column : columns) {
+        const int i = fieldOfColumn(column);
+        if (i >= 0 && m_fields[i].hint.isEmpty())
+            m_editors[i]->setToolTip(QStringLiteral("F2 : %1").arg(caption));
+    }
 }

@@ -11,7 +11,9 @@ class Dataset;
 class QPushButton;
 
 // The behaviour shared by edit windows over the current row of a shared dataset: the fields in their order,
-// Enter to the next field, Up to the previous one, F10, and the buttons "OK", "Annuler" and "fermer".
+// Enter to the next field (from the last one to "OK"), Up to the previous one, F10, and the buttons "OK",
+// "Annuler" and "fermer". Fields show and take their text through the field conversion; the data layer's
+// refusals are said with the fields' captions.
 class EditWindow : public QWidget {
     Q_OBJECT
 public:
@@ -47,6 +49,10 @@ public:
         m_leftHandler = std::move(handler);
     }
 
+    // A choice that fills fields of the row (a beneficiary picked in a list): a button of that caption, and
+    // F2 in any of the fields of `columns`, call `pick`.
+    void setPickHandler(const QStringList &columns, const QString &caption, std::function<void()> pick);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -59,6 +65,7 @@ private:
     void loadField(int index);
     bool storeField(int index, bool leaving);
     bool storeFocusedField();
+    void refuse(QWidget *field, const QString &message, bool error);
     void moveFocus(int from, int step);
     void leaveField(int index, int step);
     bool save();
@@ -75,4 +82,6 @@ private:
     bool m_leaving = false; // the field left by Enter or Up has had its consequences applied
     class QVBoxLayout *m_layout;
     std::function<void(const QString &)> m_leftHandler;
+    QStringList m_pickColumns;
+    std::function<void()> m_pick;
 };

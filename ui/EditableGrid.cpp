@@ -3,6 +3,8 @@
 #include "data/Dataset.h"
 #include "data/DbError.h"
 #include "data/FieldConversion.h"
+#include "data/FieldErrors.h"
+#include "ui/DateLineEdit.h"
 #include "ui/FieldDelegate.h"
 #include "ui/Messages.h"
 
@@ -23,7 +25,7 @@ QList<GridColumn> gridColumns(const QList<EditField> &fields) {
 class EditableModel : public DatasetTableModel {
 public:
     EditableModel(Dataset &dataset, const QList<EditField> &fields, QObject *parent)
-        : DatasetTableModel(dataset, gridColumns(fields), parent) {}
+        : DatasetTableModel(dataset, gridColumns(fields), parent), m_fields(fields) {}
 
     Qt::ItemFlags flags(const QModelIndex &index) const override {
         Qt::ItemFlags flags = DatasetTableModel::flags(index);
@@ -33,6 +35,12 @@ public:
     }
 
     QVariant data(const QModelIndex &index, int role) const override {
+        const EditField *f = index.isValid() ? &m_fields[index.column()] : nullptr;
+        // A cell shows what its editor shows: an amount through its mask, a padded text without its blanks.
+        if (role == Qt::DisplayRole && f && (f->kind == FieldKind::Amount || f->padded)) {
+            const int field = fieldOf(index);
+            return field >= 0 ? toDisplay(*f, dataset().valueAt(index.row(), field)) : QVariant();
+        }
         if (role != Qt::EditRole)
             return DatasetTableModel::data(index, role);
         const int field = fieldOf(index);
@@ -40,6 +48,8 @@ public:
     }
 
 private:
+    QList<EditField> m_fields;
+
     int fieldOf(const QModelIndex &index) const {
         return dataset().isOpen() ? dataset().fieldIndex(columns().value(index.column()).field) : -1;
     }
@@ -61,6 +71,8 @@ EditableGrid::EditableGrid(Dataset &dataset, QList<EditField> fields, QWidget *p
     m_delegate->setEditorCreatedHandler([this](QWidget *editor, const QModelIndex &index) {
         m_editor = editor;
         m_editorIndex = index;
+        if (auto *date = qobject_cast<DateLineEdit *>(editor))
+            date->setFallbackDate([this] { return dateInFiscalYear(this->dataset()); });
     });
     connect(m_delegate, &FieldDelegate::enterPressed, this, [this](QWidget *editor) {
         if (editor != m_editor)
@@ -124,7 +136,7 @@ bool EditableGrid::storeCell(QWidget *editor, const QModelIndex &index) {
             ds.edit();
             ds.setValue(f.column, input.value);
         } catch (const DbError &e) {
-            showDbError(this, e);
+            showError(this, messageForFields(e.message(), m_fields));
             stored = false;
         }
     }
@@ -194,7 +206,7 @@ bool EditableGrid::appendRow() {
     try {
         dataset().append();
     } catch (const DbError &e) {
-        showDbError(this, e);
+        showError(this, messageForFields(e.message(), m_fields));
         return false;
     }
     editCell(dataset().currentRow(), nextColumn(-1, 1));
@@ -207,7 +219,7 @@ bool EditableGrid::saveRow() {
     try {
         dataset().post();
     } catch (const DbError &e) {
-        showDbError(this, e);
+        showError(this, messageForFields(e.message(), m_fields));
         return false;
     }
     return true;
@@ -249,7 +261,7 @@ void EditableGrid::currentChanged(const QModelIndex &current, const QModelIndex 
             try {
                 dataset().moveTo(current.row());
             } catch (const DbError &e) {
-                showDbError(this, e);
+                showError(this, messageForFields(e.message(), m_fields));
                 backTo(previous);
                 return;
             }

@@ -1,6 +1,7 @@
 #include "ui/FieldDelegate.h"
 
 #include "data/FieldConversion.h"
+#include "ui/DateLineEdit.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -32,6 +33,8 @@ QWidget *FieldDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->addItems(field.choices);
         editor = combo;
+    } else if (field.kind == FieldKind::Date) {
+        editor = new DateLineEdit(parent);
     } else {
         auto *line = new QLineEdit(parent);
         setFieldValidator(line, field.kind);

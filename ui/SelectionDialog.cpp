@@ -59,6 +59,7 @@ TFrmSelDateDuAu::TFrmSelDateDuAu(QWidget *parent)
     for (QDateEdit *e : {m_du, m_au}) {
         e->setCalendarPopup(true);
         e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        e->setLocale(QLocale(QLocale::French, QLocale::Tunisia)); // its calendar in French
     }
     form->addRow(QStringLiteral("Du:"), m_du);
     form->addRow(QStringLiteral("Au :"), m_au);

@@ -3,6 +3,7 @@
 #include "annexes/AnnexDefinitions.h"
 #include "data/DbError.h"
 #include "data/TDatadeclaration.h"
+#include "reference/windows/ReferencePickers.h"
 #include "ui/Messages.h"
 
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QShowEvent>
+#include <span>
 
 namespace {
 
@@ -59,9 +61,35 @@ QList<EditField> fieldsOf(const AnnexDefinition &a, const QStringList &typeItems
         f.skipped = c.flags & NoTabStop;
         f.hint = c.hint ? QString::fromUtf8(c.hint) : QString();
         f.group = (c.flags & Heading) ? QStringLiteral("Identité Déclarant") : QString();
+        if (c.field == AnnexField::Fixed2 || c.field == AnnexField::Rate)
+            f.mask = QStringLiteral("# ##0.##"); // days and rates: as many decimals as they have
         fields << f;
     }
     return fields;
+}
+
+// The identity of a beneficiary as a reference row gives it: annex column, reference column.
+struct IdentityCopy {
+    const char *annexColumn;
+    const char *referenceColumn;
+};
+constexpr IdentityCopy kFromThirdParty[] = {
+    {"TYPEIDENTIFIANT", "TYPEIDENTIFIANT"}, {"IDENTIFIANTBENEFICIAIRE", "IDENTIFIANT"},
+    {"PHYSIQUEMORALE", "PHYSIQUEMORALE"},   {"RAISONSOCIALE", "NOMBENEFICIAIRE"},
+    {"ACTIVITE", "ACTIVITE"},               {"ADRESSE", "ADRESSE"},
+};
+constexpr IdentityCopy kFromEmployee[] = {
+    {"TYPEIDENTIFIANT", "TYPEIDENTIFIANT"}, {"IDENTIFIANTBENEFICIAIRE", "IDENTIFIANT"},
+    {"NOMPRENOM", "NOMPRENOM"},             {"EMPLOIOCCUPE", "EMPLOIOCCUPE"},
+    {"ADRESSE", "ADRESSE"},                 {"ETATCIVIL", "ETATCIVIL"},
+    {"ENFANT", "ENFANT"},                   {"DATEDEBUT", "DATEDEBUT"},
+    {"DATEFIN", "DATEFIN"},
+};
+
+std::span<const IdentityCopy> identityCopies(int annex) {
+    if (annex == 1)
+        return kFromEmployee;
+    return kFromThirdParty;
 }
 
 double valueOf(const Dataset &ds, const QString &column) {
@@ -91,6 +119,51 @@ AnnexEditWindow::AnnexEditWindow(TDatadeclaration &dm, int annex, QWidget *paren
                                  : QString());
     }
     setFieldLeftHandler([this](const QString &column) { fieldLeft(column); });
+    QStringList identity;
+    for (const IdentityCopy &c : identityCopies(annex))
+        identity << QLatin1String(c.annexColumn);
+    setPickHandler(identity,
+                   annex == 1 ? QStringLiteral("Choisir dans le personnel (F2)")
+                              : QStringLiteral("Choisir parmi les tiers (F2)"),
+                   [this] { pickBeneficiary(); });
+}
+
+// The beneficiary chosen in the list of the employees (Annex I) or of the third parties fills the identity
+// fields of the row in entry, padded as when typed; a list left without a choice changes nothing.
+void AnnexEditWindow::pickBeneficiary() {
+    Dataset &ds = dataset();
+    if (!ds.isEditing())
+        return;
+    // The dialog frees itself once closed.
+    SelectionDialog *dialog = m_definition.number == 1
+                                  ? static_cast<SelectionDialog *>(new TFrmPERSONNELselect(m_dm, this))
+                                  : new TFrmtiersselect(m_dm, this);
+    Dataset &reference = m_definition.number == 1 ? m_dm.ipersonnel : m_dm.Itiers;
+    if (dialog->exec() != QDialog::Accepted || !reference.isOpen() || reference.currentRow() < 0)
+        return;
+    for (const IdentityCopy &c : identityCopies(m_definition.number)) {
+        const QString annexColumn = QLatin1String(c.annexColumn);
+        const int index = ds.fieldIndex(annexColumn);
+        if (index < 0)
+            continue;
+        QVariant value = reference.value(QLatin1String(c.referenceColumn));
+        const ColumnInfo *info = ds.column(index);
+        if (info->isText()) {
+            QString text = value.toString().trimmed();
+            for (const AnnexColumn &a : m_definition.columns)
+                if (annexColumn == QLatin1String(a.column) && (a.flags & Padded))
+                    text = text.leftJustified(info->width());
+            value = text;
+        } else if (value.isNull()) {
+            continue; // a count or a date the employee's card lacks keeps what the row holds
+        }
+        ds.setValue(annexColumn, value);
+        loadField(annexColumn);
+    }
+    if (m_definition.number == 1) {
+        fieldLeft(QStringLiteral("DATEFIN"));
+        fieldLeft(QStringLiteral("ETATCIVIL"));
+    }
 }
 
 void AnnexEditWindow::showEvent(QShowEvent *event) {

@@ -10,8 +10,9 @@ struct AnnexDefinition;
 
 // The edit window of an annex, built from the annex's table of columns over the current row of its annex
 // dataset: the "Identité Déclarant" panel, the beneficiary, the amounts, the heading box; the sums the
-// window computes when a field is left; F10 and "OK" accept, "Annuler" abandons, "fermer" closes without
-// changing the result.
+// window computes when a field is left; the beneficiary picked among the employees (Annex I) or the third
+// parties with the button or F2 on an identity field; F10 and "OK" accept, "Annuler" abandons, "fermer"
+// closes without changing the result.
 class AnnexEditWindow : public EditWindow {
     Q_OBJECT
 public:
@@ -25,6 +26,7 @@ protected:
 private:
     void fieldLeft(const QString &column);
     void applyCivilStatus(bool reset);
+    void pickBeneficiary();
     TDatadeclaration &m_dm;
     const AnnexDefinition &m_definition;
     QLabel *m_typeLabel = nullptr;

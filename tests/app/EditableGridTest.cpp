@@ -198,7 +198,7 @@ TEST_F(EditableGridTest, ARefusedSaveShowsTheDataLayersMessageAndKeepsTheRowInEn
     EXPECT_EQ(stored("DATERETENUE", 5).toDate(), QDate(2018, 2, 28));
     EXPECT_EQ(grid->currentIndex(), grid->model()->index(1, 0));
 
-    const QStringList missingType = {QStringLiteral("Le champ 'TYPERETENUE' doit avoir une valeur.")};
+    const QStringList missingType = {QStringLiteral("Le champ 'Type Retenues' doit avoir une valeur.")};
     ASSERT_TRUE(grid->appendRow());
     press(Qt::Key_Return);
     press(Qt::Key_Return); // no type

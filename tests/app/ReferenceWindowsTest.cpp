@@ -171,7 +171,7 @@ TEST_F(ReferenceWindowsTest, CompanyParametersAbandonedOrRefused) {
     const QStringList messages =
         answerMessageBoxes([&] { click(edit, QStringLiteral("OK")); }, QMessageBox::Ok);
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages.first(), QStringLiteral("Le champ 'CLE' doit avoir une valeur."));
+    EXPECT_EQ(messages.first(), QStringLiteral("Le champ 'Clé' doit avoir une valeur."));
     EXPECT_TRUE(edit->isVisible());
     EXPECT_EQ(dm.Isociete.state(), Dataset::State::Insert);
     click(edit, QStringLiteral("Annuler"));
@@ -240,13 +240,13 @@ TEST_F(ReferenceWindowsTest, WithholdingTypeConfirmedByF10SavedByTheCloseBox) {
               QStringLiteral("Retenue nouvelle"));
     EXPECT_EQ(scalar(QStringLiteral("select TAUX from TYPERETENUE where NUMEROTYPE = 50")).toDouble(), 0.0);
 
-    // Without a number: the data layer's message names NUMEROTYPE and the window stays with the entry.
+    // Without a number: the data layer's message names the field and the window stays with the entry.
     click(types, QStringLiteral("Ajouter"));
     edit = editWindowOf<TFrmtyperetenuemaj>(types);
     enter(edit, QStringLiteral("Désignation Type"), QStringLiteral("Sans numéro"));
     const QStringList messages =
         answerMessageBoxes([&] { click(edit, QStringLiteral("OK")); }, QMessageBox::Ok);
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Le champ 'NUMEROTYPE' doit avoir une valeur.")});
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Le champ 'N°Type' doit avoir une valeur.")});
     EXPECT_TRUE(edit->isVisible());
     enter(edit, QStringLiteral("N°Type"), QStringLiteral("51"));
     click(edit, QStringLiteral("OK"));
@@ -342,8 +342,7 @@ TEST_F(ReferenceWindowsTest, PersonnelEntryAndNumberOrderAfterClosing) {
     enter(edit, QStringLiteral("Nombre d'Enfant à Charge"), QStringLiteral("3x")); // the letter is refused
     enter(edit, QStringLiteral("Type Identifiant"), QStringLiteral("2"));
     enter(edit, QStringLiteral("Identifiant"), QStringLiteral("0123"));
-    qobject_cast<QDateEdit *>(edit->editor(QStringLiteral("Date début de la Période de Travail")))
-        ->setDate(QDate(2018, 1, 1));
+    enter(edit, QStringLiteral("Date début de la Période de Travail"), QStringLiteral("01012018"));
     QTest::keyClick(edit->editor(QStringLiteral("Identifiant")), Qt::Key_F10);
     click(edit, QStringLiteral("Annuler")); // confirmed before: saved on closing
     flushDeletes();

@@ -1,4 +1,5 @@
 #include "data/FieldConversion.h"
+#include "data/FieldErrors.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -62,6 +63,19 @@ TEST(FieldConversion, TypedTextBecomesTheStoredValueOrANamedError) {
         {FieldKind::Date, false, 0, " ", QVariant(), ""},
         {FieldKind::Date, false, 0, "31/02/2018", QVariant(),
          "'31/02/2018' n'est pas une date valide pour le champ 'Montant Brut' (jj/mm/aaaa)."},
+        // Typed without the slashes, or with a two-digit year of this century.
+        {FieldKind::Date, false, 0, "01012024", QDate(2024, 1, 1), ""},
+        {FieldKind::Date, false, 0, "311224", QDate(2024, 12, 31), ""},
+        {FieldKind::Date, false, 0, "5/6/24", QDate(2024, 6, 5), ""},
+        {FieldKind::Date, false, 0, "0101202", QVariant(),
+         "'0101202' n'est pas une date valide pour le champ 'Montant Brut' (jj/mm/aaaa)."},
+        {FieldKind::Date, false, 0, "01/13/2024", QVariant(),
+         "'01/13/2024' n'est pas une date valide pour le champ 'Montant Brut' (jj/mm/aaaa)."},
+        {FieldKind::Date, false, 0, "1/1/202", QVariant(),
+         "'1/1/202' n'est pas une date valide pour le champ 'Montant Brut' (jj/mm/aaaa)."},
+        {FieldKind::Date, false, 0, "01-01-2024", QVariant(),
+         "'01-01-2024' n'est pas une date valide pour le champ 'Montant Brut' (jj/mm/aaaa)."},
+        {FieldKind::Amount, false, 0, "24 000.000", QVariant(24000.0), ""}, // as shown
         {FieldKind::Choice, false, 0, "2: N° CIN", QStringLiteral("2"), ""},
         {FieldKind::Choice, false, 0, "7", QStringLiteral("7"), ""}, // typed by hand, not refused
         {FieldKind::Choice, false, 0, "", QVariant(), ""},
@@ -86,11 +100,14 @@ TEST(FieldConversion, StoredValueShowsAsText) {
         QVariant stored;
         const char *shown;
     } cases[] = {
-        {FieldKind::Text, QStringLiteral("DUPONT    "), "DUPONT    "}, // padding shows as stored
+        {FieldKind::Text, QStringLiteral("DUPONT    "), "DUPONT    "}, // a text not padded: as stored
         {FieldKind::Text, QVariant(), ""},
         {FieldKind::Integer, QVariant(qlonglong(42)), "42"},
-        {FieldKind::Amount, QVariant(1234.5), "1234.5"},
-        {FieldKind::Amount, QVariant(4.999995), "4.999995"},
+        {FieldKind::Amount, QVariant(1234.5), "1 234.500"},
+        {FieldKind::Amount, QVariant(24000.0), "24 000.000"},
+        {FieldKind::Amount, QVariant(-1234567.8915), "-1 234 567.892"},
+        {FieldKind::Amount, QVariant(0.0), "0.000"},
+        {FieldKind::Amount, QVariant(4.999995), "5.000"}, // the window keeps the value when left as shown
         {FieldKind::Amount, QVariant(), ""},
         {FieldKind::Date, QDate(2018, 3, 31), "31/03/2018"},
         {FieldKind::Date, QDateTime(QDate(2024, 1, 1), QTime(0, 0)), "01/01/2024"},
@@ -109,6 +126,15 @@ TEST(FieldConversion, StoredValueShowsAsText) {
     for (const Case &c : cases)
         EXPECT_EQ(toDisplay(field(c.kind), c.stored), QString::fromUtf8(c.shown))
             << "kind " << int(c.kind) << ", stored " << describe(c.stored).toStdString();
+
+    // A padded text shows without its padding; an amount field may carry its own mask.
+    EXPECT_EQ(toDisplay(field(FieldKind::Text, true), QStringLiteral("TRABELSI AMINE      ")),
+              QStringLiteral("TRABELSI AMINE"));
+    EXPECT_EQ(toDisplay(field(FieldKind::Text, true), QStringLiteral("  A B  ")), QStringLiteral("  A B"));
+    EditField rate = field(FieldKind::Amount);
+    rate.mask = QStringLiteral("# ##0.##");
+    EXPECT_EQ(toDisplay(rate, QVariant(2.5)), QStringLiteral("2.5"));
+    EXPECT_EQ(toDisplay(rate, QVariant(365.0)), QStringLiteral("365"));
 }
 
 // What is shown, typed back unchanged, stores the same value: leaving a field untouched changes nothing.
@@ -118,7 +144,7 @@ TEST(FieldConversion, ShownTextTypedBackStoresTheSameValue) {
         QVariant stored;
     } cases[] = {
         {FieldKind::Integer, QVariant(qlonglong(-15))}, {FieldKind::Amount, QVariant(333.333)},
-        {FieldKind::Amount, QVariant(4.999995)},        {FieldKind::Date, QDate(2000, 2, 29)},
+        {FieldKind::Amount, QVariant(1234567.891)},     {FieldKind::Date, QDate(2000, 2, 29)},
         {FieldKind::Choice, QStringLiteral("2")},       {FieldKind::NumberChoice, QStringLiteral("12")},
         {FieldKind::Check, QStringLiteral("O")},
     };
@@ -130,4 +156,33 @@ TEST(FieldConversion, ShownTextTypedBackStoresTheSameValue) {
         else
             EXPECT_EQ(input.value.toString(), c.stored.toString()) << int(c.kind);
     }
+}
+
+// The data layer's refusals said with the captions the user sees.
+TEST(FieldConversion, DataLayerMessagesNameTheFieldsCaptions) {
+    const QList<EditField> fields = {EditField("Code", "CODE"), EditField("Raison Sociale:", "RAISONSOCIALE"),
+                                     EditField("Exercice", "EXERCICE"), EditField("N° d'Ordre", "NUMEROORDRE")};
+    const struct {
+        const char *message;
+        const char *said;
+    } cases[] = {
+        {"Le champ 'RAISONSOCIALE' doit avoir une valeur.", "Le champ 'Raison Sociale:' doit avoir une valeur."},
+        {"Le champ 'ADRESSE' doit avoir une valeur.", "Le champ 'ADRESSE' doit avoir une valeur."}, // no field
+        {"violation of PRIMARY or UNIQUE KEY constraint \"PK_TIERS\" on table \"TIERS\"\n"
+         "Problematic key value is (\"CODE\" = 12)",
+         "La valeur '12' du champ 'Code' est déjà utilisée par un autre enregistrement."},
+        {"violation of PRIMARY or UNIQUE KEY constraint \"PK_ANNEXEII\" on table \"ANNEXEII\"\n"
+         "Problematic key value is (\"IDENTIFIANT\" = '1234567AM000', \"EXERCICE\" = '2018', "
+         "\"NUMEROORDRE\" = 1)",
+         "Un autre enregistrement a déjà les mêmes valeurs : 'IDENTIFIANT' = '1234567AM000', 'Exercice' = "
+         "'2018', 'N° d'Ordre' = '1'."},
+        {"violation of PRIMARY or UNIQUE KEY constraint \"PK_X\" on table \"X\"\n"
+         "Problematic key value is (\"CODE\" = 'L''ARBRE  ')",
+         "La valeur 'L'ARBRE' du champ 'Code' est déjà utilisée par un autre enregistrement."},
+        {"violation of PRIMARY or UNIQUE KEY constraint \"PK_X\" on table \"X\"",
+         "Cet enregistrement existe déjà : sa clé est déjà utilisée."},
+        {"Lock conflict on no wait transaction", "Lock conflict on no wait transaction"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(messageForFields(QString::fromUtf8(c.message), fields), QString::fromUtf8(c.said)) << c.message;
 }

@@ -272,7 +272,7 @@ TEST_F(ImportTest, MistakesFoundBeforeTheFirstRowImportNothing) {
 }
 
 TEST_F(ImportTest, EveryPresetMapsColumnsOfItsTable) {
-    ASSERT_EQ(importPresets().size(), 8u);
+    ASSERT_EQ(importPresets().size(), 9u);
     for (const ImportPreset &p : importPresets()) {
         SCOPED_TRACE(p.table);
         auto q = dm.newQuery(QStringLiteral("preset"));

@@ -9,6 +9,7 @@
 #include "ui/EditableGrid.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -194,7 +195,7 @@ TEST_F(JournalWindowsTest, EnteringAHeaderAndItsLinesByKeys) {
     EXPECT_DOUBLE_EQ(header("MONTANTRETENUE").toDouble(), 154.999995);
     auto *total = qobject_cast<QLineEdit *>(edit->editor(QStringLiteral("Montant Retenue")));
     ASSERT_NE(total, nullptr);
-    EXPECT_DOUBLE_EQ(total->text().toDouble(), 154.999995);
+    EXPECT_EQ(total->text(), QStringLiteral("155.000")); // shown to the millime, stored unrounded
 
     // Totals after deleted lines.
     press(Qt::Key_Escape); // the new third line disappears
@@ -378,7 +379,8 @@ TEST_F(JournalWindowsTest, ExportExcelWritesTheHeadersWithTheirNet) {
     journal->exporter().saveAfterExport = true;
     journal->exporter().saveFile = folder.filePath(QStringLiteral("saisie.xlsx"));
     const QStringList messages = answerMessageBoxes([&] { click(journal, "Export Excel"); }, QMessageBox::Ok);
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Export Excel terminé : classeur enregistré dans « %1 ».")
+                                        .arg(QDir::toNativeSeparators(journal->exporter().savePath()))});
     EXPECT_TRUE(journal->isEnabled());
     EXPECT_TRUE(journal->grid()->isVisible());
 

@@ -22,6 +22,7 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 
@@ -109,6 +110,9 @@ int main(int argc, char **argv) {
     registerPayrollWindows(WindowRegistry::global());
     registerTejWindows(WindowRegistry::global());
     TFrmmain frmmain(dm);
+    // Maximised; without a window manager to honour that (a bare X server), the whole screen all the same.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        frmmain.setGeometry(screen->availableGeometry());
     frmmain.showMaximized();
     // Set before the company list opens: a message it shows must not hold the report back.
     bool reported = false;

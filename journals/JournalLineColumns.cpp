@@ -76,6 +76,8 @@ QList<EditField> lineFields(const std::vector<JournalLineColumn> &columns, const
         fields.append(EditField(c.caption, c.column, c.kind, false,
                                 c.withholdingTypes ? typeNumbers : texts(c.choices)));
         fields.last().skipped = c.skipped;
+        if (qstrcmp(c.column, "TAUX") == 0)
+            fields.last().mask = QStringLiteral("# ##0.00"); // a rate, in percent
     }
     return fields;
 }

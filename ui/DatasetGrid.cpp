@@ -5,6 +5,7 @@
 #include "ui/Messages.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStyle>
 #include <QWheelEvent>
 
@@ -83,6 +84,16 @@ void DatasetGrid::fitColumns() {
     for (int c = 0; c < m_model->columnCount(); ++c)
         if (columnWidth(c) > widest)
             setColumnWidth(c, widest);
+}
+
+QSize DatasetGrid::sizeHint() const {
+    int width = verticalHeader()->sizeHint().width() + 2 * frameWidth() +
+                verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        width += columnWidth(c);
+    const int height = horizontalHeader()->sizeHint().height() + 12 * verticalHeader()->defaultSectionSize() +
+                       2 * frameWidth();
+    return {width, height};
 }
 
 void DatasetGrid::fetchByBlocks() {

@@ -14,6 +14,9 @@ public:
 
     Dataset &dataset() const { return m_model->dataset(); }
 
+    // Wide enough for every column as fitted, and a dozen rows high: the size a window opens at.
+    QSize sizeHint() const override;
+
     // Rows a browse grid reads on opening, the rest following as the user scrolls: a few screenfuls, so
     // that a search costs the same whatever the size of the table.
     static constexpr int kFetchBlock = 100;

@@ -90,12 +90,13 @@ QString DatasetTableModel::displayText(int row, int column) const {
         return {};
     switch (v.typeId()) {
     case QMetaType::Double: {
-        // The double precision columns of every table are amounts, but for the rates (TAUX...): shown as
-        // amounts unless the dataset says otherwise.
+        // The double precision columns of every table are amounts, but for the rates (TAUX...), and so are
+        // the calculated nets: shown as amounts unless the dataset says otherwise.
         QString mask = m_dataset.displayFormat(m_columns[column].field);
         const ColumnInfo *info = m_dataset.column(field);
-        if (mask.isEmpty() && info && info->sqlType == SQL_DOUBLE &&
-            !info->name.startsWith(QLatin1String("TAUX"), Qt::CaseInsensitive))
+        const bool amount = (!info || info->sqlType == SQL_DOUBLE) &&
+                            !m_columns[column].field.startsWith(QLatin1String("TAUX"), Qt::CaseInsensitive);
+        if (mask.isEmpty() && amount)
             mask = QString::fromLatin1(kAmountMask);
         return formatNumber(v.toDouble(), mask);
     }

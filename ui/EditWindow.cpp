@@ -39,6 +39,8 @@ EditWindow::EditWindow(Dataset &dataset, const QString &caption, QList<EditField
     : QWidget(parent, Qt::Window), m_dataset(dataset), m_fields(std::move(fields)), m_policy(policy) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(caption);
+    // Wide enough that a name or an address of forty letters reads whole in its field.
+    setMinimumWidth(fontMetrics().averageCharWidth() * 80);
     m_layout = new QVBoxLayout(this);
     QFormLayout *form = nullptr;
     QString group;
@@ -379,6 +381,38 @@ void EditWindow::showEvent(QShowEvent *event) {
         loadFields();
         if (!m_editors.isEmpty())
             m_editors.first()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void EditWindow::arrangeInColumns(int columns) {
+    for (int i = 0; i < m_layout->count(); ++i) {
+        auto *form = qobject_cast<QFormLayout *>(m_layout->itemAt(i)->layout());
+        if (!form || form->rowCount() < 2 * columns)
+            continue;
+        const int perColumn = (form->rowCount() + columns - 1) / columns;
+        QList<QFormLayout *> forms{form};
+        for (int c = 1; c < columns; ++c) {
+            auto *next = new QFormLayout;
+            for (int k = 0; k < perColumn && form->rowCount() > perColumn; ++k) {
+                const QFormLayout::TakeRowResult row = form->takeRow(perColumn);
+                QWidget *label = row.labelItem ? row.labelItem->widget() : nullptr;
+                QWidget *field = row.fieldItem ? row.fieldItem->widget() : nullptr;
+                delete row.labelItem;
+                delete row.fieldItem;
+                if (label)
+                    next->addRow(label, field);
+                else
+                    next->addRow(field);
+            }
+            forms << next;
+        }
+        m_layout->removeItem(form);
+        form->setParent(nullptr);
+        auto *side = new QHBoxLayout;
+        for (QFormLayout *f : forms)
+            side->addLayout(f, 1);
+        m_layout->insertLayout(i, side);
+        return;
     }
 }
 

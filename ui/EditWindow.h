@@ -41,6 +41,10 @@ public:
 
     // A text above the fields that recalls what the window covers.
     void setHeading(const QString &text);
+    // The fields outside a group dealt into `columns` columns side by side, in their order down each
+    // column, so that a window with a grid below its fields fits a laptop's screen. Enter and Up keep the
+    // fields' order.
+    void arrangeInColumns(int columns);
     // Whether Enter and Up pass a field by, and whether it can be changed.
     void setFieldSkipped(const QString &column, bool skipped);
     void setFieldReadOnly(const QString &column, bool readOnly);

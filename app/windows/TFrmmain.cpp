@@ -205,9 +205,16 @@ QMdiSubWindow *TFrmmain::addChild(QWidget *window) {
     window->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow *child = m_mdi->addSubWindow(window);
     child->setAttribute(Qt::WA_DeleteOnClose);
+    // Opened at the size its content asks for, no wider than the frame.
+    QSize size = child->sizeHint();
+    size.setWidth(qMin(size.width(), m_mdi->viewport()->width()));
+    child->resize(size);
     // A window that closes itself (its "Fermer" button) takes its frame with it.
     connect(window, &QObject::destroyed, child, &QMdiSubWindow::close);
     child->show();
+    // The frame's cascade may push a large window out of sight: then it starts at the top left.
+    if (!m_mdi->viewport()->rect().contains(child->geometry()))
+        child->move(0, 0);
     m_mdi->setActiveSubWindow(child);
     return child;
 }

@@ -58,6 +58,9 @@ QList<EditField> clientFields() {
         {"Code Déclarant", "CODESOCIETE"},
         {"Exercice", "EXERCICE"},
     };
+    for (EditField &f : fields)
+        if (f.column == QLatin1String("TAUX"))
+            f.mask = QStringLiteral("# ##0.00"); // a rate, in percent
     for (int i = fields.size() - 2; i < fields.size(); ++i) {
         fields[i].group = QStringLiteral("Identité Déclarant");
         fields[i].skipped = true;
@@ -134,6 +137,7 @@ Tfrmsaisieclientmaj::Tfrmsaisieclientmaj(TDatadeclaration &dm, QWidget *parent)
       m_dm(dm) {
     setFieldReadOnly(QStringLiteral("CODESOCIETE"), true);
     setFieldReadOnly(QStringLiteral("EXERCICE"), true);
+    arrangeInColumns(2);
     setFieldLeftHandler([this](const QString &column) { fieldLeft(column); });
 }
 

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -90,6 +91,7 @@ TFrmsaisiemaj::TFrmsaisiemaj(TDatadeclaration &dm, QWidget *parent)
       m_dm(dm) {
     for (const char *column : {"MONTANTBRUT", "MONTANTRETENUE", "CODESOCIETE", "EXERCICE"})
         setFieldReadOnly(QLatin1String(column), true);
+    arrangeInColumns(2);
     setFieldLeftHandler([this](const QString &column) {
         if (column == QLatin1String("CODE"))
             chooseBeneficiary();
@@ -142,6 +144,9 @@ void TFrmsaisiemaj::buildLines() {
 
     auto *layout = static_cast<QVBoxLayout *>(this->layout());
     const int buttonsAt = layout->count() - 1;
+    // Room for a header's usual lines without scrolling.
+    m_grid->setMinimumHeight(m_grid->horizontalHeader()->sizeHint().height() +
+                             6 * m_grid->verticalHeader()->defaultSectionSize() + 2 * m_grid->frameWidth());
     layout->insertWidget(buttonsAt, m_grid, 2);
     layout->insertWidget(buttonsAt + 1, m_tabs, 1);
 

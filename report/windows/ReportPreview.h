@@ -17,6 +17,8 @@ public:
     ~ReportPreview() override;
 
     const report::Report &report() const { return m_report; }
+    // A page read whole at a comfortable zoom: as much of the frame as it can have.
+    QSize sizeHint() const override { return {1000, 1400}; }
     QPrintPreviewWidget *pages() const { return m_preview; }
 
     void print();                        // "Imprimer": the print dialog, then the printer

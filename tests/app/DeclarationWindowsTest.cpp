@@ -150,7 +150,9 @@ protected:
     static void doubleClickRow(DatasetGrid *grid, int row) {
         const QModelIndex index = grid->model()->index(row, 1);
         grid->scrollTo(index);
-        const QPoint at = grid->visualRect(index).center();
+        // Near the cell's left edge: a column fitted to long labels may be wider than the grid shows.
+        const QRect cell = grid->visualRect(index);
+        const QPoint at(cell.left() + 4, cell.center().y());
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
     }

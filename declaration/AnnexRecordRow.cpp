@@ -2,13 +2,6 @@
 
 #include <cstring>
 
-bool allDigits(QByteArrayView v) {
-    for (char c : v)
-        if (c < '0' || c > '9')
-            return false;
-    return !v.isEmpty();
-}
-
 int AnnexRecordRow::columnIndex(const char *name) const {
     for (std::size_t i = 0; i < m_format.fields.size(); ++i) {
         const Field &f = m_format.fields[i];
@@ -25,18 +18,29 @@ QString AnnexRecordRow::columnName(int column) const {
 std::optional<double> AnnexRecordRow::amount(int column) const {
     if (column < 0)
         return std::nullopt;
-    const Field &f = m_format.fields[static_cast<std::size_t>(column)];
-    const QByteArrayView v = m_record.sliced(f.first - 1, f.width);
-    if (f.encoding != Encoding::Amount || !allDigits(v))
+    const std::size_t i = static_cast<std::size_t>(column);
+    Cached &cached = m_amounts[i];
+    if (cached.generation == m_generation)
+        return cached.value;
+    cached.generation = m_generation;
+    cached.value.reset();
+    const Field &f = m_format.fields[i];
+    if (f.encoding != Encoding::Amount)
         return std::nullopt;
-    return static_cast<double>(v.toLongLong()) / 1000.0; // millimes written, dinars read
+    const QByteArrayView v = m_record.sliced(f.first - 1, f.width);
+    qint64 millimes = 0;
+    if (!readDigits(v, &millimes))
+        return std::nullopt;
+    cached.value = static_cast<double>(millimes) / 1000.0; // millimes written, dinars read
+    return cached.value;
 }
 
 std::optional<QByteArray> AnnexRecordRow::text(int column) const {
     if (column < 0)
         return std::nullopt;
     const Field &f = m_format.fields[static_cast<std::size_t>(column)];
-    return m_record.sliced(f.first - 1, f.width).toByteArray();
+    const QByteArrayView v = m_record.sliced(f.first - 1, f.width);
+    return QByteArray::fromRawData(v.data(), v.size()); // read while the record is, never kept
 }
 
 int AnnexRecordRow::ordre() const {

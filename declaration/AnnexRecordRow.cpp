@@ -18,19 +18,23 @@ QString AnnexRecordRow::columnName(int column) const {
 std::optional<double> AnnexRecordRow::amount(int column) const {
     if (column < 0)
         return std::nullopt;
-    const std::size_t i = static_cast<std::size_t>(column);
-    Cached &cached = m_amounts[i];
-    if (cached.generation == m_generation)
-        return cached.value;
+    const Cached &cached = m_amounts[static_cast<std::size_t>(column)];
+    if (cached.generation != m_generation)
+        return readAmount(static_cast<std::size_t>(column));
+    return cached.known ? std::optional<double>(cached.value) : std::nullopt;
+}
+
+std::optional<double> AnnexRecordRow::readAmount(std::size_t column) const {
+    Cached &cached = m_amounts[column];
     cached.generation = m_generation;
-    cached.value.reset();
-    const Field &f = m_format.fields[i];
+    cached.known = false;
+    const Field &f = m_format.fields[column];
     if (f.encoding != Encoding::Amount)
         return std::nullopt;
-    const QByteArrayView v = m_record.sliced(f.first - 1, f.width);
     qint64 millimes = 0;
-    if (!readDigits(v, &millimes))
+    if (!readDigits(m_record.sliced(f.first - 1, f.width), &millimes))
         return std::nullopt;
+    cached.known = true;
     cached.value = static_cast<double>(millimes) / 1000.0; // millimes written, dinars read
     return cached.value;
 }

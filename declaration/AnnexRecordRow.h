@@ -10,8 +10,17 @@
 
 // Whether a zone of a record holds a whole number: digits only, at least one.
 inline bool allDigits(QByteArrayView zone) {
-    for (char c : zone)
-        if (c < '0' || c > '9')
+    constexpr quint64 kOnes = 0x0101010101010101ULL;
+    qsizetype i = 0;
+    for (; i + 8 <= zone.size(); i += 8) {
+        quint64 x;
+        std::memcpy(&x, zone.data() + i, 8);
+        // Every byte within '0'..'9': its high nibble 3, and still 3 once 6 is added.
+        if ((x & (0xF0 * kOnes)) != 0x30 * kOnes || ((x + 0x06 * kOnes) & (0xF0 * kOnes)) != 0x30 * kOnes)
+            return false;
+    }
+    for (; i < zone.size(); ++i)
+        if (zone[i] < '0' || zone[i] > '9')
             return false;
     return !zone.isEmpty();
 }
@@ -25,7 +34,6 @@ inline bool readDigits(QByteArrayView zone, qint64 *value) {
     for (; i + 8 <= zone.size(); i += 8) {
         quint64 x;
         std::memcpy(&x, zone.data() + i, 8);
-        // Every byte within '0'..'9': its high nibble 3, and still 3 once 6 is added.
         if ((x & (0xF0 * kOnes)) != 0x30 * kOnes || ((x + 0x06 * kOnes) & (0xF0 * kOnes)) != 0x30 * kOnes)
             return false;
         x -= 0x30 * kOnes; // the first digit in the lowest byte
@@ -68,8 +76,10 @@ private:
     // The amounts of the current record read so far: the lines of the recap read a column many times.
     struct Cached {
         unsigned generation = 0;
-        std::optional<double> value;
+        bool known = false;
+        double value = 0;
     };
+    std::optional<double> readAmount(std::size_t column) const;
     mutable std::vector<Cached> m_amounts = std::vector<Cached>(m_format.fields.size());
     unsigned m_generation = 1;
 };

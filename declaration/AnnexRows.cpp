@@ -87,7 +87,27 @@ AnnexStatementRows::AnnexStatementRows(TDatadeclaration &dm, int annex, const QS
     m_record.resize(static_cast<std::size_t>(m_statement.layout().recordSize()));
 }
 
+bool AnnexStatementRows::hasRows() {
+    if (m_count >= 0)
+        return m_count > 0;
+    if (!m_hasRows) {
+        if (!m_executed) {
+            m_statement.execute();
+            m_executed = true;
+        }
+        m_firstAhead = m_statement.fetch(m_record.data());
+        m_hasRows = m_firstAhead;
+    }
+    return *m_hasRows;
+}
+
 bool AnnexStatementRows::next() {
+    if (m_firstAhead) {
+        m_firstAhead = false;
+        return true;
+    }
+    if (m_hasRows == false)
+        return false;
     if (!m_executed) {
         if (m_count == 0)
             return false;

@@ -6,6 +6,7 @@
 #include "declaration/RecordFormats.h"
 
 #include <QRegularExpression>
+#include <cstring>
 
 namespace {
 
@@ -119,6 +120,18 @@ bool AnnexStatementRows::next() {
 
 QVariant AnnexStatementRows::value(int column) const {
     return m_statement.layout().read(m_record.data(), column);
+}
+
+std::optional<double> AnnexStatementRows::doubleValue(int column) const {
+    const RecordLayout &layout = m_statement.layout();
+    const ColumnInfo &info = layout.column(column);
+    if (info.sqlType != SQL_DOUBLE)
+        return std::nullopt;
+    if (layout.isNull(m_record.data(), column))
+        return 0.0;
+    double value = 0;
+    std::memcpy(&value, m_record.data() + info.offset, sizeof value);
+    return value;
 }
 
 QVariant AnnexStatementRows::bytes(int column) const {

@@ -26,6 +26,9 @@ public:
     // Of the current row: the value, and the stored bytes of a text column (null when the column is null).
     virtual QVariant value(int column) const = 0;
     virtual QVariant bytes(int column) const = 0;
+    // Of the current row, a DOUBLE PRECISION column read without a variant (0 when null, as the variant
+    // reads it); nullopt when these rows cannot read the column so, and the variant is to be read.
+    virtual std::optional<double> doubleValue(int) const { return std::nullopt; }
 };
 
 // The rows of an open dataset, from the first.
@@ -60,6 +63,7 @@ public:
     const ColumnInfo &column(int index) const override { return m_statement.layout().column(index); }
     QVariant value(int column) const override;
     QVariant bytes(int column) const override;
+    std::optional<double> doubleValue(int column) const override;
 
 private:
     FbStatement m_statement;

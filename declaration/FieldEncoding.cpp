@@ -39,6 +39,18 @@ bool isBlank(char c) {
     return static_cast<unsigned char>(c) <= ' ';
 }
 
+Fault scaledToWhole(double v, double scale, qint64 *whole) {
+    if (!std::isfinite(v))
+        return Fault::NotANumber;
+    const double r = roundHalfAwayFrom18Digits(v * scale);
+    if (r < 0)
+        return Fault::Negative;
+    if (r >= 9.0e18)
+        return Fault::TooManyDigits;
+    *whole = static_cast<qint64>(r);
+    return Fault::None;
+}
+
 Fault scaledToWhole(const QVariant &value, double scale, qint64 *whole) {
     const int type = value.typeId();
     if (type == QMetaType::UnknownType || value.isNull()) {
@@ -50,15 +62,9 @@ Fault scaledToWhole(const QVariant &value, double scale, qint64 *whole) {
     const double v = type == QMetaType::Double    ? *static_cast<const double *>(value.constData())
                      : type == QMetaType::QString ? value.toString().trimmed().toDouble(&ok)
                                                   : value.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    if (!ok)
         return Fault::NotANumber;
-    const double r = roundHalfAwayFrom18Digits(v * scale);
-    if (r < 0)
-        return Fault::Negative;
-    if (r >= 9.0e18)
-        return Fault::TooManyDigits;
-    *whole = static_cast<qint64>(r);
-    return Fault::None;
+    return scaledToWhole(v, scale, whole);
 }
 
 } // namespace
@@ -86,6 +92,10 @@ Fault writeDigits(qint64 value, int width, char *out) {
 }
 
 Fault toMillimes(const QVariant &dinars, qint64 *millimes) {
+    return scaledToWhole(dinars, 1000.0, millimes);
+}
+
+Fault toMillimes(double dinars, qint64 *millimes) {
     return scaledToWhole(dinars, 1000.0, millimes);
 }
 

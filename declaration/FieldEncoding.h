@@ -42,6 +42,7 @@ QByteArray encodedField(Encoding encoding, const QVariant &value, int width, Fau
 // Millimes of an amount in dinars (null counts as 0) under the rounding rule; Fault when negative or not
 // finite. `millimes` is set on success.
 Fault toMillimes(const QVariant &dinars, qint64 *millimes);
+Fault toMillimes(double dinars, qint64 *millimes);
 // A whole number zero-filled to `width`; TooManyDigits when it needs more, Negative below 0.
 Fault writeDigits(qint64 value, int width, char *out);
 

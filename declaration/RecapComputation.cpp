@@ -36,6 +36,8 @@ public:
     QString columnName(int column) const override { return m_rows.column(column).name; }
     // Doubles are read without the variant's conversions.
     std::optional<double> amount(int column) const override {
+        if (const std::optional<double> d = m_rows.doubleValue(column))
+            return d;
         const QVariant v = m_rows.value(column);
         return v.typeId() == QMetaType::Double ? *static_cast<const double *>(v.constData()) : v.toDouble();
     }

@@ -15,28 +15,28 @@ QString AnnexRecordRow::columnName(int column) const {
     return column < 0 ? QString() : QLatin1String(m_format.fields[static_cast<std::size_t>(column)].name);
 }
 
-std::optional<double> AnnexRecordRow::amount(int column) const {
+bool AnnexRecordRow::readAmount(int column, double *value) const {
     if (column < 0)
-        return std::nullopt;
+        return false;
     const Cached &cached = m_amounts[static_cast<std::size_t>(column)];
     if (cached.generation != m_generation)
-        return readAmount(static_cast<std::size_t>(column));
-    return cached.known ? std::optional<double>(cached.value) : std::nullopt;
+        return parseAmount(static_cast<std::size_t>(column), value);
+    *value = cached.value;
+    return cached.known;
 }
 
-std::optional<double> AnnexRecordRow::readAmount(std::size_t column) const {
+bool AnnexRecordRow::parseAmount(std::size_t column, double *value) const {
     Cached &cached = m_amounts[column];
     cached.generation = m_generation;
     cached.known = false;
     const Field &f = m_format.fields[column];
-    if (f.encoding != Encoding::Amount)
-        return std::nullopt;
     qint64 millimes = 0;
-    if (!readDigits(m_record.sliced(f.first - 1, f.width), &millimes))
-        return std::nullopt;
+    if (f.encoding != Encoding::Amount || !readDigits(m_record.sliced(f.first - 1, f.width), &millimes))
+        return false;
     cached.known = true;
     cached.value = static_cast<double>(millimes) / 1000.0; // millimes written, dinars read
-    return cached.value;
+    *value = cached.value;
+    return true;
 }
 
 std::optional<QByteArray> AnnexRecordRow::text(int column) const {

@@ -66,7 +66,7 @@ public:
 
     int columnIndex(const char *name) const override;
     QString columnName(int column) const override;
-    std::optional<double> amount(int column) const override;
+    bool readAmount(int column, double *value) const override;
     std::optional<QByteArray> text(int column) const override;
     int ordre() const override;
 
@@ -79,7 +79,7 @@ private:
         bool known = false;
         double value = 0;
     };
-    std::optional<double> readAmount(std::size_t column) const;
+    bool parseAmount(std::size_t column, double *value) const;
     mutable std::vector<Cached> m_amounts = std::vector<Cached>(m_format.fields.size());
     unsigned m_generation = 1;
 };

@@ -134,6 +134,19 @@ std::optional<double> AnnexStatementRows::doubleValue(int column) const {
     return value;
 }
 
+std::optional<QByteArrayView> AnnexStatementRows::textView(int column) const {
+    const RecordLayout &layout = m_statement.layout();
+    const ColumnInfo &info = layout.column(column);
+    if (!info.isText() || layout.isNull(m_record.data(), column))
+        return std::nullopt;
+    const char *p = m_record.data() + info.offset;
+    if (info.isFixedText())
+        return QByteArrayView(p, info.sqlLen);
+    short length = 0;
+    std::memcpy(&length, p, sizeof length);
+    return QByteArrayView(p + 2, length);
+}
+
 QVariant AnnexStatementRows::bytes(int column) const {
     const RecordLayout &layout = m_statement.layout();
     if (layout.isNull(m_record.data(), column))

@@ -2,6 +2,7 @@
 
 #include "data/FbStatement.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -29,6 +30,9 @@ public:
     // Of the current row, a DOUBLE PRECISION column read without a variant (0 when null, as the variant
     // reads it); nullopt when these rows cannot read the column so, and the variant is to be read.
     virtual std::optional<double> doubleValue(int) const { return std::nullopt; }
+    // Of the current row, the stored bytes of a text column that is not null, valid until next(); nullopt
+    // when these rows cannot read the column so, and bytes() is to be read.
+    virtual std::optional<QByteArrayView> textView(int) const { return std::nullopt; }
 };
 
 // The rows of an open dataset, from the first.
@@ -64,6 +68,7 @@ public:
     QVariant value(int column) const override;
     QVariant bytes(int column) const override;
     std::optional<double> doubleValue(int column) const override;
+    std::optional<QByteArrayView> textView(int column) const override;
 
 private:
     FbStatement m_statement;

@@ -132,27 +132,20 @@ Fault encodeField(Encoding encoding, const QVariant &value, int width, char *out
         return Fault::None;
     }
     case Encoding::StoredText:
+        if (value.typeId() == QMetaType::QByteArray)
+            return encodeTextBytes(encoding, value.toByteArray(), width, out);
         if (checkText(value) != Fault::None)
             return Fault::ControlCharacter;
-        if (value.typeId() == QMetaType::QByteArray) {
-            const QByteArray text = value.toByteArray();
-            copyPadded(text.constData(), text.size(), width, out);
-        } else {
+        {
             copyText(value.toString(), width, out);
         }
         return Fault::None;
     case Encoding::TrimmedText: {
+        if (value.typeId() == QMetaType::QByteArray)
+            return encodeTextBytes(encoding, value.toByteArray(), width, out);
         if (checkText(value) != Fault::None)
             return Fault::ControlCharacter;
-        if (value.typeId() == QMetaType::QByteArray) {
-            const QByteArray text = value.toByteArray();
-            qsizetype begin = 0, end = text.size();
-            while (begin < end && isBlank(text.at(begin)))
-                ++begin;
-            while (end > begin && isBlank(text.at(end - 1)))
-                --end;
-            copyPadded(text.constData() + begin, end - begin, width, out);
-        } else {
+        {
             const QString text = value.toString();
             qsizetype begin = 0, end = text.size();
             while (begin < end && text.at(begin).unicode() <= ' ')
@@ -168,6 +161,22 @@ Fault encodeField(Encoding encoding, const QVariant &value, int width, char *out
     if (fault != Fault::None)
         return fault;
     return writeDigits(whole, width, out);
+}
+
+Fault encodeTextBytes(Encoding encoding, QByteArrayView text, int width, char *out) {
+    if (controlchars::indexIn(text) >= 0)
+        return Fault::ControlCharacter;
+    if (!out)
+        return Fault::None;
+    qsizetype begin = 0, end = text.size();
+    if (encoding == Encoding::TrimmedText) {
+        while (begin < end && isBlank(text.at(begin)))
+            ++begin;
+        while (end > begin && isBlank(text.at(end - 1)))
+            --end;
+    }
+    copyPadded(text.data() + begin, end - begin, width, out);
+    return Fault::None;
 }
 
 QByteArray encodedField(Encoding encoding, const QVariant &value, int width, Fault *fault) {

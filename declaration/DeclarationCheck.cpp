@@ -2,6 +2,7 @@
 
 #include "data/ControlCharacters.h"
 #include "data/Win1252.h"
+#include "declaration/ControlBytes.h"
 #include "declaration/AnnexRecordRow.h"
 #include "declaration/DeclarationError.h"
 #include "declaration/RecapLines.h"
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -77,31 +77,7 @@ QByteArrayView at(QByteArrayView record, const Field &f) {
 // A control character inside a record (a line break or a tab copied into a name) shifts every field after
 // it; empty when the record holds none.
 QString controlCharacterProblem(QByteArrayView record) {
-    // The bytes the stored texts forbid, as a table: every byte of every record goes through it.
-    static const auto control = [] {
-        std::array<bool, 256> table{};
-        for (int b = 0; b < 256; ++b)
-            table[static_cast<std::size_t>(b)] = controlchars::isControlByte(static_cast<char>(b));
-        return table;
-    }();
-    constexpr quint64 kOnes = 0x0101010101010101ULL, kHigh = 0x80 * kOnes;
-    qsizetype position = -1;
-    for (qsizetype i = 0; i < record.size() && position < 0; i += 8) {
-        const qsizetype n = std::min<qsizetype>(8, record.size() - i);
-        if (n == 8) {
-            // Eight plain ASCII bytes, none below 0x20 nor 0x7F, need no look at the table.
-            quint64 x;
-            std::memcpy(&x, record.data() + i, 8);
-            const quint64 del = x ^ (0x7F * kOnes);
-            if ((x & kHigh) == 0 && ((x - 0x20 * kOnes) & kHigh) == 0 && ((del - kOnes) & ~del & kHigh) == 0)
-                continue;
-        }
-        for (qsizetype j = i; j < i + n; ++j)
-            if (control[static_cast<unsigned char>(record[j])]) {
-                position = j;
-                break;
-            }
-    }
+    const qsizetype position = firstControlByte(record);
     if (position < 0)
         return {};
     return QStringLiteral("caractère de contrôle (%1) en position %2.")

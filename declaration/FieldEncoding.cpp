@@ -2,6 +2,7 @@
 
 #include "data/ControlCharacters.h"
 #include "data/Win1252.h"
+#include "declaration/ControlBytes.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -164,7 +165,7 @@ Fault encodeField(Encoding encoding, const QVariant &value, int width, char *out
 }
 
 Fault encodeTextBytes(Encoding encoding, QByteArrayView text, int width, char *out) {
-    if (controlchars::indexIn(text) >= 0)
+    if (firstControlByte(text) >= 0)
         return Fault::ControlCharacter;
     if (!out)
         return Fault::None;

@@ -2,13 +2,6 @@
 
 #include <cstring>
 
-bool allDigits(QByteArrayView v) {
-    for (char c : v)
-        if (c < '0' || c > '9')
-            return false;
-    return !v.isEmpty();
-}
-
 int AnnexRecordRow::columnIndex(const char *name) const {
     for (std::size_t i = 0; i < m_format.fields.size(); ++i) {
         const Field &f = m_format.fields[i];
@@ -22,21 +15,36 @@ QString AnnexRecordRow::columnName(int column) const {
     return column < 0 ? QString() : QLatin1String(m_format.fields[static_cast<std::size_t>(column)].name);
 }
 
-std::optional<double> AnnexRecordRow::amount(int column) const {
+bool AnnexRecordRow::readAmount(int column, double *value) const {
     if (column < 0)
-        return std::nullopt;
-    const Field &f = m_format.fields[static_cast<std::size_t>(column)];
-    const QByteArrayView v = m_record.sliced(f.first - 1, f.width);
-    if (f.encoding != Encoding::Amount || !allDigits(v))
-        return std::nullopt;
-    return static_cast<double>(v.toLongLong()) / 1000.0; // millimes written, dinars read
+        return false;
+    const Cached &cached = m_amounts[static_cast<std::size_t>(column)];
+    if (cached.generation != m_generation)
+        return parseAmount(static_cast<std::size_t>(column), value);
+    *value = cached.value;
+    return cached.known;
+}
+
+bool AnnexRecordRow::parseAmount(std::size_t column, double *value) const {
+    Cached &cached = m_amounts[column];
+    cached.generation = m_generation;
+    cached.known = false;
+    const Field &f = m_format.fields[column];
+    qint64 millimes = 0;
+    if (f.encoding != Encoding::Amount || !readDigits(m_record.sliced(f.first - 1, f.width), &millimes))
+        return false;
+    cached.known = true;
+    cached.value = static_cast<double>(millimes) / 1000.0; // millimes written, dinars read
+    *value = cached.value;
+    return true;
 }
 
 std::optional<QByteArray> AnnexRecordRow::text(int column) const {
     if (column < 0)
         return std::nullopt;
     const Field &f = m_format.fields[static_cast<std::size_t>(column)];
-    return m_record.sliced(f.first - 1, f.width).toByteArray();
+    const QByteArrayView v = m_record.sliced(f.first - 1, f.width);
+    return QByteArray::fromRawData(v.data(), v.size()); // read while the record is, never kept
 }
 
 int AnnexRecordRow::ordre() const {

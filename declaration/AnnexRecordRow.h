@@ -4,9 +4,53 @@
 #include "declaration/RecordFormats.h"
 
 #include <QByteArrayView>
+#include <cstring>
+#include <optional>
+#include <vector>
 
 // Whether a zone of a record holds a whole number: digits only, at least one.
-bool allDigits(QByteArrayView zone);
+inline bool allDigits(QByteArrayView zone) {
+    constexpr quint64 kOnes = 0x0101010101010101ULL;
+    qsizetype i = 0;
+    for (; i + 8 <= zone.size(); i += 8) {
+        quint64 x;
+        std::memcpy(&x, zone.data() + i, 8);
+        // Every byte within '0'..'9': its high nibble 3, and still 3 once 6 is added.
+        if ((x & (0xF0 * kOnes)) != 0x30 * kOnes || ((x + 0x06 * kOnes) & (0xF0 * kOnes)) != 0x30 * kOnes)
+            return false;
+    }
+    for (; i < zone.size(); ++i)
+        if (zone[i] < '0' || zone[i] > '9')
+            return false;
+    return !zone.isEmpty();
+}
+
+// The whole number a zone holds, false when it is not digits only (at least one); eight digits at a time,
+// as every amount of every record of a declaration goes through it.
+inline bool readDigits(QByteArrayView zone, qint64 *value) {
+    constexpr quint64 kOnes = 0x0101010101010101ULL;
+    qint64 n = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= zone.size(); i += 8) {
+        quint64 x;
+        std::memcpy(&x, zone.data() + i, 8);
+        if ((x & (0xF0 * kOnes)) != 0x30 * kOnes || ((x + 0x06 * kOnes) & (0xF0 * kOnes)) != 0x30 * kOnes)
+            return false;
+        x -= 0x30 * kOnes; // the first digit in the lowest byte
+        x = (x * 10 + (x >> 8)) & 0x00FF00FF00FF00FFULL;
+        x = (x * 100 + (x >> 16)) & 0x0000FFFF0000FFFFULL;
+        x = (x * 10000 + (x >> 32)) & 0xFFFFFFFFULL;
+        n = n * 100000000 + static_cast<qint64>(x);
+    }
+    for (; i < zone.size(); ++i) {
+        const char c = zone[i];
+        if (c < '0' || c > '9')
+            return false;
+        n = n * 10 + (c - '0');
+    }
+    *value = n;
+    return !zone.isEmpty();
+}
 
 // An L record of an annex file read back as an annex row, for the recap sums: its fields found by the
 // annex's layout. Columns the layout has no place for are not carried; an amount that is not all digits is
@@ -15,15 +59,27 @@ class AnnexRecordRow : public recap::AnnexRow {
 public:
     explicit AnnexRecordRow(const RecordFormat &line) : m_format(line) {}
     // A record of the layout's width; it must outlive the reading of the row.
-    void setRecord(QByteArrayView record) { m_record = record; }
+    void setRecord(QByteArrayView record) {
+        m_record = record;
+        ++m_generation;
+    }
 
     int columnIndex(const char *name) const override;
     QString columnName(int column) const override;
-    std::optional<double> amount(int column) const override;
+    bool readAmount(int column, double *value) const override;
     std::optional<QByteArray> text(int column) const override;
     int ordre() const override;
 
 private:
     const RecordFormat &m_format;
     QByteArrayView m_record;
+    // The amounts of the current record read so far: the lines of the recap read a column many times.
+    struct Cached {
+        unsigned generation = 0;
+        bool known = false;
+        double value = 0;
+    };
+    bool parseAmount(std::size_t column, double *value) const;
+    mutable std::vector<Cached> m_amounts = std::vector<Cached>(m_format.fields.size());
+    unsigned m_generation = 1;
 };

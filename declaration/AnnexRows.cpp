@@ -6,6 +6,7 @@
 #include "declaration/RecordFormats.h"
 
 #include <QRegularExpression>
+#include <cstring>
 
 namespace {
 
@@ -87,7 +88,27 @@ AnnexStatementRows::AnnexStatementRows(TDatadeclaration &dm, int annex, const QS
     m_record.resize(static_cast<std::size_t>(m_statement.layout().recordSize()));
 }
 
+bool AnnexStatementRows::hasRows() {
+    if (m_count >= 0)
+        return m_count > 0;
+    if (!m_hasRows) {
+        if (!m_executed) {
+            m_statement.execute();
+            m_executed = true;
+        }
+        m_firstAhead = m_statement.fetch(m_record.data());
+        m_hasRows = m_firstAhead;
+    }
+    return *m_hasRows;
+}
+
 bool AnnexStatementRows::next() {
+    if (m_firstAhead) {
+        m_firstAhead = false;
+        return true;
+    }
+    if (m_hasRows == false)
+        return false;
     if (!m_executed) {
         if (m_count == 0)
             return false;
@@ -99,6 +120,31 @@ bool AnnexStatementRows::next() {
 
 QVariant AnnexStatementRows::value(int column) const {
     return m_statement.layout().read(m_record.data(), column);
+}
+
+std::optional<double> AnnexStatementRows::doubleValue(int column) const {
+    const RecordLayout &layout = m_statement.layout();
+    const ColumnInfo &info = layout.column(column);
+    if (info.sqlType != SQL_DOUBLE)
+        return std::nullopt;
+    if (layout.isNull(m_record.data(), column))
+        return 0.0;
+    double value = 0;
+    std::memcpy(&value, m_record.data() + info.offset, sizeof value);
+    return value;
+}
+
+std::optional<QByteArrayView> AnnexStatementRows::textView(int column) const {
+    const RecordLayout &layout = m_statement.layout();
+    const ColumnInfo &info = layout.column(column);
+    if (!info.isText() || layout.isNull(m_record.data(), column))
+        return std::nullopt;
+    const char *p = m_record.data() + info.offset;
+    if (info.isFixedText())
+        return QByteArrayView(p, info.sqlLen);
+    short length = 0;
+    std::memcpy(&length, p, sizeof length);
+    return QByteArrayView(p + 2, length);
 }
 
 QVariant AnnexStatementRows::bytes(int column) const {

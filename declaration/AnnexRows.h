@@ -2,8 +2,10 @@
 
 #include "data/FbStatement.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <vector>
 
 class Dataset;
@@ -16,6 +18,8 @@ class AnnexRows {
 public:
     virtual ~AnnexRows() = default;
     virtual qint64 count() const = 0; // -1 when not known before reading
+    // Whether there is a row to read; asked before the first next(), the answer holds for the whole run.
+    virtual bool hasRows() = 0;
     // Moves to the next row, the first on the first call; false past the last.
     virtual bool next() = 0;
     virtual int columnIndex(const QString &name) const = 0; // case-insensitive, -1 when absent
@@ -23,6 +27,12 @@ public:
     // Of the current row: the value, and the stored bytes of a text column (null when the column is null).
     virtual QVariant value(int column) const = 0;
     virtual QVariant bytes(int column) const = 0;
+    // Of the current row, a DOUBLE PRECISION column read without a variant (0 when null, as the variant
+    // reads it); nullopt when these rows cannot read the column so, and the variant is to be read.
+    virtual std::optional<double> doubleValue(int) const { return std::nullopt; }
+    // Of the current row, the stored bytes of a text column that is not null, valid until next(); nullopt
+    // when these rows cannot read the column so, and bytes() is to be read.
+    virtual std::optional<QByteArrayView> textView(int) const { return std::nullopt; }
 };
 
 // The rows of an open dataset, from the first.
@@ -30,6 +40,7 @@ class DatasetRows : public AnnexRows {
 public:
     explicit DatasetRows(const Dataset &rows) : m_rows(rows) {}
     qint64 count() const override;
+    bool hasRows() override { return count() > 0; }
     bool next() override;
     int columnIndex(const QString &name) const override;
     const ColumnInfo &column(int index) const override;
@@ -44,23 +55,28 @@ private:
 // The rows of an annex for a declarant code and fiscal year, in the order of its file, read once through a
 // forward-only statement of the annex query of the data module (its conditions and order) that selects
 // only `columns`. With `countFirst` the count is taken first, by the same conditions (one more reading of
-// the rows on the server); without, count() is -1 (not known).
+// the rows on the server); without, count() is -1 (not known) and hasRows() reads the first row ahead.
 class AnnexStatementRows : public AnnexRows {
 public:
     AnnexStatementRows(TDatadeclaration &dm, int annex, const QString &code, const QString &exercice,
                        const QStringList &columns, bool countFirst = true);
     qint64 count() const override { return m_count; }
+    bool hasRows() override;
     bool next() override;
     int columnIndex(const QString &name) const override { return m_statement.layout().indexOf(name); }
     const ColumnInfo &column(int index) const override { return m_statement.layout().column(index); }
     QVariant value(int column) const override;
     QVariant bytes(int column) const override;
+    std::optional<double> doubleValue(int column) const override;
+    std::optional<QByteArrayView> textView(int column) const override;
 
 private:
     FbStatement m_statement;
     std::vector<char> m_record;
     qint64 m_count = 0;
     bool m_executed = false;
+    std::optional<bool> m_hasRows;
+    bool m_firstAhead = false; // the first row is in m_record, read by hasRows()
 };
 
 // The number of rows of an annex for a declarant code and fiscal year (a count, no row read).

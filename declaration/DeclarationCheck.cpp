@@ -2,6 +2,7 @@
 
 #include "data/ControlCharacters.h"
 #include "data/Win1252.h"
+#include "declaration/ControlBytes.h"
 #include "declaration/AnnexRecordRow.h"
 #include "declaration/DeclarationError.h"
 #include "declaration/RecapLines.h"
@@ -59,6 +60,16 @@ QString dinarsOf(qint64 millimes) {
 // No honest file needs more messages than this; past it, the file's reading stops.
 constexpr int kMaxProblemsPerFile = 100;
 
+// Whether a zone holds the constant `text` of a layout, '#' standing for the annex number.
+bool isConstant(QByteArrayView v, const char *text, int annex) {
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        const char expected = text[i] == '#' ? static_cast<char>('0' + annex) : text[i];
+        if (text[i] == '\0' || v[i] != expected)
+            return false;
+    }
+    return text[v.size()] == '\0';
+}
+
 QByteArrayView at(QByteArrayView record, const Field &f) {
     return record.sliced(f.first - 1, f.width);
 }
@@ -66,7 +77,7 @@ QByteArrayView at(QByteArrayView record, const Field &f) {
 // A control character inside a record (a line break or a tab copied into a name) shifts every field after
 // it; empty when the record holds none.
 QString controlCharacterProblem(QByteArrayView record) {
-    const qsizetype position = controlchars::indexIn(record);
+    const qsizetype position = firstControlByte(record);
     if (position < 0)
         return {};
     return QStringLiteral("caractère de contrôle (%1) en position %2.")
@@ -113,7 +124,7 @@ public:
     QStringList run();
 
 private:
-    using RecordHandler = std::function<void(int index, const QByteArray &record, bool last)>;
+    using RecordHandler = std::function<void(int index, QByteArrayView record, bool last)>;
     // Hands the records of a file to `handler` one at a time, reporting their framing; false when the file
     // could not be read to its end.
     bool forEachRecord(const QString &name, int maxWidth, const RecordHandler &handler);
@@ -126,7 +137,7 @@ private:
     // Also adds the annex's L records to the recap sums; false when some could not be counted.
     bool checkAnnex(const QString &file, int annex, const QString &year, const Declarant &declarant,
                     recap::Sums *recapSums);
-    void addToRecap(const QString &file, int index, const QByteArray &record, AnnexRecordRow *row,
+    void addToRecap(const QString &file, int index, QByteArrayView record, AnnexRecordRow *row,
                     recap::Sums *sums, bool *counted);
     // The DECEMP_ presence flags against the annex files present; false when they disagree.
     bool checkPresence(const QString &declaration, const QString &year, const QByteArray &flags,
@@ -183,24 +194,27 @@ bool FolderCheck::forEachRecord(const QString &name, int maxWidth, const RecordH
         return false;
     }
     RecordStream stream(path, maxWidth);
-    QByteArray current, next;
-    RecordStream::Ending currentEnding = RecordStream::Ending::None, nextEnding = currentEnding;
-    RecordStream::State state = stream.next(&current, &currentEnding);
+    QByteArrayView record;
+    RecordStream::Ending ending = RecordStream::Ending::None;
+    RecordStream::State state = stream.next(&record, &ending);
     int index = 0;
-    // One record read ahead, to tell the last one.
-    while (state == RecordStream::State::Record && m_fileProblems < kMaxProblemsPerFile) {
+    while (state == RecordStream::State::Record) {
         ++index;
-        if (currentEnding == RecordStream::Ending::LfOnly)
+        if (ending == RecordStream::Ending::LfOnly)
             problem(name, index, nullptr, QStringLiteral("fin d'enregistrement LF sans CR."));
-        else if (currentEnding == RecordStream::Ending::None)
+        else if (ending == RecordStream::Ending::None)
             problem(name, index, nullptr,
                     QStringLiteral("le dernier enregistrement n'est pas terminé par CR LF."));
-        if (const QString control = controlCharacterProblem(current); !control.isEmpty())
+        if (const QString control = controlCharacterProblem(record); !control.isEmpty())
             problem(name, index, nullptr, control);
-        state = stream.next(&next, &nextEnding);
-        handler(index, current, state == RecordStream::State::End);
-        std::swap(current, next);
-        currentEnding = nextEnding;
+        const bool last = stream.atEnd();
+        handler(index, record, last);
+        if (m_fileProblems >= kMaxProblemsPerFile) {
+            // The reading stops; the file counts as read to its end when that record was its last.
+            state = last ? RecordStream::State::End : RecordStream::State::Record;
+            break;
+        }
+        state = stream.next(&record, &ending);
     }
     switch (state) {
     case RecordStream::State::Unreadable:
@@ -230,10 +244,11 @@ bool FolderCheck::checkFields(const QString &file, int index, QByteArrayView rec
         const QByteArrayView v = at(record, f);
         switch (f.source) {
         case Source::Constant: {
+            if (&f == &format.fields.front() || isConstant(v, f.name, annex))
+                break; // the record type is checked with the order
             QByteArray expected(f.name);
             expected.replace('#', QByteArray::number(annex));
-            if (v != expected && &f != &format.fields.front()) // the record type is checked with the order
-                problem(file, index, &f, QStringLiteral("%1 au lieu de %2.").arg(shown(v), shown(expected)));
+            problem(file, index, &f, QStringLiteral("%1 au lieu de %2.").arg(shown(v), shown(expected)));
             break;
         }
         case Source::Declarant:
@@ -348,7 +363,8 @@ Declaration FolderCheck::checkDeclaration(const QString &file, const QString &ye
         }
     };
     const bool whole =
-        forEachRecord(file, kDeclarationRecordWidth, [&](int index, const QByteArray &record, bool) {
+        forEachRecord(file, kDeclarationRecordWidth, [&](int index, QByteArrayView view, bool) {
+            const QByteArray record = view.toByteArray(); // 39 short records
             records = index;
             if (index == 1)
                 checkHeader(record);
@@ -378,27 +394,27 @@ bool FolderCheck::checkAnnex(const QString &file, int annex, const QString &year
     AnnexRecordRow row(format.line);
     recapSums->bind(annex, row);
     bool counted = true;
-    auto checkRecord = [&](int index, const QByteArray &record, bool last) {
+    const QByteArray headerType = "E" + n, lineType = "L" + n, totalsType = "T" + n;
+    auto checkRecord = [&](int index, QByteArrayView record, bool last) {
         if (index == 1 && declarant.code.isEmpty() && record.size() >= 18) {
-            declarant.code = record.mid(2, 12);
-            declarant.exercice = record.mid(14, 4);
+            declarant.code = record.sliced(2, 12).toByteArray();
+            declarant.exercice = record.sliced(14, 4).toByteArray();
             if (!declarant.exercice.endsWith(year.toLatin1()))
                 problem(file, 1, &format.header.fields[2],
                         QStringLiteral("exercice %1 : une année finissant par %2 est attendue.")
                             .arg(shown(declarant.exercice), year));
         }
-        const QByteArray type = record.left(2);
-        const char expectedKind = index == 1 ? 'E' : last ? 'T' : 'L';
-        const QByteArray expectedType = expectedKind + n;
+        const QByteArrayView type = record.first(std::min<qsizetype>(record.size(), 2));
+        const QByteArray &expectedType = index == 1 ? headerType : last ? totalsType : lineType;
         if (type != expectedType)
             problem(file, index, &format.line.fields.front(),
                     QStringLiteral("type d'enregistrement %1 au lieu de « %2 ».")
                         .arg(shown(type), QString::fromLatin1(expectedType)));
-        const RecordFormat *recordFormat = type == "E" + n   ? &format.header
-                                           : type == "L" + n ? &format.line
-                                           : type == "T" + n ? &format.totals
-                                                             : nullptr;
-        if (type == "L" + n)
+        const RecordFormat *recordFormat = type == headerType   ? &format.header
+                                           : type == lineType   ? &format.line
+                                           : type == totalsType ? &format.totals
+                                                                : nullptr;
+        if (recordFormat == &format.line)
             ++lineCount;
         if (!recordFormat) {
             if (record.size() != kAnnexRecordWidth)
@@ -409,14 +425,14 @@ bool FolderCheck::checkAnnex(const QString &file, int annex, const QString &year
         }
         const bool readable = checkFields(file, index, record, *recordFormat, annex, declarant);
         if (recordFormat == &format.header && readable && !header)
-            header = std::make_pair(index, record);
+            header = std::make_pair(index, record.toByteArray());
         else if (recordFormat == &format.totals && readable)
-            totals = std::make_pair(index, record);
+            totals = std::make_pair(index, record.toByteArray());
         else if (recordFormat == &format.line) {
             for (std::size_t s = 0; s < amounts.size(); ++s) {
-                const QByteArrayView v = readable ? at(record, *amounts[s]) : QByteArrayView();
-                if (readable && allDigits(v))
-                    sums[s] += v.toLongLong();
+                qint64 value = 0;
+                if (readable && readDigits(at(record, *amounts[s]), &value))
+                    sums[s] += value;
                 else
                     sumKnown[s] = false;
             }
@@ -458,7 +474,7 @@ bool FolderCheck::checkAnnex(const QString &file, int annex, const QString &year
     return counted;
 }
 
-void FolderCheck::addToRecap(const QString &file, int index, const QByteArray &record, AnnexRecordRow *row,
+void FolderCheck::addToRecap(const QString &file, int index, QByteArrayView record, AnnexRecordRow *row,
                              recap::Sums *sums, bool *counted) {
     row->setRecord(record);
     try {

@@ -146,6 +146,13 @@ public:
             flush();
     }
     void finish() { flush(); }
+    // Writes over the first record once the file is written (its E record, whose count is known last).
+    void rewriteFirst(const QByteArray &record) {
+        flush();
+        if (::pwrite(m_file.handle(), record.constData(), static_cast<std::size_t>(record.size()), 0) !=
+            record.size())
+            fail(systemReason());
+    }
     // Every file of a run carries the same modification time, and reaches the disk before any is renamed.
     void seal(const QDateTime &stamp) {
         m_file.setFileTime(stamp, QFileDevice::FileModificationTime);
@@ -294,25 +301,49 @@ void writeDeclaration(FileOutput &out, const Dataset &recap, const HeldValues &h
 
 // One annex file from its rows, read once: every row checked and encoded as it is written, its amounts
 // summed for the T record, and fed to the recap when one is computed on the way.
+// Rows whose number is not known beforehand are counted as they are written: the E record is written with
+// a count of 0 and written again over itself at the end, and the rows stop at the first that its count
+// field cannot hold.
 void writeAnnex(FileOutput &out, int annex, AnnexRows &rows, HeldValues held, RecapFeed *feed,
                 Faults &faults) {
     const AnnexFormat &format = annexFormat(annex);
-    held.rowCount = rows.count();
+    const bool counted = rows.count() >= 0;
+    held.rowCount = counted ? rows.count() : 0;
+    const RecordWriter header(format.header, annex, nullptr);
     const RecordWriter line(format.line, annex, &rows);
     std::vector<qint64> sums(line.sumSlots(), 0);
-    writeRecord(out, RecordWriter(format.header, annex, nullptr), held, sums); // checked before the rows
+    writeRecord(out, header, held, sums); // checked before the rows
     if (feed)
         feed->start(annex, rows);
+    qint64 countLimit = 1;
+    for (const Field &f : format.header.fields)
+        if (f.source == Source::RowCount)
+            for (int digit = 0; digit < f.width; ++digit)
+                countLimit *= 10;
     qint64 read = 0;
     while (rows.next()) {
         ++read;
+        if (!counted && read == countLimit) {
+            held.rowCount = read;
+            std::vector<qint64> none;
+            faults.add(recordFault(annex, "E", header.check(held, none)));
+            throw DeclarationError(faults.message());
+        }
         if (FieldFault f = writeRecord(out, line, held, sums))
             faults.add(rowFault(annex, rows, f));
         if (feed)
             feed->add();
         out.flushIfFull();
     }
-    if (read != held.rowCount)
+    if (!counted) {
+        held.rowCount = read;
+        QByteArray record(format.header.width + 2, ' ');
+        std::vector<qint64> none;
+        header.write(held, record.data(), none);
+        record[format.header.width] = '\r';
+        record[format.header.width + 1] = '\n';
+        out.rewriteFirst(record);
+    } else if (read != held.rowCount)
         faults.add(QStringLiteral("%1 : %2 lignes comptées, %3 lues ; les lignes ont changé pendant la "
                                   "génération, générez de nouveau les fichiers.")
                        .arg(annexName(annex))
@@ -381,10 +412,10 @@ WrittenFiles writeDeclarationInOnePass(DeclarationPass &pass, const QString &fol
                          &result.removedTemporaries, leftoverMessage);
 
     auto rowsOf = [&](int annex) { return pass.annexes[static_cast<std::size_t>(annex - 1)]; };
-    auto present = [&](int annex) { return rowsOf(annex) && rowsOf(annex)->count() > 0; };
     std::array<bool, 7> presence{};
     for (int annex = 1; annex <= 7; ++annex)
-        presence[static_cast<std::size_t>(annex - 1)] = present(annex);
+        presence[static_cast<std::size_t>(annex - 1)] = rowsOf(annex) && rowsOf(annex)->hasRows();
+    auto present = [&](int annex) { return presence[static_cast<std::size_t>(annex - 1)]; };
     HeldValues held = heldValues(pass.company, pass.declarationType, presence);
     held.company = &pass.company;
 
@@ -409,7 +440,7 @@ WrittenFiles writeDeclarationInOnePass(DeclarationPass &pass, const QString &fol
     for (int annex = 1; annex <= 7; ++annex) {
         if (!present(annex))
             continue;
-        held.rowCount = rowsOf(annex)->count();
+        held.rowCount = std::max<qint64>(rowsOf(annex)->count(), 0); // unknown: counted as written
         std::vector<qint64> none;
         if (FieldFault f = RecordWriter(annexFormat(annex).header, annex, nullptr).check(held, none);
             f && f.fault != Fault::ControlCharacter) {

@@ -2,6 +2,7 @@
 
 #include "data/ControlCharacters.h"
 #include "data/Win1252.h"
+#include "declaration/ControlBytes.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -39,6 +40,18 @@ bool isBlank(char c) {
     return static_cast<unsigned char>(c) <= ' ';
 }
 
+Fault scaledToWhole(double v, double scale, qint64 *whole) {
+    if (!std::isfinite(v))
+        return Fault::NotANumber;
+    const double r = roundHalfAwayFrom18Digits(v * scale);
+    if (r < 0)
+        return Fault::Negative;
+    if (r >= 9.0e18)
+        return Fault::TooManyDigits;
+    *whole = static_cast<qint64>(r);
+    return Fault::None;
+}
+
 Fault scaledToWhole(const QVariant &value, double scale, qint64 *whole) {
     const int type = value.typeId();
     if (type == QMetaType::UnknownType || value.isNull()) {
@@ -50,15 +63,9 @@ Fault scaledToWhole(const QVariant &value, double scale, qint64 *whole) {
     const double v = type == QMetaType::Double    ? *static_cast<const double *>(value.constData())
                      : type == QMetaType::QString ? value.toString().trimmed().toDouble(&ok)
                                                   : value.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    if (!ok)
         return Fault::NotANumber;
-    const double r = roundHalfAwayFrom18Digits(v * scale);
-    if (r < 0)
-        return Fault::Negative;
-    if (r >= 9.0e18)
-        return Fault::TooManyDigits;
-    *whole = static_cast<qint64>(r);
-    return Fault::None;
+    return scaledToWhole(v, scale, whole);
 }
 
 } // namespace
@@ -86,6 +93,10 @@ Fault writeDigits(qint64 value, int width, char *out) {
 }
 
 Fault toMillimes(const QVariant &dinars, qint64 *millimes) {
+    return scaledToWhole(dinars, 1000.0, millimes);
+}
+
+Fault toMillimes(double dinars, qint64 *millimes) {
     return scaledToWhole(dinars, 1000.0, millimes);
 }
 
@@ -122,27 +133,20 @@ Fault encodeField(Encoding encoding, const QVariant &value, int width, char *out
         return Fault::None;
     }
     case Encoding::StoredText:
+        if (value.typeId() == QMetaType::QByteArray)
+            return encodeTextBytes(encoding, value.toByteArray(), width, out);
         if (checkText(value) != Fault::None)
             return Fault::ControlCharacter;
-        if (value.typeId() == QMetaType::QByteArray) {
-            const QByteArray text = value.toByteArray();
-            copyPadded(text.constData(), text.size(), width, out);
-        } else {
+        {
             copyText(value.toString(), width, out);
         }
         return Fault::None;
     case Encoding::TrimmedText: {
+        if (value.typeId() == QMetaType::QByteArray)
+            return encodeTextBytes(encoding, value.toByteArray(), width, out);
         if (checkText(value) != Fault::None)
             return Fault::ControlCharacter;
-        if (value.typeId() == QMetaType::QByteArray) {
-            const QByteArray text = value.toByteArray();
-            qsizetype begin = 0, end = text.size();
-            while (begin < end && isBlank(text.at(begin)))
-                ++begin;
-            while (end > begin && isBlank(text.at(end - 1)))
-                --end;
-            copyPadded(text.constData() + begin, end - begin, width, out);
-        } else {
+        {
             const QString text = value.toString();
             qsizetype begin = 0, end = text.size();
             while (begin < end && text.at(begin).unicode() <= ' ')
@@ -158,6 +162,22 @@ Fault encodeField(Encoding encoding, const QVariant &value, int width, char *out
     if (fault != Fault::None)
         return fault;
     return writeDigits(whole, width, out);
+}
+
+Fault encodeTextBytes(Encoding encoding, QByteArrayView text, int width, char *out) {
+    if (firstControlByte(text) >= 0)
+        return Fault::ControlCharacter;
+    if (!out)
+        return Fault::None;
+    qsizetype begin = 0, end = text.size();
+    if (encoding == Encoding::TrimmedText) {
+        while (begin < end && isBlank(text.at(begin)))
+            ++begin;
+        while (end > begin && isBlank(text.at(end - 1)))
+            --end;
+    }
+    copyPadded(text.data() + begin, end - begin, width, out);
+    return Fault::None;
 }
 
 QByteArray encodedField(Encoding encoding, const QVariant &value, int width, Fault *fault) {

@@ -34,6 +34,9 @@ enum class Fault { None, Negative, TooManyDigits, NotANumber, NotAWholeNumber, C
 // Writes `value` into out[0 .. width-1]. Texts are WIN1252 bytes (a QByteArray) or a QString encoded to
 // WIN1252. On a fault the buffer content is unspecified.
 Fault encodeField(Encoding encoding, const QVariant &value, int width, char *out);
+// A StoredText or TrimmedText field from the WIN1252 bytes of a text column, as encodeField writes them;
+// `out` null only checks.
+Fault encodeTextBytes(Encoding encoding, QByteArrayView bytes, int width, char *out);
 // ControlCharacter when a text (WIN1252 bytes or a QString) holds one, else None; nothing is written.
 Fault checkText(const QVariant &value);
 // The same into a new array, for callers that do not keep a record buffer.
@@ -42,6 +45,7 @@ QByteArray encodedField(Encoding encoding, const QVariant &value, int width, Fau
 // Millimes of an amount in dinars (null counts as 0) under the rounding rule; Fault when negative or not
 // finite. `millimes` is set on success.
 Fault toMillimes(const QVariant &dinars, qint64 *millimes);
+Fault toMillimes(double dinars, qint64 *millimes);
 // A whole number zero-filled to `width`; TooManyDigits when it needs more, Negative below 0.
 Fault writeDigits(qint64 value, int width, char *out);
 

@@ -65,9 +65,9 @@ GenerationResult runGeneration(TDatadeclaration &dm, const GenerationRequest &re
         }
     }
 
-    // Each annex is counted, then read once as the files are written. The table has no company column: it
-    // is written as it stands (corrections included) when this run computed it for the company declared,
-    // and computed on the same pass otherwise.
+    // Each annex is read once as the files are written, and counted on the way. The table has no company
+    // column: it is written as it stands (corrections included) when this run computed it for the company
+    // declared, and computed on the same pass otherwise.
     std::array<std::unique_ptr<AnnexStatementRows>, 7> rows;
     DeclarationPass pass;
     pass.company = company;
@@ -75,7 +75,7 @@ GenerationResult runGeneration(TDatadeclaration &dm, const GenerationRequest &re
     for (int annex = 1; annex <= 7; ++annex) {
         auto &annexRows = rows[static_cast<std::size_t>(annex - 1)];
         annexRows = std::make_unique<AnnexStatementRows>(dm, annex, company.code, company.exercice,
-                                                         annexFileColumns(annex));
+                                                         annexFileColumns(annex), false);
         pass.annexes[static_cast<std::size_t>(annex - 1)] = annexRows.get();
     }
     const bool keepTable = recapComputedFor(dm) == RecapOwner{company.code, company.exercice};

@@ -35,9 +35,14 @@ public:
     }
     QString columnName(int column) const override { return m_rows.column(column).name; }
     // Doubles are read without the variant's conversions.
-    std::optional<double> amount(int column) const override {
+    bool readAmount(int column, double *value) const override {
+        if (const std::optional<double> d = m_rows.doubleValue(column)) {
+            *value = *d;
+            return true;
+        }
         const QVariant v = m_rows.value(column);
-        return v.typeId() == QMetaType::Double ? *static_cast<const double *>(v.constData()) : v.toDouble();
+        *value = v.typeId() == QMetaType::Double ? *static_cast<const double *>(v.constData()) : v.toDouble();
+        return true;
     }
     std::optional<QByteArray> text(int column) const override {
         return win1252::encode(m_rows.value(column).toString());

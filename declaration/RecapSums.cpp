@@ -5,6 +5,8 @@
 #include "declaration/FieldEncoding.h"
 #include "declaration/RecapLines.h"
 
+#include <charconv>
+
 namespace recap {
 
 namespace {
@@ -24,6 +26,21 @@ QString shownText(const QByteArray &bytes) {
                 ? QStringLiteral("\\x") + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0')
                 : QString(c);
     return out;
+}
+
+// Whether `n`, written in digits, is one of the comma-separated items of `list`.
+bool inList(qint64 n, const char *list) {
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, n);
+    const QByteArrayView number(digits, written.ptr - digits);
+    for (QByteArrayView rest(list);;) {
+        const qsizetype comma = rest.indexOf(',');
+        if ((comma < 0 ? rest : rest.first(comma)) == number)
+            return true;
+        if (comma < 0)
+            return false;
+        rest = rest.sliced(comma + 1);
+    }
 }
 
 std::optional<qint64> wholeOrThrow(const AnnexRow &row, int column, int annex) {
@@ -56,15 +73,15 @@ Holds test(const AnnexRow &row, const Condition &c, std::pair<int, int> columns,
     case Test::Is:
     case Test::IsNot: {
         const std::optional<QByteArray> text = row.text(columns.first);
-        return holds(text.has_value(), (text == QByteArray(c.value)) == (c.test == Test::Is));
+        return holds(text.has_value(), (text && *text == QByteArrayView(c.value)) == (c.test == Test::Is));
     }
     case Test::WholeBelow: {
         const std::optional<qint64> n = wholeOrThrow(row, columns.first, annex);
-        return holds(n.has_value(), n < QByteArray(c.value).toLongLong());
+        return holds(n.has_value(), n < QByteArrayView(c.value).toLongLong());
     }
     case Test::WholeIn: {
         const std::optional<qint64> n = wholeOrThrow(row, columns.first, annex);
-        return holds(n.has_value(), n && QByteArray(c.value).split(',').contains(QByteArray::number(*n)));
+        return holds(n.has_value(), n && inList(*n, c.value));
     }
     }
     return Holds::No;

@@ -22,7 +22,12 @@ public:
     virtual int columnIndex(const char *name) const = 0;
     virtual QString columnName(int column) const = 0;
     // Of the current row: an amount in dinars (empty counts as 0) and the stored text; nullopt when unknown.
-    virtual std::optional<double> amount(int column) const = 0;
+    std::optional<double> amount(int column) const {
+        double value = 0;
+        return readAmount(column, &value) ? std::optional<double>(value) : std::nullopt;
+    }
+    // The amount into `value`; false when unknown.
+    virtual bool readAmount(int column, double *value) const = 0;
     virtual std::optional<QByteArray> text(int column) const = 0;
     virtual int ordre() const = 0;
 };

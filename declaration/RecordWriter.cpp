@@ -107,6 +107,26 @@ FieldFault RecordWriter::field(const Bound &b, const HeldValues &held, char *out
     }
     case Source::Column: break;
     }
+    if (b.rawText && (f.encoding == Encoding::StoredText || f.encoding == Encoding::TrimmedText)) {
+        // Stored texts are copied from the fetched record, without a variant unless a fault names one.
+        if (const std::optional<QByteArrayView> bytes = m_rows->textView(b.column)) {
+            const Fault fault = encodeTextBytes(f.encoding, *bytes, f.width, out);
+            return fault == Fault::None ? FieldFault{} : FieldFault{&f, fault, bytes->toByteArray()};
+        }
+    }
+    if (f.encoding == Encoding::Amount) {
+        // The amounts of the tables are doubles, read without a variant unless a fault names one.
+        if (const std::optional<double> dinars = m_rows->doubleValue(b.column)) {
+            qint64 millimes = 0;
+            Fault fault = toMillimes(*dinars, &millimes);
+            if (fault == Fault::None)
+                fault = digits(millimes, f.width, out);
+            if (fault != Fault::None)
+                return {&f, fault, m_rows->value(b.column)};
+            sums[static_cast<std::size_t>(b.slot)] += millimes;
+            return {};
+        }
+    }
     const QVariant value = b.rawText ? m_rows->bytes(b.column) : m_rows->value(b.column);
     if (f.encoding == Encoding::Amount) {
         qint64 millimes = 0;

@@ -456,3 +456,49 @@ TEST_F(CliTest, AGenerationKilledBetweenTwoRenamesIsRefusedByTheCheckAndMendedBy
         EXPECT_EQ(runCli({QStringLiteral("check"), dir.path()}).exitCode, 0);
     }
 }
+
+// Files longer than the block the check reads at a time: a record cut by the end of a block is read
+// whole, with its number, and the last record is still told apart from the others.
+TEST(CheckTest, ReadsRecordsAcrossTheBlocksOfALargeFile) {
+    const QList<QByteArray> records = readFile(kExpected + QStringLiteral("/ANXEMP_2_18_1")).split('\n');
+    const QByteArray header = records[0] + '\n', totals = records[3] + '\n';
+    struct Case {
+        int lines;  // L records, every one 407 bytes with its CR LF
+        int spoilt; // the record given an escape in position 100
+    } cases[] = {{2576, 2577}, {2577, 2578}, {5200, 5154}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lines);
+        FolderCopy copy;
+        const QString path = copy.dir.filePath(QStringLiteral("ANXEMP_2_18_1"));
+        const QDateTime modified = QFileInfo(path).lastModified();
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QByteArray first = header;
+            first.replace(22, 6, QByteArray::number(c.lines).rightJustified(6, '0'));
+            f.write(first);
+            for (int i = 0; i < c.lines; ++i) {
+                QByteArray line = records[1 + i % 2] + '\n';
+                if (i + 2 == c.spoilt)
+                    line[99] = '\x1b';
+                f.write(line);
+            }
+            f.write(totals);
+            f.close();
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            ASSERT_TRUE(f.setFileTime(modified, QFileDevice::FileModificationTime));
+        }
+        const QStringList problems = checkDeclarationFolder(copy.dir.path());
+        const QString joined = problems.join(QLatin1Char('\n'));
+        EXPECT_TRUE(problems.contains(QStringLiteral("ANXEMP_2_18_1, enregistrement %1 : caractère de contrôle "
+                                                     "(échappement) en position 100.")
+                                          .arg(c.spoilt)))
+            << joined.toStdString();
+        // The totals, recognised as the last record, are compared with the sums of the L records.
+        EXPECT_TRUE(joined.contains(QStringLiteral("ANXEMP_2_18_1, enregistrement %1, positions 240-254 : total")
+                                        .arg(c.lines + 2)))
+            << joined.toStdString();
+        EXPECT_FALSE(joined.contains(QStringLiteral("type d'enregistrement"))) << joined.toStdString();
+        EXPECT_FALSE(joined.contains(QStringLiteral("caractères au lieu de"))) << joined.toStdString();
+    }
+}

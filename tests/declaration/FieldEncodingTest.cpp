@@ -1,3 +1,5 @@
+#include "declaration/AnnexRecordRow.h"
+#include "declaration/ControlBytes.h"
 #include "declaration/FieldEncoding.h"
 #include "declaration/RecordFormats.h"
 
@@ -124,5 +126,29 @@ TEST(RecordFormats, EveryLayoutTilesItsRecord) {
             next = f.first + f.width;
         }
         EXPECT_EQ(next, format->width + 1);
+    }
+}
+
+// The scans of record bytes that go eight bytes at a time give the answers of their byte-by-byte
+// definitions, for every byte value at every place of a zone (the first eight, the next, the tail).
+TEST(RecordBytesTest, ScansAgreeWithTheirDefinitions) {
+    for (int byte = 0; byte < 256; ++byte) {
+        for (qsizetype at = 0; at < 19; ++at) {
+            SCOPED_TRACE(testing::Message() << "byte " << byte << " at " << at);
+            QByteArray text(19, 'A');
+            text[at] = static_cast<char>(byte);
+            EXPECT_EQ(firstControlByte(text), controlchars::indexIn(QByteArrayView(text)));
+            if (at >= 15)
+                continue;
+            QByteArray zone("123456789012345");
+            zone[at] = static_cast<char>(byte);
+            qint64 value = -1;
+            const bool digits = readDigits(zone, &value);
+            EXPECT_EQ(digits, allDigits(zone));
+            EXPECT_EQ(digits, byte >= '0' && byte <= '9');
+            if (digits) {
+                EXPECT_EQ(value, zone.toLongLong());
+            }
+        }
     }
 }

@@ -174,8 +174,8 @@ QString itemText(const Item &item, const PageContent &content) {
     }
 }
 
-void paintBand(QPainter &painter, TextPainter &texts, const Band &band, double top, const PageContent &content,
-               double dotsPerMm) {
+void paintBand(QPainter &painter, TextPainter &texts, const Band &band, double top,
+               const PageContent &content, double dotsPerMm) {
     for (const Item &item : band.items)
         paintItem(painter, texts, item, itemText(item, content), QPointF(0, top), dotsPerMm);
 }

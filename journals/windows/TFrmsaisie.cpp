@@ -48,10 +48,15 @@ TFrmsaisie::TFrmsaisie(Workspace &workspace, QWidget *parent)
     };
     setUp({{QStringLiteral("Changer Type"), QStringLiteral("Changer Type de +eurs Saisies"), showTypes,
             QStringLiteral("Changer type de plusieurs saisies")},
-           {QStringLiteral("Corriger Exercice"), QStringLiteral("Corriger Exercice"), [this] { correctYears(); }, {}},
+           {QStringLiteral("Corriger Exercice"),
+            QStringLiteral("Corriger Exercice"),
+            [this] { correctYears(); },
+            {}},
            {QStringLiteral("Nettoyer la base"), QStringLiteral("Nettoyer la base"), [this] { purge(); }, {}},
-           {QStringLiteral("Importer"), QStringLiteral("Importation des Données à partir d'Excel et Autres"),
-            [this] { importRows(); }, {}},
+           {QStringLiteral("Importer"),
+            QStringLiteral("Importation des Données à partir d'Excel et Autres"),
+            [this] { importRows(); },
+            {}},
            {QStringLiteral("Export Excel"), QStringLiteral("Export Excel"), [this] { exportRows(); }, {}}});
     buildTypePanel();
 }
@@ -129,5 +134,6 @@ void TFrmsaisie::importRows() {
 // and the window disabled meanwhile.
 void TFrmsaisie::exportRows() {
     std::unique_ptr<Dataset> rows = m_dm.newQuery(QStringLiteral("exportsaisie"));
-    m_exported = exportQueryRows(this, grid(), m_exporter, *rows, journalExportStatement(), m_dm.activeScope());
+    m_exported =
+        exportQueryRows(this, grid(), m_exporter, *rows, journalExportStatement(), m_dm.activeScope());
 }

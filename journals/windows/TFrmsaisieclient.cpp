@@ -63,8 +63,8 @@ TFrmsaisieclient::TFrmsaisieclient(Workspace &workspace, QWidget *parent)
     : JournalBrowseWindow(
           workspace, workspace.dm().iretenueclient,
           {QStringLiteral("retenueclient"), QStringLiteral("Retenues Clients"),
-           QStringLiteral("<<<  Saisie des Retenues à la Source effectuées par les Clients>>>"), clientColumns(),
-           clientPrintEntries(), true},
+           QStringLiteral("<<<  Saisie des Retenues à la Source effectuées par les Clients>>>"),
+           clientColumns(), clientPrintEntries(), true},
           parent) {
     setUp({});
 }

@@ -6,9 +6,9 @@
 #include "journals/windows/TFrmsaisieclient.h"
 #include "journals/windows/TFrmsaisiemaj.h"
 #include "tests/journals/JournalFixture.h"
+#include "ui/DatasetGrid.h"
 #include "ui/EditableGrid.h"
 #include "ui/SelectionDialog.h"
-#include "ui/DatasetGrid.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -400,24 +400,25 @@ TEST_F(JournalWindowsTest, ExportExcelWritesTheHeadersWithTheirNet) {
 // there fills the header, the withholding or the line.
 TEST_F(JournalWindowsTest, DoubleClicksOpenTheLists) {
     addThirdParty(12, QStringLiteral("FOURNISSEUR DEUX"), QStringLiteral("1"), QStringLiteral("0222222B"));
-    // Double-clicks `at` in `target`, then chooses the row whose key column holds `code` in the list that opens;
-    // the list's title, empty when none opened.
+    // Double-clicks `at` in `target`, then chooses the row whose key column holds `code` in the list that
+    // opens; the list's title, empty when none opened.
     const auto pick = [&](QWidget *target, QPoint at, const char *keyColumn, int code) {
         QString title;
-        withModals([&] { QTest::mouseDClick(target, Qt::LeftButton, {}, at); }, [&](QWidget *modal) {
-            auto *list = qobject_cast<SelectionDialog *>(modal);
-            if (!list) {
-                modal->close();
-                return;
-            }
-            title = list->windowTitle();
-            Dataset &rows = list->grid()->dataset();
-            if (!rows.locate(QLatin1String(keyColumn), code)) {
-                list->reject();
-                return;
-            }
-            list->accept();
-        });
+        withModals([&] { QTest::mouseDClick(target, Qt::LeftButton, {}, at); },
+                   [&](QWidget *modal) {
+                       auto *list = qobject_cast<SelectionDialog *>(modal);
+                       if (!list) {
+                           modal->close();
+                           return;
+                       }
+                       title = list->windowTitle();
+                       Dataset &rows = list->grid()->dataset();
+                       if (!rows.locate(QLatin1String(keyColumn), code)) {
+                           list->reject();
+                           return;
+                       }
+                       list->accept();
+                   });
         return title;
     };
     const QString thirdParties = QStringLiteral("Tiers");

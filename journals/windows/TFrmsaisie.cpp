@@ -5,7 +5,6 @@
 #include "exchange/windows/ExchangeWindows.h"
 #include "exchange/windows/ImportWizardDialog.h"
 #include "journals/SupplierJournal.h"
-#include "journals/windows/JournalPrintMenu.h"
 #include "journals/windows/TFrmsaisiemaj.h"
 #include "ui/DatasetGrid.h"
 #include "ui/Guarded.h"
@@ -22,9 +21,6 @@
 
 namespace {
 
-const QString kScoped =
-    QStringLiteral("select * from RTENUEALASOURCERECAP where codesociete=:code and exercice=:exercice");
-
 QList<GridColumn> headerColumns() {
     return {{QStringLiteral("N°Ordre"), QStringLiteral("NUMERO")},
             {QStringLiteral("Date Retenue"), QStringLiteral("DATERETENUE")},
@@ -40,96 +36,36 @@ QList<GridColumn> headerColumns() {
 
 } // namespace
 
-// The searchable titles and the order of a search, shared with the client journal.
-std::map<QString, QString> journalSearchCaptions() {
-    return {{QStringLiteral("N°Ordre"), QStringLiteral("NUMERO")},
-            {QStringLiteral("Date Retenue"), QStringLiteral("DATERETENUE")},
-            {QStringLiteral("Code"), QStringLiteral("CODE")},
-            {QStringLiteral("Id.Bénéficiaire"), QStringLiteral("IDENTIFIANT")},
-            {QStringLiteral("Nom Prénom Ou Raison Sociale"), QStringLiteral("NOMBENEFICIARE")},
-            {QStringLiteral("Date Dec."), QStringLiteral("DATEDECLARATION")}};
-}
-
-QHash<QString, QString> journalSearchOrders() {
-    return {{QStringLiteral("NUMERO"), QStringLiteral("NUMERO, IDENTIFIANT")},
-            {QStringLiteral("DATERETENUE"), QStringLiteral("DATERETENUE, IDENTIFIANT")},
-            {QStringLiteral("CODE"), QStringLiteral("CODE, IDENTIFIANT")}};
-}
-
 TFrmsaisie::TFrmsaisie(Workspace &workspace, QWidget *parent)
-    : BrowseWindow(workspace.dm().iretenuerecap, QStringLiteral("Retenues Quotidiènnes"),
-                   QStringLiteral("<<<  Saisie Quotidienne des Retenues à la Source>>>"), headerColumns(),
-                   parent),
-      m_workspace(workspace), m_dm(workspace.dm()) {
-    m_browse = std::make_unique<CompanyBrowse>(
-        *this,
-        CompanyBrowse::Statements{kScoped + QStringLiteral(" Order by Numero,Dateretenue"), kScoped,
-                                  journalSearchOrders()},
-        journalSearchCaptions(), [this] { return m_dm.activeScope(); });
-    new WheelRowNavigator(grid(), dataset());
-
-    auto editWindow = [this]() -> QWidget * { return new TFrmsaisiemaj(m_dm, this); };
-    auto add = [this] { addHeader(); };
-    auto change = [this, editWindow] { changeRow(editWindow); };
-    auto remove = [this] { deleteHeader(); };
+    : JournalBrowseWindow(workspace, workspace.dm().iretenuerecap,
+                          {QStringLiteral("RTENUEALASOURCERECAP"), QStringLiteral("Retenues Quotidiènnes"),
+                           QStringLiteral("<<<  Saisie Quotidienne des Retenues à la Source>>>"),
+                           headerColumns(), supplierPrintEntries(), false},
+                          parent) {
     auto showTypes = [this] {
         m_typePanel->show();
         m_oldType->setFocus();
     };
-    m_printMenu = newJournalPrintMenu(supplierPrintEntries(), m_workspace, this);
-
-    addButton(QStringLiteral("Ajouter"), QStringLiteral("Ajouter"), add);
-    addButton(QStringLiteral("Modifier"), QStringLiteral("Modifier"), change);
-    addButton(QStringLiteral("Supprimer"), QStringLiteral("Supprimer"), remove);
-    QPushButton *print = addButton(QStringLiteral("Imprimer"), QStringLiteral("Imprimer"), {});
-    connect(print, &QPushButton::clicked, this,
-            [this, print] { m_printMenu->popup(print->mapToGlobal(QPoint(0, print->height()))); });
-    addButton(QStringLiteral("Changer Type"), QStringLiteral("Changer Type de +eurs Saisies"), showTypes);
-    addButton(QStringLiteral("Corriger Exercice"), QStringLiteral("Corriger Exercice"),
-              [this] { correctYears(); });
-    addButton(QStringLiteral("Nettoyer la base"), QStringLiteral("Nettoyer la base"), [this] { purge(); });
-    addButton(QStringLiteral("Importer"),
-              QStringLiteral("Importation des Données à partir d'Excel et Autres"), [this] { importRows(); });
-    addButton(QStringLiteral("Export Excel"), QStringLiteral("Export Excel"), [this] { exportRows(); });
-    addButton(QStringLiteral("Fermer"), QStringLiteral("Fermer"), [this] { close(); });
-
-    addMenuEntry(QStringLiteral("Ajouter"), add);
-    addMenuEntry(QStringLiteral("Modifier"), change);
-    addMenuEntry(QStringLiteral("Supprimer"), remove);
-    addMenuEntry(QStringLiteral("Changer type de plusieurs saisies"), showTypes);
-    addMenuEntry(QStringLiteral("Fermer"), [this] { close(); });
-    connect(grid(), &DatasetGrid::rowDoubleClicked, this, change);
-
+    setUp({{QStringLiteral("Changer Type"), QStringLiteral("Changer Type de +eurs Saisies"), showTypes,
+            QStringLiteral("Changer type de plusieurs saisies")},
+           {QStringLiteral("Corriger Exercice"),
+            QStringLiteral("Corriger Exercice"),
+            [this] { correctYears(); },
+            {}},
+           {QStringLiteral("Nettoyer la base"), QStringLiteral("Nettoyer la base"), [this] { purge(); }, {}},
+           {QStringLiteral("Importer"),
+            QStringLiteral("Importation des Données à partir d'Excel et Autres"),
+            [this] { importRows(); },
+            {}},
+           {QStringLiteral("Export Excel"), QStringLiteral("Export Excel"), [this] { exportRows(); }, {}}});
     buildTypePanel();
-    loadRows();
 }
 
-void TFrmsaisie::loadRows() {
-    m_browse->load();
+QWidget *TFrmsaisie::newEditWindow() {
+    return new TFrmsaisiemaj(m_dm, this);
 }
 
-void TFrmsaisie::closing() {
-    dataset().close();
-}
-
-// A header numbered by the data module under the active company and year, then its edit window.
-void TFrmsaisie::addHeader() {
-    auto *window = new TFrmsaisiemaj(m_dm, this);
-    Dataset &ds = dataset();
-    try {
-        ds.append();
-        ds.setValue(QStringLiteral("CODESOCIETE"), m_dm.activeCompany.code);
-        ds.setValue(QStringLiteral("EXERCICE"), m_dm.activeCompany.exercice);
-    } catch (const DbError &e) {
-        ds.cancel();
-        delete window;
-        showDbError(this, e);
-        return;
-    }
-    window->show();
-}
-
-void TFrmsaisie::deleteHeader() {
+void TFrmsaisie::deleteCurrent() {
     Dataset &ds = dataset();
     if (!ds.isOpen() || ds.isEmpty() || !confirmDeletion(this))
         return;
@@ -198,5 +134,6 @@ void TFrmsaisie::importRows() {
 // and the window disabled meanwhile.
 void TFrmsaisie::exportRows() {
     std::unique_ptr<Dataset> rows = m_dm.newQuery(QStringLiteral("exportsaisie"));
-    m_exported = exportQueryRows(this, grid(), m_exporter, *rows, journalExportStatement(), m_dm.activeScope());
+    m_exported =
+        exportQueryRows(this, grid(), m_exporter, *rows, journalExportStatement(), m_dm.activeScope());
 }

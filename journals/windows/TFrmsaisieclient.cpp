@@ -1,23 +1,15 @@
 #include "journals/windows/TFrmsaisieclient.h"
 
-#include "data/DbError.h"
 #include "data/TDatadeclaration.h"
 #include "journals/JournalLineColumns.h"
 #include "journals/SupplierJournal.h"
-#include "journals/windows/JournalPrintMenu.h"
-#include "journals/windows/TFrmsaisie.h"
+#include "journals/windows/DoubleClickPick.h"
 #include "reference/windows/ReferencePickers.h"
-#include "ui/DatasetGrid.h"
-#include "ui/Messages.h"
 #include "ui/Workspace.h"
 
-#include <QMenu>
-#include <QPushButton>
+#include <QScopedValueRollback>
 
 namespace {
-
-const QString kScoped =
-    QStringLiteral("select * from retenueclient where codesociete=:code and exercice=:exercice");
 
 QList<GridColumn> clientColumns() {
     return {{QStringLiteral("N°Ordre"), QStringLiteral("NUMERO")},
@@ -71,64 +63,17 @@ QList<EditField> clientFields() {
 } // namespace
 
 TFrmsaisieclient::TFrmsaisieclient(Workspace &workspace, QWidget *parent)
-    : BrowseWindow(workspace.dm().iretenueclient, QStringLiteral("Retenues Clients"),
-                   QStringLiteral("<<<  Saisie des Retenues à la Source effectuées par les Clients>>>"),
-                   clientColumns(), parent),
-      m_workspace(workspace), m_dm(workspace.dm()) {
-    m_browse = std::make_unique<CompanyBrowse>(
-        *this,
-        CompanyBrowse::Statements{kScoped + QStringLiteral(" Order by Numero,Dateretenue"), kScoped,
-                                  journalSearchOrders()},
-        journalSearchCaptions(), [this] { return m_dm.activeScope(); });
-    new WheelRowNavigator(grid(), dataset());
-
-    auto editWindow = [this]() -> QWidget * { return new Tfrmsaisieclientmaj(m_dm, this); };
-    auto add = [this] { addWithholding(); };
-    auto change = [this, editWindow] { changeRow(editWindow); };
-    auto remove = [this] { deleteRow(); };
-    m_printMenu = newJournalPrintMenu(clientPrintEntries(), m_workspace, this);
-
-    addButton(QStringLiteral("Ajouter"), QStringLiteral("Ajouter"), add);
-    addButton(QStringLiteral("Modifier"), QStringLiteral("Modifier"), change);
-    addButton(QStringLiteral("Supprimer"), QStringLiteral("Supprimer"), remove);
-    QPushButton *print = addButton(QStringLiteral("Imprimer"), QStringLiteral("Imprimer"), {});
-    connect(print, &QPushButton::clicked, this,
-            [this, print] { m_printMenu->popup(print->mapToGlobal(QPoint(0, print->height()))); });
-    print->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(print, &QWidget::customContextMenuRequested, this,
-            [this, print](const QPoint &at) { m_printMenu->popup(print->mapToGlobal(at)); });
-    addButton(QStringLiteral("Fermer"), QStringLiteral("Fermer"), [this] { close(); });
-
-    addMenuEntry(QStringLiteral("Ajouter"), add);
-    addMenuEntry(QStringLiteral("Modifier"), change);
-    addMenuEntry(QStringLiteral("Supprimer"), remove);
-    addMenuEntry(QStringLiteral("Fermer"), [this] { close(); });
-    connect(grid(), &DatasetGrid::rowDoubleClicked, this, change);
-    loadRows();
+    : JournalBrowseWindow(
+          workspace, workspace.dm().iretenueclient,
+          {QStringLiteral("retenueclient"), QStringLiteral("Retenues Clients"),
+           QStringLiteral("<<<  Saisie des Retenues à la Source effectuées par les Clients>>>"),
+           clientColumns(), clientPrintEntries(), true},
+          parent) {
+    setUp({});
 }
 
-void TFrmsaisieclient::loadRows() {
-    m_browse->load();
-}
-
-void TFrmsaisieclient::closing() {
-    dataset().close();
-}
-
-void TFrmsaisieclient::addWithholding() {
-    auto *window = new Tfrmsaisieclientmaj(m_dm, this);
-    Dataset &ds = dataset();
-    try {
-        ds.append();
-        ds.setValue(QStringLiteral("CODESOCIETE"), m_dm.activeCompany.code);
-        ds.setValue(QStringLiteral("EXERCICE"), m_dm.activeCompany.exercice);
-    } catch (const DbError &e) {
-        ds.cancel();
-        delete window;
-        showDbError(this, e);
-        return;
-    }
-    window->show();
+QWidget *TFrmsaisieclient::newEditWindow() {
+    return new Tfrmsaisieclientmaj(m_dm, this);
 }
 
 Tfrmsaisieclientmaj::Tfrmsaisieclientmaj(TDatadeclaration &dm, QWidget *parent)
@@ -139,26 +84,49 @@ Tfrmsaisieclientmaj::Tfrmsaisieclientmaj(TDatadeclaration &dm, QWidget *parent)
     setFieldReadOnly(QStringLiteral("EXERCICE"), true);
     arrangeInColumns(2);
     setFieldLeftHandler([this](const QString &column) { fieldLeft(column); });
+    pickOnDoubleClick(editor(QStringLiteral("Code Tiers")), [this](QPoint) {
+        const QScopedValueRollback picking(m_picking, true);
+        chooseThirdParty({});
+    });
+    pickOnDoubleClick(editor(QStringLiteral("Type de la Retenue")), [this](QPoint) {
+        const QScopedValueRollback picking(m_picking, true);
+        chooseType({});
+    });
 }
 
 void Tfrmsaisieclientmaj::fieldLeft(const QString &column) {
+    if (m_picking)
+        return;
     Dataset &row = dataset();
     if (column == QLatin1String("CODE")) {
-        if (lookupOrPick(m_dm.Itiers, QStringLiteral("CODE"), row.text(column),
-                         [this] { runSelectionDialog(new TFrmtiersselect(m_dm, this)); }) &&
-            row.isEditing()) {
-            copyBeneficiary(m_dm.Itiers, row);
-            loadFields();
-        }
+        chooseThirdParty(row.text(column));
     } else if (column == QLatin1String("TYPERETENUE")) {
-        if (lookupOrPick(m_dm.ityperetenue, QStringLiteral("NUMEROTYPE"), row.text(column),
-                         [this] { runSelectionDialog(new TFrmtyperetenueselect(m_dm, this)); }) &&
-            row.isEditing()) {
-            copyWithholdingType(m_dm.ityperetenue, row, true);
-            loadFields();
-        }
+        chooseType(row.text(column));
     } else if (column == QLatin1String("MONTANTBRUT")) {
         row.setValue(QStringLiteral("MONTANTRETENUE"), withheldAmount(row));
         loadField(QStringLiteral("MONTANTRETENUE"));
+    }
+}
+
+// The client of the code, or the one chosen in the list when the code is unknown or empty, copied into the
+// row.
+void Tfrmsaisieclientmaj::chooseThirdParty(const QString &code) {
+    Dataset &row = dataset();
+    if (lookupOrPick(m_dm.Itiers, QStringLiteral("CODE"), code,
+                     [this] { runSelectionDialog(new TFrmtiersselect(m_dm, this)); }) &&
+        row.isEditing()) {
+        copyBeneficiary(m_dm.Itiers, row);
+        loadFields();
+    }
+}
+
+// The withholding type of the number, or the one chosen in the list, with its label and rate.
+void Tfrmsaisieclientmaj::chooseType(const QString &type) {
+    Dataset &row = dataset();
+    if (lookupOrPick(m_dm.ityperetenue, QStringLiteral("NUMEROTYPE"), type,
+                     [this] { runSelectionDialog(new TFrmtyperetenueselect(m_dm, this)); }) &&
+        row.isEditing()) {
+        copyWithholdingType(m_dm.ityperetenue, row, true);
+        loadFields();
     }
 }

@@ -1,34 +1,17 @@
 #pragma once
 
-#include "ui/BrowseWindow.h"
-#include "ui/CompanyBrowse.h"
+#include "journals/windows/JournalBrowseWindow.h"
 #include "ui/EditWindow.h"
-
-#include <memory>
-
-class TDatadeclaration;
-class Workspace;
 
 // The journal of the withholdings made by clients ("Retenues Clients"): one row per withholding, of the
 // active company and year, sorted and searched as the supplier journal, with its edit window and prints.
-class TFrmsaisieclient : public BrowseWindow {
+class TFrmsaisieclient : public JournalBrowseWindow {
     Q_OBJECT
 public:
     explicit TFrmsaisieclient(Workspace &workspace, QWidget *parent = nullptr);
 
-    QMenu *printMenu() const { return m_printMenu; }
-    void loadRows();
-
 protected:
-    void closing() override;
-
-private:
-    void addWithholding();
-
-    Workspace &m_workspace;
-    TDatadeclaration &m_dm;
-    std::unique_ptr<CompanyBrowse> m_browse;
-    QMenu *m_printMenu = nullptr;
+    QWidget *newEditWindow() override;
 };
 
 // The edit window of a client withholding ("Saisie des Retenues Clients"): the client and the type looked
@@ -41,6 +24,10 @@ public:
 
 private:
     void fieldLeft(const QString &column);
+    void chooseThirdParty(const QString &code);
+    void chooseType(const QString &type);
 
     TDatadeclaration &m_dm;
+    // A list opened by a double click: the field it takes the focus from is not left meanwhile.
+    bool m_picking = false;
 };

@@ -5,6 +5,7 @@
 #include "data/TDatadeclaration.h"
 #include "journals/JournalLineColumns.h"
 #include "journals/SupplierJournal.h"
+#include "journals/windows/DoubleClickPick.h"
 #include "reference/windows/ReferencePickers.h"
 #include "tej/windows/TejLineDialog.h"
 #include "ui/BrowseWindow.h"
@@ -20,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -93,8 +95,12 @@ TFrmsaisiemaj::TFrmsaisiemaj(TDatadeclaration &dm, QWidget *parent)
         setFieldReadOnly(QLatin1String(column), true);
     arrangeInColumns(2);
     setFieldLeftHandler([this](const QString &column) {
-        if (column == QLatin1String("CODE"))
-            chooseBeneficiary();
+        if (column == QLatin1String("CODE") && !m_picking)
+            chooseBeneficiary(dataset().text(column));
+    });
+    pickOnDoubleClick(editor(QStringLiteral("Code Tiers")), [this](QPoint) {
+        const QScopedValueRollback picking(m_picking, true);
+        chooseBeneficiary({});
     });
     buildLines();
 }
@@ -119,6 +125,17 @@ void TFrmsaisiemaj::buildLines() {
         new MasterDetailLink(m_dm.iretenuerecap, lines,
                              {{"CODESOCIETE", "code"}, {"EXERCICE", "exercice"}, {"NUMERO", "numero"}}, this);
     m_grid->setCellLeftHandler([this](const QString &column) { lineCellLeft(column); });
+    const auto typeCell = [this](QPoint at) {
+        const QModelIndex index = m_grid->indexAt(at);
+        return index.isValid() && index.column() == m_grid->columnOf(QStringLiteral("TYPERETENUE"));
+    };
+    pickOnDoubleClick(
+        m_grid->viewport(),
+        [this](QPoint at) {
+            const QScopedValueRollback picking(m_picking, true);
+            pickLineType(m_grid->indexAt(at).row());
+        },
+        typeCell);
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("legends"));
@@ -231,6 +248,8 @@ bool TFrmsaisiemaj::saveHeaderForLines() {
 }
 
 void TFrmsaisiemaj::lineCellLeft(const QString &column) {
+    if (m_picking)
+        return;
     Dataset &lines = m_dm.iretenuequotidien;
     if (column == QLatin1String("TYPERETENUE")) {
         const QVariant type = lines.value(column);
@@ -317,16 +336,33 @@ bool TFrmsaisiemaj::saveHeaderEntry() {
     return true;
 }
 
-// The third party of "Code Tiers", or the one chosen in the list, copied into the header.
-void TFrmsaisiemaj::chooseBeneficiary() {
+// The third party of the code, or the one chosen in the list when the code is unknown or empty, copied
+// into the header.
+void TFrmsaisiemaj::chooseBeneficiary(const QString &code) {
     Dataset &header = m_dm.iretenuerecap;
-    const QString code = header.text(QStringLiteral("CODE"));
     const bool found = lookupOrPick(m_dm.Itiers, QStringLiteral("CODE"), code,
                                     [this] { runSelectionDialog(new TFrmtiersselect(m_dm, this)); });
     if (!found || !header.isEditing())
         return;
     copyBeneficiary(m_dm.Itiers, header);
     loadFields();
+}
+
+// The type chosen in the list given to a line, with its label and rate, and the withheld amount computed
+// again; the line goes in entry first.
+void TFrmsaisiemaj::pickLineType(int row) {
+    Dataset &lines = m_dm.iretenuequotidien;
+    if (!lines.isOpen() || row < 0 || row != lines.currentRow())
+        return;
+    if (!lines.isEditing())
+        lines.edit();
+    Dataset &types = m_dm.ityperetenue;
+    if (!lookupOrPick(types, QStringLiteral("NUMEROTYPE"), {},
+                      [this] { runSelectionDialog(new TFrmtyperetenueselect(m_dm, this)); }) ||
+        !lines.isEditing())
+        return;
+    copyWithholdingType(types, lines, true);
+    lines.setValue(QStringLiteral("MONTANTRETENUE"), withheldAmount(lines));
 }
 
 // The data of the electronic certificate of the current line, once the line is saved.

@@ -35,7 +35,8 @@ private:
     void lineCellLeft(const QString &column);
     void followColumn(int column);
     void refreshTotals();
-    void chooseBeneficiary();
+    void chooseBeneficiary(const QString &code);
+    void pickLineType(int row);
     void editTejOfLine();
 
     TDatadeclaration &m_dm;
@@ -43,4 +44,6 @@ private:
     QTabWidget *m_tabs = nullptr;
     MasterDetailLink *m_link = nullptr;
     bool m_lineInEntry = false;
+    // A list opened by a double click: the field it takes the focus from is not left meanwhile.
+    bool m_picking = false;
 };

@@ -6,7 +6,9 @@
 #include "journals/windows/TFrmsaisieclient.h"
 #include "journals/windows/TFrmsaisiemaj.h"
 #include "tests/journals/JournalFixture.h"
+#include "ui/DatasetGrid.h"
 #include "ui/EditableGrid.h"
+#include "ui/SelectionDialog.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -394,4 +396,96 @@ TEST_F(JournalWindowsTest, ExportExcelWritesTheHeadersWithTheirNet) {
                                    "MONTANTBRUT", "MONTANTRETENUE", "NETSERVI", "DATEDECLARATION"}));
     EXPECT_EQ(sheet[2].cells.value(3).toInt(), 2);
     EXPECT_DOUBLE_EQ(sheet[2].cells.value(12).toDouble(), 985);
+}
+
+// A double click on a code field or on a line's type cell opens the list it is chosen from; the row chosen
+// there fills the header, the withholding or the line.
+TEST_F(JournalWindowsTest, DoubleClicksOpenTheLists) {
+    addThirdParty(12, QStringLiteral("FOURNISSEUR DEUX"), QStringLiteral("1"), QStringLiteral("0222222B"));
+    // Double-clicks `at` in `target`, then chooses the row whose key column holds `code` in the list that
+    // opens; the list's title, empty when none opened.
+    const auto pick = [&](QWidget *target, QPoint at, const char *keyColumn, int code) {
+        QString title;
+        withModals([&] { QTest::mouseDClick(target, Qt::LeftButton, {}, at); },
+                   [&](QWidget *modal) {
+                       auto *list = qobject_cast<SelectionDialog *>(modal);
+                       if (!list) {
+                           modal->close();
+                           return;
+                       }
+                       title = list->windowTitle();
+                       Dataset &rows = list->grid()->dataset();
+                       if (!rows.locate(QLatin1String(keyColumn), code)) {
+                           list->reject();
+                           return;
+                       }
+                       list->accept();
+                   });
+        return title;
+    };
+    const QString thirdParties = QStringLiteral("Tiers");
+    const QString types = QStringLiteral("Selection Société");
+
+    // The supplier journal: "Code Tiers" of the header, then the type cell of its first line.
+    TFrmsaisie *journal = open<TFrmsaisie>(QStringLiteral("Retenues Frs et Autres"));
+    ASSERT_NE(journal, nullptr);
+    click(journal, "Ajouter");
+    auto *edit = shownChild<TFrmsaisiemaj>(journal);
+    ASSERT_NE(edit, nullptr);
+    activate(edit);
+    QWidget *code = edit->editor(QStringLiteral("Code Tiers"));
+    typeInto(code, QStringLiteral("11"));
+    EXPECT_EQ(pick(code, code->rect().center(), "CODE", 12), thirdParties);
+    EXPECT_EQ(dm.iretenuerecap.value(QStringLiteral("CODE")).toInt(), 12);
+    EXPECT_EQ(dm.iretenuerecap.text(QStringLiteral("NOMBENEFICIARE")).trimmed(),
+              QStringLiteral("FOURNISSEUR DEUX"));
+
+    grid = edit->linesGrid();
+    activate(edit);
+    QTest::mouseClick(code, Qt::LeftButton);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_EQ(dm.iretenuequotidien.state(), Dataset::State::Insert);
+    grid->editCell(0, column("MONTANTBRUT"));
+    typeCell(QStringLiteral("1000"));
+    grid->scrollTo(grid->model()->index(0, column("TYPERETENUE")));
+    const QRect typeAt = grid->visualRect(grid->model()->index(0, column("TYPERETENUE")));
+    EXPECT_EQ(pick(grid->viewport(), typeAt.center(), "NUMEROTYPE", 25), types);
+    EXPECT_EQ(dm.iretenuequotidien.value(QStringLiteral("TYPERETENUE")).toInt(), 25);
+    EXPECT_DOUBLE_EQ(dm.iretenuequotidien.number(QStringLiteral("TAUX")), 1.5);
+    EXPECT_DOUBLE_EQ(dm.iretenuequotidien.number(QStringLiteral("MONTANTRETENUE")), 15);
+    EXPECT_EQ(dm.iretenuequotidien.text(QStringLiteral("LIBELLERETENUE")),
+              scalar(QStringLiteral("select DESIGNATION from TYPERETENUE where NUMEROTYPE=25")).toString());
+    clickIn(edit, "Valider");
+    EXPECT_EQ(scalar(QStringLiteral("select CODE from RTENUEALASOURCERECAP")).toInt(), 12);
+    EXPECT_EQ(scalar(QStringLiteral("select TYPERETENUE from RTENUEALASOURCE")).toInt(), 25);
+
+    // The client journal: "Code Tiers" and "Type de la Retenue" of a withholding.
+    auto *clients = open<TFrmsaisieclient>(QStringLiteral("Retenues effectuées par les Clients"));
+    ASSERT_NE(clients, nullptr);
+    click(clients, "Ajouter");
+    auto *client = shownChild<Tfrmsaisieclientmaj>(clients);
+    ASSERT_NE(client, nullptr);
+    activate(client);
+    struct Case {
+        const char *field;
+        const char *listKey; // the key column of the list, and of the withholding
+        int code;
+        QString list;
+        const char *copied; // a column the choice fills, and the value it takes
+        QString expected;
+    };
+    const Case cases[] = {
+        {"Code Tiers", "CODE", 12, thirdParties, "NOMBENEFICIARE", QStringLiteral("FOURNISSEUR DEUX")},
+        {"Type de la Retenue", "NUMEROTYPE", 25, types, "LIBELLERETENUE",
+         scalar(QStringLiteral("select DESIGNATION from TYPERETENUE where NUMEROTYPE=25")).toString()},
+    };
+    for (const Case &c : cases) {
+        QWidget *field = client->editor(QString::fromUtf8(c.field));
+        ASSERT_NE(field, nullptr) << c.field;
+        EXPECT_EQ(pick(field, field->rect().center(), c.listKey, c.code), c.list) << c.field;
+        EXPECT_EQ(client->dataset().text(QLatin1String(c.copied)).trimmed(), c.expected.trimmed()) << c.field;
+    }
+    EXPECT_EQ(clients->dataset().value(QStringLiteral("CODE")).toInt(), 12);
+    EXPECT_EQ(clients->dataset().value(QStringLiteral("TYPERETENUE")).toInt(), 25);
+    EXPECT_DOUBLE_EQ(clients->dataset().number(QStringLiteral("TAUX")), 1.5);
 }

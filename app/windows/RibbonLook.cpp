@@ -43,6 +43,7 @@ constexpr Look kLooks[] = {
     {"ribbonGenerationFichier", "document-save-all", nullptr, nullptr},
     {"ribbonRecapGeneration", "view-financial-list", nullptr, nullptr},
     {"ribbonTej", "document-send", nullptr, nullptr},
+    {"ribbonTejCodes", "view-list-details", nullptr, nullptr},
 };
 
 const Look *lookOf(const MainCommand &command) {

@@ -45,6 +45,10 @@ void TejFormDialog::addField(const QString &caption, QWidget *editor) {
     m_captions << caption;
 }
 
+void TejFormDialog::addNote(const QString &caption, QWidget *widget) {
+    m_form->addRow(caption, widget);
+}
+
 QWidget *TejFormDialog::field(const QString &caption) const {
     const qsizetype i = m_captions.indexOf(caption);
     return i < 0 ? nullptr : m_editors.at(i);

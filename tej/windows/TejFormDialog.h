@@ -17,6 +17,8 @@ public:
     TejFormDialog(const QString &caption, QWidget *parent);
 
     void addField(const QString &caption, QWidget *editor);
+    // A row that only shows something: Enter and Up pass it by.
+    void addNote(const QString &caption, QWidget *widget);
     void setSave(std::function<QStringList()> save) { m_save = std::move(save); }
     QWidget *field(const QString &caption) const;
     QLabel *problemsLabel() const { return m_problems; }

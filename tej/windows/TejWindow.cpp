@@ -4,6 +4,7 @@
 #include "data/NumberFormat.h"
 #include "data/TDatadeclaration.h"
 #include "tej/TejGeneration.h"
+#include "tej/windows/TejTypeCodesWindow.h"
 #include "ui/WindowRegistry.h"
 #include "ui/Workspace.h"
 
@@ -65,6 +66,7 @@ TFrmtej::TFrmtej(TDatadeclaration &dm, QWidget *parent) : QWidget(parent), m_dm(
 
     m_generate = new QPushButton(QStringLiteral("Générer"), this);
     m_rectificative = new QPushButton(QStringLiteral("Fichier rectificatif"), this);
+    m_codes = new QPushButton(QStringLiteral("Codes d'opération"), this);
     auto *close = new QPushButton(QStringLiteral("Fermer"), this);
     connect(m_generate, &QPushButton::clicked, this, [this] { generate(false); });
     connect(m_rectificative, &QPushButton::clicked, this, [this] { generate(true); });
@@ -73,6 +75,7 @@ TFrmtej::TFrmtej(TDatadeclaration &dm, QWidget *parent) : QWidget(parent), m_dm(
     buttons->addStretch();
     buttons->addWidget(m_generate);
     buttons->addWidget(m_rectificative);
+    buttons->addWidget(m_codes);
     buttons->addWidget(close);
 
     auto *layout = new QVBoxLayout(this);
@@ -154,5 +157,14 @@ void TFrmtej::generate(bool rectificative) {
 }
 
 void registerTejWindows(WindowRegistry &registry) {
-    registry.add(QStringLiteral("TFrmtej"), [](Workspace &w) { return new TFrmtej(w.dm()); });
+    registry.add(QStringLiteral("TFrmtej"), [](Workspace &w) {
+        auto *window = new TFrmtej(w.dm());
+        QObject::connect(window->codesButton(), &QPushButton::clicked, window, [&w, window] {
+            auto *codes = new TFrmtejcodes(w.dm());
+            QObject::connect(codes, &TFrmtejcodes::codesChanged, window, [window] { window->refresh(); });
+            w.showWindow(codes);
+        });
+        return window;
+    });
+    registry.add(QStringLiteral("TFrmtejcodes"), [](Workspace &w) { return new TFrmtejcodes(w.dm()); });
 }

@@ -25,6 +25,7 @@ public:
     QLabel *statusLabel() const { return m_status; }
     QPushButton *generateButton() const { return m_generate; }
     QPushButton *rectificativeButton() const { return m_rectificative; }
+    QPushButton *codesButton() const { return m_codes; }
 
     // Reads the month's headers again.
     void refresh();
@@ -41,7 +42,9 @@ private:
     QLabel *m_status;
     QPushButton *m_generate;
     QPushButton *m_rectificative;
+    QPushButton *m_codes;
 };
 
-// Adds the certificates window ("TFrmtej") to a registry.
+// Adds the certificates window ("TFrmtej") and the operation codes window ("TFrmtejcodes") to a registry;
+// the codes opened from the certificates window refresh its list when they change.
 void registerTejWindows(WindowRegistry &registry);

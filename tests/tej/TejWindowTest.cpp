@@ -2,6 +2,7 @@
 #include "tej/windows/TejFormDialog.h"
 #include "tej/windows/TejLineDialog.h"
 #include "tej/windows/TejThirdPartyDialog.h"
+#include "tej/windows/TejTypeCodesWindow.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include <QTemporaryDir>
@@ -141,4 +142,135 @@ TEST_F(TejWindowTest, LineAndThirdPartyDialogsCheckThenSave) {
     EXPECT_EQ(
         scalar(QStringLiteral("select EMAIL || '/' || TELEPHONE from TEJTIERS where CODE = 2")).toString(),
         QStringLiteral("nom@domaine.tn/98 765 432"));
+}
+
+namespace {
+
+// Hands the form of the codes that has just opened, active, to `fill`, and closes it when `fill` left it
+// open so that a failing test does not wait for it.
+void fillForm(QWidget *modal, const std::function<void(TejFormDialog *)> &fill) {
+    auto *form = qobject_cast<TejFormDialog *>(modal);
+    EXPECT_NE(form, nullptr);
+    if (!form) {
+        modal->close();
+        return;
+    }
+    form->activateWindow();
+    fill(form);
+    if (form->isVisible())
+        form->reject();
+}
+
+} // namespace
+
+// From the certificates window: the codes window opened by its button, a row added for type 6 with keys,
+// an unknown code refused and named first; the header whose line is of type 6 then becomes ready.
+TEST_F(TejWindowTest, CodesWindowAddsTheMissingTypeAndTheHeaderBecomesReady) {
+    exec(QStringLiteral(
+        "insert into RTENUEALASOURCERECAP (CODESOCIETE, EXERCICE, NUMERO, CODE, DATERETENUE, "
+        "TYPEIDENTIFIANT, "
+        "IDENTIFIANT, PHYSIQUEMORALE, NOMBENEFICIARE, ADRESSE) values ('0001238LM000', '2026', 3, 1, "
+        "'2026-03-05', '1', '1234567A', '2', 'TIERS 3', 'SFAX')"));
+    exec(
+        QStringLiteral("insert into RTENUEALASOURCE (CODESOCIETE, EXERCICE, NUMERO, TYPERETENUE, CODE, "
+                       "MONTANTBRUT, TAUX, MONTANTRETENUE) values ('0001238LM000', '2026', 3, 6, 1, 1000, 5, "
+                       "50)"));
+    registerTejWindows(registry);
+    showFrame();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    clickRibbon(QStringLiteral("Retenues Quotidiènnes"), QStringLiteral("Certificats électroniques (TEJ)"));
+    auto *tej = frame->findChild<TFrmtej *>();
+    ASSERT_NE(tej, nullptr);
+    typeInto(tej->monthField(), QStringLiteral("3"));
+    QTest::keyClick(tej->monthField(), Qt::Key_Tab);
+    typeInto(tej->yearField(), QStringLiteral("2026"));
+    QTest::keyClick(tej->yearField(), Qt::Key_Tab);
+    ASSERT_EQ(tej->headersGrid()->rowCount(), 3);
+    EXPECT_EQ(tej->headersGrid()->item(2, 5)->text(),
+              QStringLiteral("Manque : Ligne du type 6 : aucun code d'opération TEJ pour ce type ; "
+                             "choisissez-le."));
+
+    tej->codesButton()->setFocus();
+    QTest::keyClick(tej->codesButton(), Qt::Key_Space);
+    auto *codes = frame->findChild<TFrmtejcodes *>();
+    ASSERT_NE(codes, nullptr);
+    EXPECT_EQ(codes->windowTitle(), QStringLiteral("Codes d'opération TEJ"));
+    const int before = codes->codesGrid()->rowCount();
+
+    QStringList problems;
+    bool refusedStillOpen = false;
+    withModals([&] { QTest::keyClick(codes->codesGrid(), Qt::Key_Insert); },
+               [&](QWidget *modal) {
+                   fillForm(modal, [&](TejFormDialog *form) {
+                       // "Cas" and "Nature" keep their first choices: any case, an operation.
+                       QWidget *code = form->field(QStringLiteral("Code opération"));
+                       typeInto(form->field(QStringLiteral("N°Type")), QStringLiteral("6"));
+                       typeInto(code, QStringLiteral("RS9_999999"));
+                       QTest::keyClick(code, Qt::Key_F10);
+                       problems << form->problemsLabel()->text();
+                       refusedStillOpen = form->isVisible();
+                       typeInto(code, QStringLiteral("RS9_000001"));
+                       QTest::keyClick(code, Qt::Key_F10);
+                       problems << form->problemsLabel()->text();
+                   });
+               });
+    ASSERT_EQ(problems.size(), 2);
+    EXPECT_EQ(
+        problems.at(0),
+        QStringLiteral("Code opération : « RS9_999999 » n'est pas un code d'opération de la liste TEJ."));
+    EXPECT_TRUE(refusedStillOpen);
+    EXPECT_EQ(problems.at(1), QString());
+    EXPECT_EQ(scalar(QStringLiteral("select CAS || NATURE || CODEOPERATION from TEJTYPEOPERATION where "
+                                    "NUMEROTYPE = 6"))
+                  .toString(),
+              QStringLiteral("-ORS9_000001"));
+    ASSERT_EQ(codes->codesGrid()->rowCount(), before + 1);
+    const int row = codes->codesGrid()->currentRow();
+    EXPECT_EQ(codes->codesGrid()->item(row, 0)->text(), QStringLiteral("6"));
+    EXPECT_EQ(codes->codesGrid()->item(row, 4)->text(), QStringLiteral("RS9_000001"));
+    EXPECT_FALSE(codes->codesGrid()->item(row, 5)->text().isEmpty());
+    EXPECT_EQ(tej->headersGrid()->item(2, 5)->text(), QStringLiteral("Prêt"));
+}
+
+// From the ribbon: a code changed with Enter on its row, then a row deleted with Delete and confirmed.
+TEST_F(TejWindowTest, CodesWindowChangesAndDeletesWithKeys) {
+    registerTejWindows(registry);
+    showFrame();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    clickRibbon(QStringLiteral("Retenues Quotidiènnes"), QStringLiteral("Codes d'opération TEJ"));
+    auto *codes = frame->findChild<TFrmtejcodes *>();
+    ASSERT_NE(codes, nullptr);
+    QTableWidget *grid = codes->codesGrid();
+    grid->setFocus();
+    while (grid->item(grid->currentRow(), 0)->text() != QLatin1String("4") &&
+           grid->currentRow() + 1 < grid->rowCount())
+        QTest::keyClick(grid, Qt::Key_Down);
+    ASSERT_EQ(grid->item(grid->currentRow(), 0)->text(), QStringLiteral("4"));
+    EXPECT_EQ(grid->item(grid->currentRow(), 3)->text(), QStringLiteral("Opération"));
+
+    QString shownCode;
+    withModals(
+        [&] { QTest::keyClick(grid, Qt::Key_Return); },
+        [&](QWidget *modal) {
+            fillForm(modal, [&](TejFormDialog *form) {
+                shownCode =
+                    qobject_cast<QComboBox *>(form->field(QStringLiteral("Code opération")))->currentText();
+                QWidget *code = form->field(QStringLiteral("Code opération"));
+                typeInto(code, QStringLiteral("RS2_000002"));
+                QTest::keyClick(code, Qt::Key_F10);
+            });
+        });
+    EXPECT_TRUE(shownCode.startsWith(QStringLiteral("RS2_000001 - "))) << shownCode.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select CODEOPERATION from TEJTYPEOPERATION where NUMEROTYPE = 4")),
+              QStringLiteral("RS2_000002"));
+    EXPECT_EQ(grid->item(grid->currentRow(), 4)->text(), QStringLiteral("RS2_000002"));
+
+    const QStringList asked =
+        answerMessageBoxes([&] { QTest::keyClick(grid, Qt::Key_Delete); }, QMessageBox::Yes);
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from TEJTYPEOPERATION where NUMEROTYPE = 4")).toInt(),
+              0);
+    EXPECT_NE(grid->item(grid->currentRow(), 0)->text(), QStringLiteral("4"));
 }

@@ -24,6 +24,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <optional>
 
@@ -137,7 +140,17 @@ TFrmTableaurecap::TFrmTableaurecap(TDatadeclaration &dm, QWidget *parent)
     keptLayout->addWidget(m_dropCorrection);
     side->addWidget(kept);
     side->addStretch();
-    body->addLayout(side);
+    // On a laptop's screen the column scrolls rather than squeezing its boxes.
+    auto *sidePanel = new QWidget;
+    sidePanel->setLayout(side);
+    auto *sideScroll = new QScrollArea(this);
+    sideScroll->setFrameShape(QFrame::NoFrame);
+    sideScroll->setWidgetResizable(true);
+    sideScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sideScroll->setWidget(sidePanel);
+    sideScroll->setMinimumWidth(sidePanel->sizeHint().width() +
+                                sideScroll->verticalScrollBar()->sizeHint().width());
+    body->addWidget(sideScroll);
     layout->addLayout(body, 1);
 
     m_close = addButtonRow(layout, this, {QStringLiteral("Fermer")}).first();
@@ -195,6 +208,9 @@ void TFrmTableaurecap::startCorrection() {
     m_correction->show();
     m_base->setFocus();
     m_base->selectAll();
+    // Brought into sight once the column has laid the group out.
+    if (auto *scroll = findChild<QScrollArea *>())
+        QTimer::singleShot(0, scroll, [scroll, group = m_correction] { scroll->ensureWidgetVisible(group); });
 }
 
 void TFrmTableaurecap::validateCorrection() {

@@ -5,6 +5,7 @@
 // (wall time, peak resident memory), best of three; then the same two inside this process, without the
 // start of a process and the attachment of the database. Prints one line per measure.
 #include "bench/AnnexIRows.h"
+#include "bench/BenchRows.h"
 #include "data/FbStatement.h"
 #include "data/TDatadeclaration.h"
 #include "db/DatabaseCreation.h"
@@ -31,19 +32,6 @@ extern char **environ;
 namespace {
 
 constexpr const char *kCode = kBenchCompany;
-
-void insertRows(TDatadeclaration &dm, const QString &sql, int rows,
-                const std::function<std::vector<QVariant>(int)> &values) {
-    FbStatement insert(dm.IBTransaction1);
-    insert.prepare(sql);
-    for (int i = 1; i <= rows; ++i) {
-        const std::vector<QVariant> v = values(i);
-        for (std::size_t p = 0; p < v.size(); ++p)
-            insert.setParameter(static_cast<int>(p), v[p]);
-        insert.execute();
-    }
-    dm.commit();
-}
 
 void fillAnnexII(TDatadeclaration &dm, int from, int to) {
     insertRows(dm,

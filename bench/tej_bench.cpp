@@ -1,6 +1,7 @@
 // The TEJ certificates file of a month of 10,000 headers of three lines each (10,000 certificates of three
 // operations, one with VAT), written with its schema validation and arithmetic check; then the check alone
 // of the file written. Prints one line per measure, in seconds.
+#include "bench/BenchRows.h"
 #include "data/FbStatement.h"
 #include "data/TDatadeclaration.h"
 #include "db/DatabaseCreation.h"
@@ -17,20 +18,6 @@
 namespace {
 
 constexpr int kHeaders = 10000;
-
-void insertRows(TDatadeclaration &dm, const QString &sql, int rows,
-                const std::function<std::vector<QVariant>(int)> &values) {
-    FbStatement insert(dm.IBTransaction1);
-    dm.IBTransaction1.ensureStarted();
-    insert.prepare(sql);
-    for (int i = 1; i <= rows; ++i) {
-        const std::vector<QVariant> v = values(i);
-        for (std::size_t p = 0; p < v.size(); ++p)
-            insert.setParameter(static_cast<int>(p), v[p]);
-        insert.execute();
-    }
-    dm.commit();
-}
 
 void fill(TDatadeclaration &dm) {
     insertRows(

@@ -64,6 +64,28 @@ std::vector<Change> changesOf(const AnnexDefinition &a, const Dataset &ds, int r
 
 } // namespace
 
+QString rowsTheVerificationChanges(const AnnexDefinition &a, const std::function<int(const QString &)> &width) {
+    QStringList any;
+    for (const QString &column : a.paddedByVerification())
+        any << QStringLiteral("char_length(%1) < %2").arg(column).arg(width(column));
+    for (const AnnexColumn &c : a.columns)
+        if (c.flags & Complete)
+            any << QStringLiteral("%1 is null").arg(QLatin1String(c.column));
+    if (a.verificationSum.isSet()) {
+        // ((0 + a) + b) - ((0 + c) + d), as sumOf adds: 0 + a is a itself.
+        auto sum = [](const QStringList &columns) {
+            QStringList terms;
+            for (const QString &c : columns)
+                terms << QStringLiteral("coalesce(%1, 0e0)").arg(c);
+            return terms.isEmpty() ? QStringLiteral("0e0") : QStringLiteral("(") + terms.join(QStringLiteral(" + ")) + QLatin1Char(')');
+        };
+        any << QStringLiteral("%1 is distinct from %2 - %3")
+                   .arg(QLatin1String(a.verificationSum.target), sum(a.verificationSum.plus),
+                        sum(a.verificationSum.minus));
+    }
+    return QStringLiteral("(") + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
 VerificationResult verifyAnnex(TDatadeclaration &dm, int number) {
     const AnnexDefinition &a = annexDefinition(number);
     Dataset &ds = dm.annex(number);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class TDatadeclaration;
 
 // The verification of an annex before its file is written: every row of the annex dataset as it is open
@@ -14,7 +16,14 @@ struct VerificationResult {
 };
 VerificationResult verifyAnnex(TDatadeclaration &dm, int number);
 
+// The SQL condition that holds for every row verifyAnnex would change: a padded text shorter than its
+// width (`width` gives it for a column), a completed column empty, a total other than its sum. The sums
+// are the verification's, term by term in the same order, on amounts held as DOUBLE PRECISION: a row that
+// the condition leaves out is one that the verification would leave as it is.
+class QString;
+struct AnnexDefinition;
+QString rowsTheVerificationChanges(const AnnexDefinition &a, const std::function<int(const QString &)> &width);
+
 // The text as the verification and the entry windows pad it: without surrounding blanks, then blanks up
 // to the width; a text already that wide is kept whole.
-class QString;
 QString paddedText(const QString &text, int width);

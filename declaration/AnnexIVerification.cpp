@@ -1,5 +1,6 @@
 #include "declaration/AnnexIVerification.h"
 
+#include "annexes/AnnexDefinitions.h"
 #include "annexes/AnnexVerification.h"
 #include "data/FbStatement.h"
 #include "data/TDatadeclaration.h"
@@ -27,6 +28,18 @@ std::optional<std::pair<qint64, qint64>> orderRange(TDatadeclaration &dm, const 
     return result;
 }
 
+// The condition of the rows the verification would change, with the widths of the annex's texts as the
+// database declares them.
+QString rowsToVerify(TDatadeclaration &dm) {
+    const AnnexDefinition &a = annexDefinition(1);
+    FbStatement columns(dm.IBTransaction1);
+    columns.prepare(QStringLiteral("select %1 from %2")
+                        .arg(a.paddedByVerification().join(QStringLiteral(", ")), QLatin1String(a.table)));
+    return rowsTheVerificationChanges(a, [&](const QString &column) {
+        return columns.layout().column(columns.layout().indexOf(column)).width();
+    });
+}
+
 } // namespace
 
 void verifyAnnexI(TDatadeclaration &dm, const CompanyRow &company) {
@@ -37,7 +50,8 @@ void verifyAnnexI(TDatadeclaration &dm, const CompanyRow &company) {
     const std::optional<std::pair<qint64, qint64>> range = orderRange(dm, company);
     annex.setSql(QStringList{QStringLiteral("select * from ANNEXEI"),
                              QStringLiteral("where codesociete=:code and exercice=:exercice"),
-                             QStringLiteral("and NUMEROORDRE >= :premier and NUMEROORDRE <= :dernier")});
+                             QStringLiteral("and NUMEROORDRE >= :premier and NUMEROORDRE <= :dernier"),
+                             QStringLiteral("and ") + rowsToVerify(dm)});
     annex.setScope({company.code, company.exercice});
     if (!range) {
         annex.setParam(QStringLiteral("premier"), 0);

@@ -85,7 +85,74 @@ AnnexStatementRows::AnnexStatementRows(TDatadeclaration &dm, int annex, const QS
     : m_statement(dm.IBTransaction1), m_count(countFirst ? countAnnexRows(dm, annex, code, exercice) : -1) {
     m_statement.prepare(annexSql(dm, annex, columns.join(QStringLiteral(", ")), true));
     bindScope(m_statement, code, exercice);
-    m_record.resize(static_cast<std::size_t>(m_statement.layout().recordSize()));
+    m_recordSize = static_cast<std::size_t>(m_statement.layout().recordSize());
+    m_first.resize(m_recordSize);
+}
+
+AnnexStatementRows::~AnnexStatementRows() {
+    stopReading();
+}
+
+void AnnexStatementRows::stopReading() {
+    if (!m_reader.joinable())
+        return;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_changed.notify_all();
+    m_reader.join();
+}
+
+// The reading thread: fills the blocks in turn, each once the caller released it.
+void AnnexStatementRows::readAhead() {
+    for (std::size_t n = 0;; ++n) {
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [&] { return m_stop || n - m_released < kBlocks; });
+            if (m_stop)
+                return;
+        }
+        Block &block = m_blocks[n % kBlocks];
+        block.rows = 0;
+        block.last = false;
+        block.failure = nullptr;
+        try {
+            while (block.rows < kBlockRows &&
+                   m_statement.fetch(block.records.data() + static_cast<std::size_t>(block.rows) * m_recordSize))
+                ++block.rows;
+            block.last = block.rows < kBlockRows;
+        } catch (...) {
+            block.failure = std::current_exception();
+            block.last = true;
+        }
+        {
+            const std::lock_guard lock(m_mutex);
+            ++m_filled;
+        }
+        m_changed.notify_all();
+        if (block.last)
+            return;
+    }
+}
+
+// Waits for the block after the current one; false when the rows are at their end.
+bool AnnexStatementRows::nextBlock() {
+    std::unique_lock lock(m_mutex);
+    if (m_block) {
+        ++m_released;
+        m_changed.notify_all();
+    }
+    const std::size_t wanted = m_released; // the blocks are taken in the order they are filled
+    m_changed.wait(lock, [&] { return m_filled > wanted; });
+    m_block = &m_blocks[wanted % kBlocks];
+    m_row = 0;
+    lock.unlock();
+    if (m_block->failure) {
+        m_ended = true;
+        std::rethrow_exception(m_block->failure);
+    }
+    return m_block->rows > 0;
 }
 
 bool AnnexStatementRows::hasRows() {
@@ -96,7 +163,7 @@ bool AnnexStatementRows::hasRows() {
             m_statement.execute();
             m_executed = true;
         }
-        m_firstAhead = m_statement.fetch(m_record.data());
+        m_firstAhead = m_statement.fetch(m_first.data());
         m_hasRows = m_firstAhead;
     }
     return *m_hasRows;
@@ -105,9 +172,10 @@ bool AnnexStatementRows::hasRows() {
 bool AnnexStatementRows::next() {
     if (m_firstAhead) {
         m_firstAhead = false;
+        m_record = m_first.data();
         return true;
     }
-    if (m_hasRows == false)
+    if (m_ended || m_hasRows == false)
         return false;
     if (!m_executed) {
         if (m_count == 0)
@@ -115,11 +183,27 @@ bool AnnexStatementRows::next() {
         m_statement.execute();
         m_executed = true;
     }
-    return m_statement.fetch(m_record.data());
+    if (!m_reader.joinable()) {
+        for (Block &block : m_blocks)
+            block.records.resize(m_recordSize * kBlockRows);
+        m_reader = std::thread([this] { readAhead(); });
+    } else if (++m_row < m_block->rows) {
+        m_record = m_block->records.data() + static_cast<std::size_t>(m_row) * m_recordSize;
+        return true;
+    } else if (m_block->last) {
+        m_ended = true;
+        return false;
+    }
+    if (!nextBlock()) {
+        m_ended = true;
+        return false;
+    }
+    m_record = m_block->records.data();
+    return true;
 }
 
 QVariant AnnexStatementRows::value(int column) const {
-    return m_statement.layout().read(m_record.data(), column);
+    return m_statement.layout().read(m_record, column);
 }
 
 std::optional<double> AnnexStatementRows::doubleValue(int column) const {
@@ -127,19 +211,19 @@ std::optional<double> AnnexStatementRows::doubleValue(int column) const {
     const ColumnInfo &info = layout.column(column);
     if (info.sqlType != SQL_DOUBLE)
         return std::nullopt;
-    if (layout.isNull(m_record.data(), column))
+    if (layout.isNull(m_record, column))
         return 0.0;
     double value = 0;
-    std::memcpy(&value, m_record.data() + info.offset, sizeof value);
+    std::memcpy(&value, m_record + info.offset, sizeof value);
     return value;
 }
 
 std::optional<QByteArrayView> AnnexStatementRows::textView(int column) const {
     const RecordLayout &layout = m_statement.layout();
     const ColumnInfo &info = layout.column(column);
-    if (!info.isText() || layout.isNull(m_record.data(), column))
+    if (!info.isText() || layout.isNull(m_record, column))
         return std::nullopt;
-    const char *p = m_record.data() + info.offset;
+    const char *p = m_record + info.offset;
     if (info.isFixedText())
         return QByteArrayView(p, info.sqlLen);
     short length = 0;
@@ -149,9 +233,9 @@ std::optional<QByteArrayView> AnnexStatementRows::textView(int column) const {
 
 QVariant AnnexStatementRows::bytes(int column) const {
     const RecordLayout &layout = m_statement.layout();
-    if (layout.isNull(m_record.data(), column))
+    if (layout.isNull(m_record, column))
         return {};
-    return layout.readBytes(m_record.data(), column);
+    return layout.readBytes(m_record, column);
 }
 
 qint64 countAnnexRows(TDatadeclaration &dm, int annex, const QString &code, const QString &exercice) {

@@ -5,7 +5,12 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QVariant>
+#include <array>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 class Dataset;
@@ -56,10 +61,16 @@ private:
 // forward-only statement of the annex query of the data module (its conditions and order) that selects
 // only `columns`. With `countFirst` the count is taken first, by the same conditions (one more reading of
 // the rows on the server); without, count() is -1 (not known) and hasRows() reads the first row ahead.
+// From the first next() on, a thread of its own fetches the rows ahead in blocks, while the caller
+// encodes and sums the rows before them: the database's work and the caller's overlap on two cores, and
+// memory holds a few blocks whatever the number of rows. The caller makes no other call on the connection
+// while it reads the rows (the reading thread is done once next() returned false, or once the rows are
+// destroyed).
 class AnnexStatementRows : public AnnexRows {
 public:
     AnnexStatementRows(TDatadeclaration &dm, int annex, const QString &code, const QString &exercice,
                        const QStringList &columns, bool countFirst = true);
+    ~AnnexStatementRows() override;
     qint64 count() const override { return m_count; }
     bool hasRows() override;
     bool next() override;
@@ -71,12 +82,38 @@ public:
     std::optional<QByteArrayView> textView(int column) const override;
 
 private:
+    // Fetched rows handed from the reading thread to the caller, a block at a time.
+    struct Block {
+        std::vector<char> records;
+        int rows = 0;
+        bool last = false;          // no row follows this block
+        std::exception_ptr failure; // the fetch that ended the block failed
+    };
+    static constexpr int kBlockRows = 1024;
+    static constexpr std::size_t kBlocks = 3;
+    void readAhead();
+    void stopReading();
+    bool nextBlock();
+
     FbStatement m_statement;
-    std::vector<char> m_record;
+    std::size_t m_recordSize = 0;
+    std::vector<char> m_first; // the row hasRows() read ahead
+    const char *m_record = nullptr; // the current row
     qint64 m_count = 0;
     bool m_executed = false;
     std::optional<bool> m_hasRows;
-    bool m_firstAhead = false; // the first row is in m_record, read by hasRows()
+    bool m_firstAhead = false; // the first row is in m_first
+
+    std::array<Block, kBlocks> m_blocks;
+    std::thread m_reader;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::size_t m_filled = 0;   // blocks the reader has filled
+    std::size_t m_released = 0; // blocks the caller is done with
+    bool m_stop = false;
+    Block *m_block = nullptr; // the block of the current row
+    int m_row = 0;            // in m_block
+    bool m_ended = false;
 };
 
 // The number of rows of an annex for a declarant code and fiscal year (a count, no row read).

@@ -118,6 +118,51 @@ TEST_F(AnnexVerificationTest, VerifiesOnlyTheRowsListedAndStopsAtARefusedSave) {
     EXPECT_EQ(scalar(QStringLiteral("select TOTALREVENU from ANNEXEI where NUMEROORDRE = 1")).toDouble(), 10);
 }
 
+// The generation reads only the rows the condition selects: it must select every row the verification
+// changes, and no other, down to a total that differs from its sum by the last bit of a double.
+TEST_F(AnnexVerificationTest, TheConditionOfRowsToVerifySelectsExactlyTheRowsItChanges) {
+    struct Row {
+        const char *identifier, *name, *job, *address;
+        const char *taxable, *benefits, *total, *withheld20;
+        bool changes;
+    } rows[] = {
+        {"1234567890123", "%40", "%40", "%120", "0.1e0", "0.2e0", "0.1e0 + 0.2e0", "0", false},
+        {"12345678", "%40", "%40", "%120", "100", "0", "100", "0", true},     // identifier short
+        {"1234567890123", "  ALI", "%40", "%120", "100", "0", "100", "0", true}, // name short
+        {"1234567890123", "%40", "%40", "%120", "100", "0", "100", "null", true},
+        {"1234567890123", "%40", "%40", "%120", "0.1e0", "0.2e0", "0.3e0", "0", true}, // 0.3 is not 0.1 + 0.2
+        {"1234567890123", "%40", "%40", "%120", "1000", "250.5", "1250.5", "5", false},
+    };
+    int order = 0, changed = 0;
+    for (const Row &r : rows) {
+        auto text = [](const char *t) {
+            return t[0] == '%' ? QStringLiteral("rpad('X', %1)").arg(QLatin1String(t + 1))
+                               : QStringLiteral("'%1'").arg(QLatin1String(t));
+        };
+        exec(QStringLiteral("insert into ANNEXEI (CODESOCIETE, EXERCICE, NUMEROORDRE, TYPEIDENTIFIANT, "
+                            "IDENTIFIANTBENEFICIAIRE, NOMPRENOM, EMPLOIOCCUPE, ADRESSE, ETATCIVIL, ENFANT, "
+                            "REVENUIMPOSABLE, AVANTAGENATURE, TOTALREVENU, REVENUREINVESTI, RETENUEOPERES, "
+                            "MONTANTNET, NBJOURS, RETENUES20, RETENUECONJONCTURELLE, REDEVANCECOMPENSATION) values "
+                            "('%1', '%2', %3, "
+                            "'2', %4, %5, %6, %7, '1', 0, %8, %9, %10, 0, 0, 0, 0, %11, 0, 0)")
+                 .arg(dm.activeCompany.code, dm.activeCompany.exercice)
+                 .arg(++order)
+                 .arg(text(r.identifier), text(r.name), text(r.job), text(r.address),
+                      QLatin1String(r.taxable), QLatin1String(r.benefits), QLatin1String(r.total),
+                      QLatin1String(r.withheld20)));
+        changed += r.changes ? 1 : 0;
+    }
+    openAnnex(1);
+    const Dataset &ds = dm.iannexei;
+    const QString condition = rowsTheVerificationChanges(annexDefinition(1), [&](const QString &column) {
+        return ds.column(ds.fieldIndex(column))->width();
+    });
+    const QString selected = QStringLiteral("select count(*) from ANNEXEI where ") + condition;
+    EXPECT_EQ(scalar(selected).toInt(), changed);
+    EXPECT_EQ(verifyAnnex(dm, 1).saved, changed);
+    EXPECT_EQ(scalar(selected).toInt(), 0);
+}
+
 TEST(PaddedText, TrimsThenPadsToTheWidth) {
     EXPECT_EQ(paddedText(QStringLiteral("12345678"), 13), QStringLiteral("12345678     "));
     EXPECT_EQ(paddedText(QStringLiteral("  AB "), 6), QStringLiteral("AB    "));

@@ -1,5 +1,6 @@
 #include "declaration/Generation.h"
 #include "declaration/DeclarationCheck.h"
+#include "declaration/AnnexRows.h"
 #include "declaration/DeclarationFiles.h"
 #include "declaration/RecapComputation.h"
 #include "tests/declaration/DeclarationFixture.h"
@@ -339,4 +340,41 @@ TEST_F(GenerationTest, OpeningTheWindowsWithoutACompanySaysSo) {
     EXPECT_EQ(errorOf([&] { openDeclarationWindow(dm); }),
               QStringLiteral("La société « AUTRE SOCIETE » (exercice 2018) est introuvable dans la liste des "
                              "sociétés : choisissez-la de nouveau dans la liste."));
+}
+
+// Rows are fetched ahead in blocks by a thread of their own: an annex of several blocks gives its rows once
+// each, in order, to the file and to the recap; rows left unread when the reader stops early end cleanly.
+TEST_F(GenerationTest, AnAnnexOfManyBlocksIsWrittenWholeInOrder) {
+    constexpr int kRows = 3500; // more than the blocks held ahead at once
+    exec(QStringLiteral(
+             "insert into ANNEXEII (IDENTIFIANT, EXERCICE, NUMEROORDRE, TYPEIDENTIFIANT, "
+             "IDENTIFIANTBENEFICIAIRE, RAISONSOCIALE, ACTIVITE, ADRESSE, TYPEMONTANTSERVIS, MONTANTBRUT, "
+             "HONORAIRESERVIS, JETONSPRESENCES, REMUNIRATIONS, PLUSVALUE, LOYERSHOTELS, RETENUESOPERES, "
+             "NETSERVIS, RISTOURNES, PHYSIQUEMORALE) "
+             "with recursive d (k) as (select 0 from rdb$database union all select k + 1 from d where k < 59), "
+             "numbers (n) as (select a.k * 60 + b.k + 1 from d a cross join d b) "
+             "select '1234567AM000', '2018', n, '1', lpad(n, 13, '0'), rpad('SOCIETE ' || n, 40), "
+             "rpad('CONSEIL', 40), rpad('TUNIS', 120), '1', n + 10, 0, 0, 0, 0, 0, 1.5e0, n + 8.5e0, 0, '2' "
+             "from numbers where n <= %1")
+             .arg(kRows));
+    runGeneration(dm, {out.path(), 0});
+    const QList<QByteArray> records = readFile(out.filePath(QStringLiteral("ANXEMP_2_18_1"))).split('\n');
+    ASSERT_EQ(records.size(), kRows + 3); // E, the L records, T, and the end of the last line
+    for (int n = 1; n <= kRows; ++n)
+        ASSERT_EQ(records[n].mid(18, 6).toInt(), n) << "record " << n;
+    EXPECT_EQ(checkDeclarationFolder(out.path()), QStringList());
+    const QByteArray declaration = readFile(out.filePath(QStringLiteral("DECEMP_18")));
+
+    {
+        AnnexStatementRows rows(dm, 2, QStringLiteral("1234567AM000"), QStringLiteral("2018"),
+                                annexFileColumns(2), false);
+        ASSERT_TRUE(rows.hasRows());
+        for (int n = 1; n <= 2000; ++n) {
+            ASSERT_TRUE(rows.next());
+            ASSERT_EQ(rows.value(rows.columnIndex(QStringLiteral("NUMEROORDRE"))).toInt(), n);
+        }
+    } // destroyed with its reader still fetching ahead
+    clearRecap(dm);
+    runGeneration(dm, {out.path(), 0});
+    EXPECT_EQ(readFile(out.filePath(QStringLiteral("DECEMP_18"))), declaration);
 }

@@ -52,6 +52,32 @@ inline bool readDigits(QByteArrayView zone, qint64 *value) {
     return !zone.isEmpty();
 }
 
+// The whole number of a zone known to hold digits only (RecordTemplate), at least nine of them, read eight
+// at a time: the last eight overlap the first, the digits read twice counted as zeros.
+inline qint64 digitsValue(QByteArrayView zone) {
+    constexpr quint64 kOnes = 0x0101010101010101ULL;
+    auto eight = [](const char *p, int zeros) {
+        quint64 x;
+        std::memcpy(&x, p, 8);
+        x -= 0x30 * kOnes; // the first digit in the lowest byte
+        if (zeros > 0)
+            x &= ~0ULL << (8 * zeros);
+        x = (x * 10 + (x >> 8)) & 0x00FF00FF00FF00FFULL;
+        x = (x * 100 + (x >> 16)) & 0x0000FFFF0000FFFFULL;
+        return static_cast<qint64>((x * 10000 + (x >> 32)) & 0xFFFFFFFFULL);
+    };
+    const char *p = zone.data();
+    qsizetype left = zone.size();
+    qint64 n = 0;
+    for (; left > 16; left -= 8, p += 8)
+        n = n * 100000000 + eight(p, 0);
+    // 9 to 16 digits left: the first eight, then the last eight without those read already.
+    qint64 scale = 1;
+    for (qsizetype i = 8; i < left; ++i)
+        scale *= 10;
+    return (n * 100000000 + eight(p, 0)) * scale + eight(p + left - 8, static_cast<int>(16 - left));
+}
+
 // An L record of an annex file read back as an annex row, for the recap sums: its fields found by the
 // annex's layout. Columns the layout has no place for are not carried; an amount that is not all digits is
 // unknown.
@@ -62,6 +88,13 @@ public:
     void setRecord(QByteArrayView record) {
         m_record = record;
         ++m_generation;
+    }
+
+    // The amounts of the current record, already read: millimes[i] for the column columns[i].
+    void setAmounts(const std::vector<int> &columns, const qint64 *millimes) {
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            m_amounts[static_cast<std::size_t>(columns[i])] = {m_generation, true,
+                                                               static_cast<double>(millimes[i]) / 1000.0};
     }
 
     int columnIndex(const char *name) const override;

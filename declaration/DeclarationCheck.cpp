@@ -9,6 +9,7 @@
 #include "declaration/RecapSums.h"
 #include "declaration/RecordFormats.h"
 #include "declaration/RecordStream.h"
+#include "declaration/RecordTemplate.h"
 #include "declaration/RecordWriter.h"
 
 #include <QByteArrayView>
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -120,14 +122,18 @@ QStringList annexFilesNewerThanDeclaration(const QDir &dir, const QString &decla
 
 class FolderCheck {
 public:
-    explicit FolderCheck(QString folder) : m_folder(std::move(folder)), m_dir(m_folder) {}
+    FolderCheck(QString folder, bool fieldByField)
+        : m_folder(std::move(folder)), m_dir(m_folder), m_fieldByField(fieldByField) {}
     QStringList run();
 
 private:
-    using RecordHandler = std::function<void(int index, QByteArrayView record, bool last)>;
+    // `numbers`: the numbers `prepare` read from a record it found clean (framed by CR LF, without control
+    // characters), null for any other record.
+    using RecordHandler = std::function<void(int index, QByteArrayView record, bool last, const qint64 *numbers)>;
     // Hands the records of a file to `handler` one at a time, reporting their framing; false when the file
-    // could not be read to its end.
-    bool forEachRecord(const QString &name, int maxWidth, const RecordHandler &handler);
+    // could not be read to its end. `prepare` is done on each record by the reading thread (RecordStream).
+    bool forEachRecord(const QString &name, int maxWidth, const RecordHandler &handler, int numberCount = 0,
+                       const RecordStream::Prepare &prepare = {});
     void problem(const QString &file, int record, const Field *f, const QString &text);
     // The fields of a record of the given format that need no other record; returns false when the
     // record's length forbids reading its fields.
@@ -137,8 +143,7 @@ private:
     // Also adds the annex's L records to the recap sums; false when some could not be counted.
     bool checkAnnex(const QString &file, int annex, const QString &year, const Declarant &declarant,
                     recap::Sums *recapSums);
-    void addToRecap(const QString &file, int index, QByteArrayView record, AnnexRecordRow *row,
-                    recap::Sums *sums, bool *counted);
+    void addToRecap(const QString &file, int index, AnnexRecordRow *row, recap::Sums *sums, bool *counted);
     // The DECEMP_ presence flags against the annex files present; false when they disagree.
     bool checkPresence(const QString &declaration, const QString &year, const QByteArray &flags,
                        const std::map<int, QString> &present);
@@ -146,6 +151,7 @@ private:
 
     QString m_folder; // as given: QDir turns an empty name into "."
     QDir m_dir;
+    bool m_fieldByField;
     QStringList m_problems;
     QString m_file; // the file whose problems are being counted
     int m_fileProblems = 0;
@@ -183,7 +189,8 @@ void FolderCheck::problem(const QString &file, int record, const Field *f, const
         m_problems << QStringLiteral("%1 : %2").arg(file, text);
 }
 
-bool FolderCheck::forEachRecord(const QString &name, int maxWidth, const RecordHandler &handler) {
+bool FolderCheck::forEachRecord(const QString &name, int maxWidth, const RecordHandler &handler, int numberCount,
+                                const RecordStream::Prepare &prepare) {
     const QString path = m_dir.filePath(name);
     m_file = name;
     m_fileProblems = 0;
@@ -193,22 +200,24 @@ bool FolderCheck::forEachRecord(const QString &name, int maxWidth, const RecordH
         problem(name, 0, nullptr, QStringLiteral("ce n'est pas un fichier ordinaire."));
         return false;
     }
-    RecordStream stream(path, maxWidth);
+    RecordStream stream(path, maxWidth, numberCount, prepare);
     QByteArrayView record;
     RecordStream::Ending ending = RecordStream::Ending::None;
     RecordStream::State state = stream.next(&record, &ending);
     int index = 0;
     while (state == RecordStream::State::Record) {
         ++index;
+        const bool clean = stream.prepared() && ending == RecordStream::Ending::CrLf;
         if (ending == RecordStream::Ending::LfOnly)
             problem(name, index, nullptr, QStringLiteral("fin d'enregistrement LF sans CR."));
         else if (ending == RecordStream::Ending::None)
             problem(name, index, nullptr,
                     QStringLiteral("le dernier enregistrement n'est pas terminé par CR LF."));
-        if (const QString control = controlCharacterProblem(record); !control.isEmpty())
-            problem(name, index, nullptr, control);
+        if (!clean)
+            if (const QString control = controlCharacterProblem(record); !control.isEmpty())
+                problem(name, index, nullptr, control);
         const bool last = stream.atEnd();
-        handler(index, record, last);
+        handler(index, record, last, clean ? stream.numbers() : nullptr);
         if (m_fileProblems >= kMaxProblemsPerFile) {
             // The reading stops; the file counts as read to its end when that record was its last.
             state = last ? RecordStream::State::End : RecordStream::State::Record;
@@ -363,7 +372,7 @@ Declaration FolderCheck::checkDeclaration(const QString &file, const QString &ye
         }
     };
     const bool whole =
-        forEachRecord(file, kDeclarationRecordWidth, [&](int index, QByteArrayView view, bool) {
+        forEachRecord(file, kDeclarationRecordWidth, [&](int index, QByteArrayView view, bool, const qint64 *) {
             const QByteArray record = view.toByteArray(); // 39 short records
             records = index;
             if (index == 1)
@@ -391,11 +400,51 @@ bool FolderCheck::checkAnnex(const QString &file, int annex, const QString &year
     std::vector<bool> sumKnown(amounts.size(), true);
     qint64 lineCount = 0;
     std::optional<std::pair<int, QByteArray>> header, totals;
+    std::vector<int> amountColumns; // of the row, in the order of `amounts`
+    for (const Field *f : amounts)
+        amountColumns.push_back(static_cast<int>(f - format.line.fields.data()));
     AnnexRecordRow row(format.line);
     recapSums->bind(annex, row);
     bool counted = true;
     const QByteArray headerType = "E" + n, lineType = "L" + n, totalsType = "T" + n;
-    auto checkRecord = [&](int index, QByteArrayView record, bool last) {
+    // On the reading thread: an L record that matches its layout's template has its amounts read there.
+    const RecordTemplate lineTemplate(format.line, annex);
+    auto prepare = [&](QByteArrayView record, qint64 *millimes) {
+        if (!lineTemplate.matches(record))
+            return false;
+        for (std::size_t s = 0; s < amounts.size(); ++s) {
+            const QByteArrayView zone = at(record, *amounts[s]);
+            if (zone.size() < 9) // read with the digits checked again
+                readDigits(zone, &millimes[s]);
+            else
+                millimes[s] = digitsValue(zone);
+        }
+        return true;
+    };
+    std::vector<const Field *> companyBlock; // the declarant code and the year, compared with the file's
+    for (const Field &f : format.line.fields)
+        if (f.source == Source::Declarant || f.source == Source::Exercice)
+            companyBlock.push_back(&f);
+    auto sameCompany = [&](QByteArrayView record) {
+        for (const Field *f : companyBlock) {
+            const QByteArray &expected = f->source == Source::Declarant ? declarant.code : declarant.exercice;
+            if (expected.size() != f->width ||
+                !std::equal(expected.constData(), expected.constData() + f->width, record.data() + f->first - 1))
+                return false;
+        }
+        return true;
+    };
+    auto checkRecord = [&](int index, QByteArrayView record, bool last, const qint64 *millimes) {
+        if (millimes && index != 1 && !last && sameCompany(record)) {
+            // An L record in its place with nothing to report: counted and summed from what was read.
+            ++lineCount;
+            for (std::size_t s = 0; s < amounts.size(); ++s)
+                sums[s] += millimes[s];
+            row.setRecord(record);
+            row.setAmounts(amountColumns, millimes);
+            addToRecap(file, index, &row, recapSums, &counted);
+            return;
+        }
         if (index == 1 && declarant.code.isEmpty() && record.size() >= 18) {
             declarant.code = record.sliced(2, 12).toByteArray();
             declarant.exercice = record.sliced(14, 4).toByteArray();
@@ -437,11 +486,14 @@ bool FolderCheck::checkAnnex(const QString &file, int annex, const QString &year
                     sumKnown[s] = false;
             }
             counted = counted && readable;
-            if (readable)
-                addToRecap(file, index, record, &row, recapSums, &counted);
+            if (readable) {
+                row.setRecord(record);
+                addToRecap(file, index, &row, recapSums, &counted);
+            }
         }
     };
-    if (!forEachRecord(file, kAnnexRecordWidth, checkRecord))
+    if (!forEachRecord(file, kAnnexRecordWidth, checkRecord, static_cast<int>(amounts.size()),
+                       m_fieldByField ? RecordStream::Prepare() : prepare))
         counted = false;
     if (header) {
         for (const Field &f : format.header.fields) {
@@ -474,9 +526,8 @@ bool FolderCheck::checkAnnex(const QString &file, int annex, const QString &year
     return counted;
 }
 
-void FolderCheck::addToRecap(const QString &file, int index, QByteArrayView record, AnnexRecordRow *row,
-                             recap::Sums *sums, bool *counted) {
-    row->setRecord(record);
+void FolderCheck::addToRecap(const QString &file, int index, AnnexRecordRow *row, recap::Sums *sums,
+                             bool *counted) {
     try {
         sums->add(*row);
     } catch (const DeclarationError &e) {
@@ -620,6 +671,6 @@ QStringList FolderCheck::run() {
 
 } // namespace
 
-QStringList checkDeclarationFolder(const QString &folder) {
-    return FolderCheck(folder).run();
+QStringList checkDeclarationFolder(const QString &folder, bool fieldByField) {
+    return FolderCheck(folder, fieldByField).run();
 }

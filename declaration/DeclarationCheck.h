@@ -10,4 +10,7 @@
 // from the annex files' L records (RecapSums, the table of lines the computation uses). One French line
 // per problem, naming the file, the record and the positions; empty when the folder passes. Files are read
 // one bounded record at a time; a record longer than its layout ends the reading of its file.
-QStringList checkDeclarationFolder(const QString &folder);
+// An L record is first matched against its layout's RecordTemplate, and looked at field by field only when
+// it does not match; `fieldByField` looks at every record so, the reference the quick look is tested
+// against.
+QStringList checkDeclarationFolder(const QString &folder, bool fieldByField = false);

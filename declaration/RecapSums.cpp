@@ -5,7 +5,9 @@
 #include "declaration/FieldEncoding.h"
 #include "declaration/RecapLines.h"
 
+#include <algorithm>
 #include <charconv>
+#include <string>
 
 namespace recap {
 
@@ -72,8 +74,12 @@ Holds test(const AnnexRow &row, const Condition &c, std::pair<int, int> columns,
     }
     case Test::Is:
     case Test::IsNot: {
+        // Every row of an annex is tested against the same few one-character codes.
         const std::optional<QByteArray> text = row.text(columns.first);
-        return holds(text.has_value(), (text && *text == QByteArrayView(c.value)) == (c.test == Test::Is));
+        const auto length = static_cast<qsizetype>(std::char_traits<char>::length(c.value));
+        const bool same = text && text->size() == length &&
+                          std::equal(text->constData(), text->constData() + length, c.value);
+        return holds(text.has_value(), same == (c.test == Test::Is));
     }
     case Test::WholeBelow: {
         const std::optional<qint64> n = wholeOrThrow(row, columns.first, annex);

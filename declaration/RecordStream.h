@@ -1,39 +1,86 @@
 #pragma once
 
-#include <QByteArray>
 #include <QByteArrayView>
-#include <QFile>
 #include <QString>
 
+#include <array>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 // The records of a declaration file, read one at a time with a bound on their length, so that a file of
-// any size (a device, a file of gigabytes without a line break) is read through one block of memory.
-// The file is read in large blocks and a record is handed out as a view into the block, so that reading
-// it costs no allocation.
+// any size (a device, a file of gigabytes without a line break) is read through a few blocks of memory.
+// A thread of its own reads the file in large blocks and splits them into records (with `prepare` done on
+// each, see below) while the caller checks the records before them; a record is handed out as a view into
+// its block, so that reading it costs no copy and no allocation.
 class RecordStream {
 public:
     enum class Ending { CrLf, LfOnly, None };
     enum class State { Record, End, TooLong, Unreadable };
 
+    // Work done on the reading thread for each record before the caller sees it: fills `numbers` (numberCount
+    // numbers kept with the record) and returns a flag kept with it. It reads only the record and data
+    // that does not change while the file is read.
+    using Prepare = std::function<bool(QByteArrayView record, qint64 *numbers)>;
+
     // `maxWidth`: the longest record the file's layouts allow, CR LF not counted.
-    RecordStream(const QString &path, int maxWidth);
-    QString errorString() const { return m_file.errorString(); }
+    RecordStream(const QString &path, int maxWidth, int numberCount = 0, Prepare prepare = {});
+    ~RecordStream();
+    RecordStream(const RecordStream &) = delete;
+    RecordStream &operator=(const RecordStream &) = delete;
+
+    QString errorString() const { return m_error; }
     // Reads the next record into `record` (its end removed; valid until the next call) and says how it
     // ended. TooLong when it exceeds maxWidth: the reading stops there.
     State next(QByteArrayView *record, Ending *ending);
     // Whether the file holds nothing after the last record read.
-    bool atEnd() const { return m_begin == m_end && m_eof; }
+    bool atEnd() const { return m_entry->last; }
     int index() const { return m_index; } // of the last record read, from 1
+    // What `prepare` made of the last record read.
+    bool prepared() const { return m_entry->flag; }
+    const qint64 *numbers() const { return m_block->numbers.data() + m_entry->number; }
 
 private:
-    // Moves the bytes from `keep` on to the start of the block and reads more after them.
-    void fill(qsizetype keep);
+    struct Entry {
+        State state;
+        qsizetype offset = 0, size = 0;
+        Ending ending = Ending::None;
+        bool last = false;
+        bool flag = false;
+        std::size_t number = 0; // the first of its numbers in its block
+    };
+    struct Block {
+        std::vector<char> bytes;
+        qsizetype size = 0;
+        std::vector<Entry> entries; // the last one of the file's last block is not a Record
+        std::vector<qint64> numbers;
+    };
+    static constexpr std::size_t kBlocks = 4;
 
-    QFile m_file;
-    int m_maxWidth;
+    void read();
+    // Splits the block's bytes into entries; returns where the bytes of an unfinished record begin (the
+    // block's size when none is left), or -1 once the file's reading is over.
+    qsizetype split(Block &block, bool eof);
+
+    const QString m_path;
+    const int m_maxWidth;
+    const int m_numberCount;
+    const Prepare m_prepare;
+    QString m_error; // written by the reading thread before it hands out Unreadable
+
+    std::array<Block, kBlocks> m_blocks;
+    std::thread m_reader;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::size_t m_filled = 0;   // blocks handed out by the reading thread
+    std::size_t m_released = 0; // blocks the caller is done with
+    bool m_stop = false;
+
+    Block *m_block = nullptr; // of the caller
+    std::size_t m_next = 0;   // in m_block
+    const Entry *m_entry = nullptr;
     int m_index = 0;
-    bool m_open = false;
-    bool m_stopped = false;
-    QByteArray m_block;
-    qsizetype m_begin = 0, m_end = 0; // the bytes read and not yet handed out
-    bool m_eof = false;
+    bool m_over = false;
 };

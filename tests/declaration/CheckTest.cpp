@@ -3,10 +3,12 @@
 #include "declaration/DeclarationFiles.h"
 #include "declaration/Generation.h"
 #include "declaration/RecapComputation.h"
+#include "declaration/RecordFormats.h"
 #include "tests/declaration/DeclarationFixture.h"
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <fcntl.h>
 #include <spawn.h>
@@ -501,4 +503,40 @@ TEST(CheckTest, ReadsRecordsAcrossTheBlocksOfALargeFile) {
         EXPECT_FALSE(joined.contains(QStringLiteral("type d'enregistrement"))) << joined.toStdString();
         EXPECT_FALSE(joined.contains(QStringLiteral("caractères au lieu de"))) << joined.toStdString();
     }
+}
+
+// The quick look at an L record (its layout's template) lets through only what the look field by field
+// finds nothing wrong with: every position of every L record of every annex, given a byte of each kind,
+// is reported alike both ways.
+TEST(CheckTest, TheQuickLookAtARecordReportsWhatTheLookFieldByFieldReports) {
+    const QByteArray kinds("A 7\t\x81\xE9", 6); // letter, blank, digit, control, control above 0x7F, letter
+    FolderCopy copy;
+    QMap<QString, QByteArray> original;
+    for (const QString &name : QDir(copy.dir.path()).entryList({QStringLiteral("ANXEMP_*")}, QDir::Files))
+        original[name] = readFile(copy.dir.filePath(name));
+    int differing = 0, reported = 0;
+    for (int position = 1; position <= kAnnexRecordWidth; ++position) {
+        for (const char kind : kinds) {
+            for (auto it = original.cbegin(); it != original.cend(); ++it) {
+                QList<QByteArray> records = it.value().split('\n');
+                for (qsizetype r = 1; r + 2 < records.size(); ++r) // the L records
+                    records[r][position - 1] = kind;
+                QFile f(copy.dir.filePath(it.key()));
+                const QDateTime modified = QFileInfo(f).lastModified();
+                ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                f.write(records.join('\n'));
+                f.flush();
+                f.setFileTime(modified, QFileDevice::FileModificationTime);
+            }
+            const QStringList quick = checkDeclarationFolder(copy.dir.path());
+            const QStringList fieldByField = checkDeclarationFolder(copy.dir.path(), true);
+            reported += quick.isEmpty() ? 0 : 1;
+            if (quick != fieldByField && ++differing <= 3)
+                ADD_FAILURE() << "position " << position << ", byte " << int(static_cast<unsigned char>(kind))
+                              << ":\n" << quick.join('\n').toStdString() << "\n---\n"
+                              << fieldByField.join('\n').toStdString();
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(reported, kAnnexRecordWidth); // the spoilt records were looked at
 }

@@ -151,4 +151,10 @@ TEST(RecordBytesTest, ScansAgreeWithTheirDefinitions) {
             }
         }
     }
+    // Zones known to hold digits, from 9 to 18 of them, read with the last eight overlapping the first.
+    for (int width = 9; width <= 18; ++width)
+        for (const char *digits : {"918273645546372819", "000000000000000001", "999999999999999999"}) {
+            const QByteArrayView zone(digits + 18 - width, width);
+            EXPECT_EQ(digitsValue(zone), zone.toLongLong()) << width;
+        }
 }

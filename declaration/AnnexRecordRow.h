@@ -52,6 +52,22 @@ inline bool readDigits(QByteArrayView zone, qint64 *value) {
     return !zone.isEmpty();
 }
 
+// Whether two short runs of bytes are the same, eight at a time and without a call: the declarant code and
+// the codes of the recap conditions are compared on every record.
+inline bool sameBytes(const char *a, const char *b, qsizetype n) {
+    for (; n >= 8; n -= 8, a += 8, b += 8) {
+        quint64 x, y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y)
+            return false;
+    }
+    for (; n > 0; --n)
+        if (*a++ != *b++)
+            return false;
+    return true;
+}
+
 // The whole number of a zone known to hold digits only (RecordTemplate), at least nine of them, read eight
 // at a time: the last eight overlap the first, the digits read twice counted as zeros.
 inline qint64 digitsValue(QByteArrayView zone) {

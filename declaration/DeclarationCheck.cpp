@@ -409,16 +409,13 @@ bool FolderCheck::checkAnnex(const QString &file, int annex, const QString &year
     const QByteArray headerType = "E" + n, lineType = "L" + n, totalsType = "T" + n;
     // On the reading thread: an L record that matches its layout's template has its amounts read there.
     const RecordTemplate lineTemplate(format.line, annex);
+    std::vector<Zone> amountZones;
+    for (const Field *f : amounts)
+        amountZones.push_back({f->first - 1, f->width});
     auto prepare = [&](QByteArrayView record, qint64 *millimes) {
         if (!lineTemplate.matches(record))
             return false;
-        for (std::size_t s = 0; s < amounts.size(); ++s) {
-            const QByteArrayView zone = at(record, *amounts[s]);
-            if (zone.size() < 9) // read with the digits checked again
-                readDigits(zone, &millimes[s]);
-            else
-                millimes[s] = digitsValue(zone);
-        }
+        readWholeNumbers(record, amountZones, millimes);
         return true;
     };
     std::vector<const Field *> companyBlock; // the declarant code and the year, compared with the file's
@@ -428,8 +425,7 @@ bool FolderCheck::checkAnnex(const QString &file, int annex, const QString &year
     auto sameCompany = [&](QByteArrayView record) {
         for (const Field *f : companyBlock) {
             const QByteArray &expected = f->source == Source::Declarant ? declarant.code : declarant.exercice;
-            if (expected.size() != f->width ||
-                !std::equal(expected.constData(), expected.constData() + f->width, record.data() + f->first - 1))
+            if (expected.size() != f->width || !sameBytes(expected.constData(), record.data() + f->first - 1, f->width))
                 return false;
         }
         return true;

@@ -5,7 +5,6 @@
 #include "declaration/FieldEncoding.h"
 #include "declaration/RecapLines.h"
 
-#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -77,8 +76,9 @@ Holds test(const AnnexRow &row, const Condition &c, std::pair<int, int> columns,
         // Every row of an annex is tested against the same few one-character codes.
         const std::optional<QByteArray> text = row.text(columns.first);
         const auto length = static_cast<qsizetype>(std::char_traits<char>::length(c.value));
-        const bool same = text && text->size() == length &&
-                          std::equal(text->constData(), text->constData() + length, c.value);
+        bool same = text && text->size() == length;
+        for (qsizetype i = 0; same && i < length; ++i)
+            same = (*text)[i] == c.value[i];
         return holds(text.has_value(), same == (c.test == Test::Is));
     }
     case Test::WholeBelow: {

@@ -1,9 +1,13 @@
 #include "declaration/RecordTemplate.h"
 
+#include "declaration/AnnexRecordRow.h"
 #include "declaration/ControlBytes.h"
 
+#include <algorithm>
 #include <cstring>
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -58,11 +62,60 @@ RecordTemplate::RecordTemplate(const RecordFormat &format, int annex)
     }
 }
 
+namespace {
+
+#if defined(__x86_64__)
+// The same look 32 bytes at a time, on processors that have AVX2 (asked once).
+__attribute__((target("avx2"))) bool matchesAvx2(const unsigned char *bytes, const unsigned char *low,
+                                                const unsigned char *spans, int width, bool *high) {
+    __m256i ok = _mm256_set1_epi8(-1), top = _mm256_setzero_si256();
+    const __m256i del = _mm256_set1_epi8(0x7F);
+    // The last 32 bytes are looked at last, some of them again.
+    for (int i = 0;; i = std::min(i + 32, width - 32)) {
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes + i));
+        const __m256i offset = _mm256_sub_epi8(c, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(low + i)));
+        const __m256i span = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(spans + i));
+        ok = _mm256_and_si256(ok, _mm256_cmpeq_epi8(_mm256_max_epu8(offset, span), span));
+        top = _mm256_or_si256(top, _mm256_or_si256(c, _mm256_cmpeq_epi8(c, del)));
+        if (i == width - 32)
+            break;
+    }
+    *high = _mm256_movemask_epi8(top) != 0;
+    return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(ok, _mm256_set1_epi8(-1)))) ==
+           0xFFFFFFFFu;
+}
+
+const bool kAvx2 = __builtin_cpu_supports("avx2");
+
+// The number written by the 16 digits from `p`, the first `zeros` of them counted as 0.
+__attribute__((target("sse4.1"))) qint64 sixteenDigits(const char *p, int zeros) {
+    __m128i v = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), _mm_set1_epi8('0'));
+    const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    v = _mm_and_si128(v, _mm_cmpgt_epi8(index, _mm_set1_epi8(static_cast<char>(zeros - 1))));
+    const __m128i pairs = _mm_maddubs_epi16(v, _mm_setr_epi8(10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1));
+    const __m128i fours = _mm_madd_epi16(pairs, _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1));
+    const __m128i packed = _mm_packus_epi32(fours, fours);
+    const __m128i eights = _mm_madd_epi16(packed, _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1));
+    return static_cast<qint64>(_mm_cvtsi128_si32(eights)) * 100000000 + _mm_extract_epi32(eights, 1);
+}
+
+const bool kSse41 = __builtin_cpu_supports("sse4.1") && __builtin_cpu_supports("ssse3");
+#endif
+
+} // namespace
+
 bool RecordTemplate::matches(QByteArrayView record) const {
     if (m_never || record.size() != m_width)
         return false;
     const auto *bytes = reinterpret_cast<const unsigned char *>(record.data());
     bool high = false; // a byte from 0x7F up: the control characters among them are looked for one by one
+#if defined(__x86_64__)
+    if (kAvx2 && m_width >= 32) {
+        if (!matchesAvx2(bytes, m_low.data(), m_span.data(), m_width, &high))
+            return false;
+        return !high || firstControlByte(record) < 0;
+    }
+#endif
 #if defined(__SSE2__)
     if (m_width >= 16) {
         __m128i ok = _mm_set1_epi8(-1), top = _mm_setzero_si128();
@@ -93,4 +146,22 @@ bool RecordTemplate::matches(QByteArrayView record) const {
         high = high || bytes[i] >= 0x7F;
     }
     return !high || firstControlByte(record) < 0;
+}
+
+void readWholeNumbers(QByteArrayView record, const std::vector<Zone> &zones, qint64 *numbers) {
+    for (const Zone &z : zones) {
+#if defined(__x86_64__)
+        // The 16 bytes that end with the zone, those before it counted as zeros.
+        if (kSse41 && z.width <= 16 && z.first + z.width >= 16) {
+            *numbers++ = sixteenDigits(record.data() + z.first + z.width - 16, 16 - z.width);
+            continue;
+        }
+#endif
+        const QByteArrayView zone = record.sliced(z.first, z.width);
+        if (zone.size() < 9)
+            readDigits(zone, numbers);
+        else
+            *numbers = digitsValue(zone);
+        ++numbers;
+    }
 }

@@ -22,3 +22,11 @@ private:
     // Position i holds a byte b with (b - m_low[i]) mod 256 <= m_span[i].
     std::vector<unsigned char> m_low, m_span;
 };
+
+// The whole numbers of zones of a record that matched its template, so digits only: `zones` give each
+// zone's first position (from 0) and width; the numbers go to `numbers` in the same order. Sixteen digits
+// at a time where the processor allows.
+struct Zone {
+    int first, width;
+};
+void readWholeNumbers(QByteArrayView record, const std::vector<Zone> &zones, qint64 *numbers);

@@ -2,6 +2,7 @@
 #include "declaration/ControlBytes.h"
 #include "declaration/FieldEncoding.h"
 #include "declaration/RecordFormats.h"
+#include "declaration/RecordTemplate.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>
@@ -156,5 +157,14 @@ TEST(RecordBytesTest, ScansAgreeWithTheirDefinitions) {
         for (const char *digits : {"918273645546372819", "000000000000000001", "999999999999999999"}) {
             const QByteArrayView zone(digits + 18 - width, width);
             EXPECT_EQ(digitsValue(zone), zone.toLongLong()) << width;
+        }
+    // Zones of a record, from 1 to 18 digits, with letters before them (read sixteen bytes at a time where
+    // the zone has enough bytes before it, else one by one).
+    const QByteArray record = QByteArray("ABCDEFGHIJKLMNOP") + "918273645546372819" + "XYZ";
+    for (int width = 1; width <= 18; ++width)
+        for (int first : {16, 34 - width}) {
+            qint64 number = -1;
+            readWholeNumbers(record, {{first, width}}, &number);
+            EXPECT_EQ(number, record.mid(first, width).toLongLong()) << width << " at " << first;
         }
 }

@@ -306,6 +306,16 @@ int scale(const QString &self) {
         printMeasure("talvane-cli recap", recap);
         std::printf("  ratio recap / aggregate %.2f\n", recap.ms / aggregate.ms);
     }
+    // One row more: an annex of 1,000,000 rows, which its E record cannot count, is refused before its
+    // rows are read.
+    if (runProcess({self, QStringLiteral("grow"), path, QString::number(annexI), QString::number(annexI),
+                    QString::number(annexII), QString::number(annexII + 1)})
+            .status != 0)
+        return 1;
+    const Measure refused = runProcess({cli, QStringLiteral("--database"), path, QStringLiteral("generate"),
+                                        QStringLiteral("--folder"), folder});
+    std::printf("Annex II at 1,000,000 rows\n");
+    printMeasure("talvane-cli generate (refused)", refused);
     return 0;
 }
 

@@ -82,11 +82,40 @@ QVariant DatasetRows::bytes(int column) const {
 
 AnnexStatementRows::AnnexStatementRows(TDatadeclaration &dm, int annex, const QString &code,
                                        const QString &exercice, const QStringList &columns, bool countFirst)
-    : m_statement(dm.IBTransaction1), m_count(countFirst ? countAnnexRows(dm, annex, code, exercice) : -1) {
+    : m_dm(dm), m_annex(annex), m_code(code), m_exercice(exercice), m_statement(dm.IBTransaction1),
+      m_count(countFirst ? countAnnexRows(dm, annex, code, exercice) : -1) {
     m_statement.prepare(annexSql(dm, annex, columns.join(QStringLiteral(", ")), true));
     bindScope(m_statement, code, exercice);
     m_recordSize = static_cast<std::size_t>(m_statement.layout().recordSize());
     m_first.resize(m_recordSize);
+}
+
+bool AnnexStatementRows::countReaches(qint64 limit) {
+    if (m_count >= 0)
+        return m_count >= limit;
+    auto single = [&](const QString &select) -> std::optional<qint64> {
+        FbStatement statement(m_dm.IBTransaction1);
+        statement.prepare(select);
+        bindScope(statement, m_code, m_exercice);
+        statement.execute();
+        std::vector<char> record(static_cast<std::size_t>(statement.layout().recordSize()));
+        std::optional<qint64> value;
+        if (statement.fetch(record.data()) && !statement.layout().isNull(record.data(), 0))
+            value = statement.layout().read(record.data(), 0).toLongLong();
+        statement.closeCursor();
+        return value;
+    };
+    // min and max apart: each is then read from the end of an index.
+    const std::optional<qint64> first = single(annexSql(m_dm, m_annex, QStringLiteral("min(NUMEROORDRE)"), false));
+    if (!first)
+        return limit <= 0;
+    const std::optional<qint64> last = single(annexSql(m_dm, m_annex, QStringLiteral("max(NUMEROORDRE)"), false));
+    if (*first >= 1 && last && *last < limit)
+        return false;
+    const QString counted = QStringLiteral("select count(*) from (%1 rows %2)")
+                                .arg(annexSql(m_dm, m_annex, QStringLiteral("1 as ROW_PRESENT"), false))
+                                .arg(limit);
+    return single(counted).value_or(0) >= limit;
 }
 
 AnnexStatementRows::~AnnexStatementRows() {

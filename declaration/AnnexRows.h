@@ -23,6 +23,8 @@ class AnnexRows {
 public:
     virtual ~AnnexRows() = default;
     virtual qint64 count() const = 0; // -1 when not known before reading
+    // Whether there are at least `limit` rows; asked before the first next().
+    virtual bool countReaches(qint64 limit) { return count() >= limit; }
     // Whether there is a row to read; asked before the first next(), the answer holds for the whole run.
     virtual bool hasRows() = 0;
     // Moves to the next row, the first on the first call; false past the last.
@@ -72,6 +74,10 @@ public:
                        const QStringList &columns, bool countFirst = true);
     ~AnnexStatementRows() override;
     qint64 count() const override { return m_count; }
+    // Without reading the rows: order numbers are distinct within a company and year, so rows numbered
+    // from 1 to less than `limit` are fewer than `limit` (two index look-ups); otherwise they are counted on
+    // the server, up to `limit`.
+    bool countReaches(qint64 limit) override;
     bool hasRows() override;
     bool next() override;
     int columnIndex(const QString &name) const override { return m_statement.layout().indexOf(name); }
@@ -95,6 +101,9 @@ private:
     void stopReading();
     bool nextBlock();
 
+    TDatadeclaration &m_dm;
+    int m_annex;
+    QString m_code, m_exercice;
     FbStatement m_statement;
     std::size_t m_recordSize = 0;
     std::vector<char> m_first; // the row hasRows() read ahead

@@ -272,6 +272,16 @@ QStringList recapFaults(const Dataset &recap) {
     return {};
 }
 
+// The first number of rows that the row count of an E record cannot hold.
+qint64 rowCountLimit(const RecordFormat &header) {
+    qint64 limit = 1;
+    for (const Field &f : header.fields)
+        if (f.source == Source::RowCount)
+            for (int digit = 0; digit < f.width; ++digit)
+                limit *= 10;
+    return limit;
+}
+
 // A record written, or the fault that stops it. A text held for the whole run (the declarant code) is
 // reported once with the company: the record's own fields are then checked without it.
 FieldFault writeRecord(FileOutput &out, const RecordWriter &writer, const HeldValues &held,
@@ -315,11 +325,7 @@ void writeAnnex(FileOutput &out, int annex, AnnexRows &rows, HeldValues held, Re
     writeRecord(out, header, held, sums); // checked before the rows
     if (feed)
         feed->start(annex, rows);
-    qint64 countLimit = 1;
-    for (const Field &f : format.header.fields)
-        if (f.source == Source::RowCount)
-            for (int digit = 0; digit < f.width; ++digit)
-                countLimit *= 10;
+    const qint64 countLimit = rowCountLimit(format.header);
     qint64 read = 0;
     while (rows.next()) {
         ++read;
@@ -440,7 +446,10 @@ WrittenFiles writeDeclarationInOnePass(DeclarationPass &pass, const QString &fol
     for (int annex = 1; annex <= 7; ++annex) {
         if (!present(annex))
             continue;
-        held.rowCount = std::max<qint64>(rowsOf(annex)->count(), 0); // unknown: counted as written
+        const qint64 limit = rowCountLimit(annexFormat(annex).header);
+        AnnexRows &rows = *rowsOf(annex);
+        // Unknown and within the limit: counted as written.
+        held.rowCount = rows.count() >= 0 ? rows.count() : rows.countReaches(limit) ? limit : 0;
         std::vector<qint64> none;
         if (FieldFault f = RecordWriter(annexFormat(annex).header, annex, nullptr).check(held, none);
             f && f.fault != Fault::ControlCharacter) {

@@ -378,3 +378,48 @@ TEST_F(GenerationTest, AnAnnexOfManyBlocksIsWrittenWholeInOrder) {
     runGeneration(dm, {out.path(), 0});
     EXPECT_EQ(readFile(out.filePath(QStringLiteral("DECEMP_18"))), declaration);
 }
+
+// Whether an annex holds as many rows as its E record cannot count is known before any row is read: from
+// the order numbers when they run from 1 to less, by counting otherwise.
+TEST_F(GenerationTest, AnAnnexTooLargeToCountIsKnownBeforeItsRowsAreRead) {
+    insertRowsInEveryAnnex(); // Annex II: order numbers 1 and 2
+    auto reaches = [&](qint64 limit) {
+        AnnexStatementRows rows(dm, 2, QStringLiteral("1234567AM000"), QStringLiteral("2018"),
+                                annexFileColumns(2), false);
+        return rows.countReaches(limit);
+    };
+    EXPECT_FALSE(reaches(3));
+    EXPECT_TRUE(reaches(2));
+    exec(QStringLiteral("update ANNEXEII set NUMEROORDRE = 5000000 where NUMEROORDRE = 2"));
+    EXPECT_FALSE(reaches(3));
+    EXPECT_TRUE(reaches(2));
+    exec(QStringLiteral("update ANNEXEII set NUMEROORDRE = 0 where NUMEROORDRE = 1"));
+    EXPECT_TRUE(reaches(2));
+    EXPECT_FALSE(reaches(3));
+
+    // Rows that cannot be counted in six digits: refused without reading one.
+    struct Uncountable : AnnexRows {
+        qint64 count() const override { return -1; }
+        bool countReaches(qint64 limit) override { return limit == 1000000; }
+        bool hasRows() override { return true; }
+        bool next() override {
+            ADD_FAILURE() << "a row was read";
+            return false;
+        }
+        int columnIndex(const QString &) const override { return 0; }
+        const ColumnInfo &column(int) const override { return info; }
+        QVariant value(int) const override { return {}; }
+        QVariant bytes(int) const override { return {}; }
+        ColumnInfo info;
+    } rows;
+    computeRecap(dm, QStringLiteral("1234567AM000"), QStringLiteral("2018"));
+    DeclarationPass pass;
+    pass.company = *markedCompanyRow(dm);
+    pass.annexes[6] = &rows;
+    pass.recap = [&]() -> const Dataset & { return dm.Itableaurecap; };
+    EXPECT_EQ(errorOf([&] { writeDeclarationInOnePass(pass, out.path()); }),
+              QStringLiteral("Les fichiers de déclaration ne peuvent pas être écrits :\nAnnexe VII, "
+                             "enregistrement E, le nombre de lignes (positions 23-28) : 1000000 dépasse les 6 "
+                             "chiffres de sa zone.\nAucun fichier n'a été écrit."));
+    EXPECT_EQ(filesWritten(), QStringList());
+}

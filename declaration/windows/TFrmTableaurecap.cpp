@@ -10,6 +10,7 @@
 #include "declaration/windows/Tfrmrecap.h"
 #include "ui/BrowseSearch.h"
 #include "ui/BrowseWindow.h"
+#include "ui/BusyCursor.h"
 #include "ui/DatasetGrid.h"
 #include "ui/Guarded.h"
 #include "ui/Messages.h"
@@ -180,7 +181,10 @@ TFrmTableaurecap::~TFrmTableaurecap() {
 // said and leaves the grid empty rather than showing lines of another company or year.
 void TFrmTableaurecap::open() {
     try {
-        const DeclarationOpening opening = openDeclarationWindow(m_dm);
+        const DeclarationOpening opening = [&] {
+            const BusyCursor busy;
+            return openDeclarationWindow(m_dm);
+        }();
         m_company->setText(opening.company.code);
         m_exercice->setText(opening.company.exercice);
         m_presence->showRows(opening.annexRows);

@@ -6,6 +6,7 @@
 #include "declaration/Generation.h"
 #include "declaration/windows/DeclarationWindows.h"
 #include "ui/BrowseWindow.h"
+#include "ui/BusyCursor.h"
 #include "ui/Guarded.h"
 #include "ui/Messages.h"
 
@@ -28,6 +29,8 @@ TFrmgenerationdeclaration::TFrmgenerationdeclaration(TDatadeclaration &dm, QWidg
       m_presence(new AnnexPresencePanel({QStringLiteral("Présence des Annexes"), {}, {}, true}, this)),
       m_folder(new QLineEdit(this)), m_pickFolder(new QToolButton(this)) {
     setWindowTitle(QStringLiteral("Génération des Fichiers de Déclaration"));
+    // Wide enough for its title beside the frame's buttons, and for a folder's path.
+    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 160);
     auto *layout = new QVBoxLayout(this);
 
     layout->addLayout(newCompanyLine(this, m_company, m_exercice));
@@ -64,7 +67,10 @@ TFrmgenerationdeclaration::TFrmgenerationdeclaration(TDatadeclaration &dm, QWidg
 // shown absent.
 void TFrmgenerationdeclaration::open() {
     try {
-        const DeclarationOpening opening = openDeclarationWindow(m_dm);
+        const DeclarationOpening opening = [&] {
+            const BusyCursor busy;
+            return openDeclarationWindow(m_dm);
+        }();
         m_shownCode = opening.company.code;
         m_shownExercice = opening.company.exercice;
         m_company->setText(m_shownCode);
@@ -100,8 +106,10 @@ void TFrmgenerationdeclaration::ok() {
             QMessageBox::question(this, QStringLiteral("Confirmation"), question,
                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
             return;
-        const GenerationResult result =
-            runGeneration(m_dm, {QDir::fromNativeSeparators(folder), m_type->currentIndex()});
+        const GenerationResult result = [&] {
+            const BusyCursor busy;
+            return runGeneration(m_dm, {QDir::fromNativeSeparators(folder), m_type->currentIndex()});
+        }();
         // Where and which: the accountant sends these very files.
         QStringList names;
         for (const QString &path : result.files)

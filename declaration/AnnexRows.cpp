@@ -119,69 +119,24 @@ bool AnnexStatementRows::countReaches(qint64 limit) {
 }
 
 AnnexStatementRows::~AnnexStatementRows() {
-    stopReading();
+    m_ring.stop();
 }
 
-void AnnexStatementRows::stopReading() {
-    if (!m_reader.joinable())
-        return;
-    {
-        const std::lock_guard lock(m_mutex);
-        m_stop = true;
+// On the reading thread: the rows of one block.
+bool AnnexStatementRows::fill(Block &block) {
+    block.rows = 0;
+    block.last = false;
+    block.failure = nullptr;
+    try {
+        while (block.rows < kBlockRows &&
+               m_statement.fetch(block.records.data() + static_cast<std::size_t>(block.rows) * m_recordSize))
+            ++block.rows;
+        block.last = block.rows < kBlockRows;
+    } catch (...) {
+        block.failure = std::current_exception();
+        block.last = true;
     }
-    m_changed.notify_all();
-    m_reader.join();
-}
-
-// The reading thread: fills the blocks in turn, each once the caller released it.
-void AnnexStatementRows::readAhead() {
-    for (std::size_t n = 0;; ++n) {
-        {
-            std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [&] { return m_stop || n - m_released < kBlocks; });
-            if (m_stop)
-                return;
-        }
-        Block &block = m_blocks[n % kBlocks];
-        block.rows = 0;
-        block.last = false;
-        block.failure = nullptr;
-        try {
-            while (block.rows < kBlockRows &&
-                   m_statement.fetch(block.records.data() + static_cast<std::size_t>(block.rows) * m_recordSize))
-                ++block.rows;
-            block.last = block.rows < kBlockRows;
-        } catch (...) {
-            block.failure = std::current_exception();
-            block.last = true;
-        }
-        {
-            const std::lock_guard lock(m_mutex);
-            ++m_filled;
-        }
-        m_changed.notify_all();
-        if (block.last)
-            return;
-    }
-}
-
-// Waits for the block after the current one; false when the rows are at their end.
-bool AnnexStatementRows::nextBlock() {
-    std::unique_lock lock(m_mutex);
-    if (m_block) {
-        ++m_released;
-        m_changed.notify_all();
-    }
-    const std::size_t wanted = m_released; // the blocks are taken in the order they are filled
-    m_changed.wait(lock, [&] { return m_filled > wanted; });
-    m_block = &m_blocks[wanted % kBlocks];
-    m_row = 0;
-    lock.unlock();
-    if (m_block->failure) {
-        m_ended = true;
-        std::rethrow_exception(m_block->failure);
-    }
-    return m_block->rows > 0;
+    return !block.last;
 }
 
 bool AnnexStatementRows::hasRows() {
@@ -212,10 +167,10 @@ bool AnnexStatementRows::next() {
         m_statement.execute();
         m_executed = true;
     }
-    if (!m_reader.joinable()) {
-        for (Block &block : m_blocks)
+    if (!m_ring.started()) {
+        for (Block &block : m_ring.blocks())
             block.records.resize(m_recordSize * kBlockRows);
-        m_reader = std::thread([this] { readAhead(); });
+        m_ring.start([this](Block &block) { return fill(block); });
     } else if (++m_row < m_block->rows) {
         m_record = m_block->records.data() + static_cast<std::size_t>(m_row) * m_recordSize;
         return true;
@@ -223,7 +178,13 @@ bool AnnexStatementRows::next() {
         m_ended = true;
         return false;
     }
-    if (!nextBlock()) {
+    m_block = &m_ring.take();
+    m_row = 0;
+    if (m_block->failure) {
+        m_ended = true;
+        std::rethrow_exception(m_block->failure);
+    }
+    if (m_block->rows == 0) {
         m_ended = true;
         return false;
     }

@@ -1,16 +1,13 @@
 #pragma once
 
 #include "data/FbStatement.h"
+#include "declaration/BlockRing.h"
 
 #include <QByteArrayView>
 #include <QString>
 #include <QVariant>
-#include <array>
-#include <condition_variable>
 #include <exception>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 class Dataset;
@@ -96,10 +93,7 @@ private:
         std::exception_ptr failure; // the fetch that ended the block failed
     };
     static constexpr int kBlockRows = 1024;
-    static constexpr std::size_t kBlocks = 3;
-    void readAhead();
-    void stopReading();
-    bool nextBlock();
+    bool fill(Block &block);
 
     TDatadeclaration &m_dm;
     int m_annex;
@@ -113,15 +107,9 @@ private:
     std::optional<bool> m_hasRows;
     bool m_firstAhead = false; // the first row is in m_first
 
-    std::array<Block, kBlocks> m_blocks;
-    std::thread m_reader;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::size_t m_filled = 0;   // blocks the reader has filled
-    std::size_t m_released = 0; // blocks the caller is done with
-    bool m_stop = false;
-    Block *m_block = nullptr; // the block of the current row
-    int m_row = 0;            // in m_block
+    BlockRing<Block, 3> m_ring; // after the statement it reads: stopped before the statement goes
+    Block *m_block = nullptr;   // of the current row
+    int m_row = 0;              // in m_block
     bool m_ended = false;
 };
 

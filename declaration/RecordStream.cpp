@@ -9,68 +9,42 @@ constexpr qsizetype kBlockSize = 1 << 20;
 }
 
 RecordStream::RecordStream(const QString &path, int maxWidth, int numberCount, Prepare prepare)
-    : m_path(path), m_maxWidth(maxWidth), m_numberCount(numberCount), m_prepare(std::move(prepare)) {
-    m_reader = std::thread([this] { read(); });
+    : m_path(path), m_maxWidth(maxWidth), m_numberCount(numberCount), m_prepare(std::move(prepare)),
+      m_file(path) {
+    m_open = m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    m_error = m_file.errorString();
+    m_ring.start([this](Block &block) { return fill(block); });
 }
 
 RecordStream::~RecordStream() {
-    {
-        const std::lock_guard lock(m_mutex);
-        m_stop = true;
-    }
-    m_changed.notify_all();
-    m_reader.join();
+    m_ring.stop();
 }
 
-// The reading thread: fills the blocks in turn, each once the caller is done with the block it held last.
-// The bytes of a record that a block ends in the middle of begin the next block.
-void RecordStream::read() {
-    QFile file(m_path);
-    const bool open = file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    const qsizetype capacity = kBlockSize + m_maxWidth + 3;
-    const Block *previous = nullptr;
-    qsizetype carried = 0; // where the unfinished record of `previous` begins
-    bool eof = false;
-    for (std::size_t n = 0;; ++n) {
-        {
-            std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [&] { return m_stop || n - m_released < kBlocks; });
-            if (m_stop)
-                return;
-        }
-        Block &block = m_blocks[n % kBlocks];
-        block.entries.clear();
-        block.numbers.clear();
-        block.size = 0;
-        bool over = true;
-        if (!open) {
-            m_error = file.errorString();
-            block.entries.push_back({State::Unreadable});
-        } else {
-            block.bytes.resize(static_cast<std::size_t>(capacity));
-            if (previous) {
-                block.size = previous->size - carried;
-                std::memcpy(block.bytes.data(), previous->bytes.data() + carried, static_cast<std::size_t>(block.size));
-            }
-            while (block.size < capacity && !eof) {
-                const qint64 got = file.read(block.bytes.data() + block.size, capacity - block.size);
-                if (got <= 0)
-                    eof = true;
-                else
-                    block.size += got;
-            }
-            carried = split(block, eof);
-            over = carried < 0;
-            previous = &block;
-        }
-        {
-            const std::lock_guard lock(m_mutex);
-            ++m_filled;
-        }
-        m_changed.notify_all();
-        if (over)
-            return;
+// The bytes of a record that the previous block ends in the middle of begin the block.
+bool RecordStream::fill(Block &block) {
+    block.entries.clear();
+    block.numbers.clear();
+    block.size = 0;
+    if (!m_open) {
+        block.entries.push_back({State::Unreadable});
+        return false;
     }
+    const qsizetype capacity = kBlockSize + m_maxWidth + 3;
+    block.bytes.resize(static_cast<std::size_t>(capacity));
+    if (m_previous) {
+        block.size = m_previous->size - m_carried;
+        std::memcpy(block.bytes.data(), m_previous->bytes.data() + m_carried, static_cast<std::size_t>(block.size));
+    }
+    while (block.size < capacity && !m_eof) {
+        const qint64 got = m_file.read(block.bytes.data() + block.size, capacity - block.size);
+        if (got <= 0)
+            m_eof = true;
+        else
+            block.size += got;
+    }
+    m_carried = split(block, m_eof);
+    m_previous = &block;
+    return m_carried >= 0;
 }
 
 qsizetype RecordStream::split(Block &block, bool eof) {
@@ -120,13 +94,7 @@ RecordStream::State RecordStream::next(QByteArrayView *record, Ending *ending) {
     if (m_over)
         return m_entry->state == State::Unreadable ? State::Unreadable : State::End;
     while (!m_block || m_next == m_block->entries.size()) {
-        std::unique_lock lock(m_mutex);
-        if (m_block) {
-            ++m_released;
-            m_changed.notify_all();
-        }
-        m_changed.wait(lock, [&] { return m_filled > m_released; }); // blocks are taken in their order
-        m_block = &m_blocks[m_released % kBlocks];
+        m_block = &m_ring.take();
         m_next = 0;
     }
     m_entry = &m_block->entries[m_next++];

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "declaration/BlockRing.h"
+
 #include <QByteArrayView>
+#include <QFile>
 #include <QString>
 
-#include <array>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 // The records of a declaration file, read one at a time with a bound on their length, so that a file of
@@ -57,27 +56,27 @@ private:
         std::vector<Entry> entries; // the last one of the file's last block is not a Record
         std::vector<qint64> numbers;
     };
-    static constexpr std::size_t kBlocks = 4;
 
-    void read();
-    // Splits the block's bytes into entries; returns where the bytes of an unfinished record begin (the
-    // block's size when none is left), or -1 once the file's reading is over.
+    // On the reading thread: reads the next block of the file and splits it; false once the file's
+    // reading is over.
+    bool fill(Block &block);
+    // Splits the block's bytes into entries; returns where the bytes of an unfinished record begin, or -1
+    // once the file's reading is over.
     qsizetype split(Block &block, bool eof);
 
     const QString m_path;
     const int m_maxWidth;
     const int m_numberCount;
     const Prepare m_prepare;
-    QString m_error; // written by the reading thread before it hands out Unreadable
+    // Of the reading thread.
+    QFile m_file;
+    bool m_open = false;
+    QString m_error; // written before Unreadable is handed out
+    const Block *m_previous = nullptr;
+    qsizetype m_carried = 0; // where the unfinished record of m_previous begins
+    bool m_eof = false;
 
-    std::array<Block, kBlocks> m_blocks;
-    std::thread m_reader;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::size_t m_filled = 0;   // blocks handed out by the reading thread
-    std::size_t m_released = 0; // blocks the caller is done with
-    bool m_stop = false;
-
+    BlockRing<Block, 4> m_ring;
     Block *m_block = nullptr; // of the caller
     std::size_t m_next = 0;   // in m_block
     const Entry *m_entry = nullptr;

@@ -35,15 +35,23 @@ bool RecordStream::fill(Block &block) {
         block.size = m_previous->size - m_carried;
         std::memcpy(block.bytes.data(), m_previous->bytes.data() + m_carried, static_cast<std::size_t>(block.size));
     }
-    while (block.size < capacity && !m_eof) {
+    bool failed = false;
+    while (block.size < capacity && !m_eof && !failed) {
         const qint64 got = m_file.read(block.bytes.data() + block.size, capacity - block.size);
-        if (got <= 0)
+        if (got < 0)
+            failed = true; // a disk or a key that fails: the records read so far, then Unreadable
+        else if (got == 0)
             m_eof = true;
         else
             block.size += got;
     }
     m_carried = split(block, m_eof);
     m_previous = &block;
+    if (failed && m_carried >= 0) {
+        m_error = m_file.errorString();
+        block.entries.push_back({State::Unreadable});
+        return false;
+    }
     return m_carried >= 0;
 }
 

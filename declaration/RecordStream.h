@@ -30,9 +30,11 @@ public:
     RecordStream(const RecordStream &) = delete;
     RecordStream &operator=(const RecordStream &) = delete;
 
+    // Why the file could not be opened or read to its end, once next() said Unreadable.
     QString errorString() const { return m_error; }
     // Reads the next record into `record` (its end removed; valid until the next call) and says how it
-    // ended. TooLong when it exceeds maxWidth: the reading stops there.
+    // ended. TooLong when it exceeds maxWidth: the reading stops there. Unreadable when the file cannot be
+    // opened, or when reading it fails after the records handed out so far.
     State next(QByteArrayView *record, Ending *ending);
     // Whether the file holds nothing after the last record read.
     bool atEnd() const { return m_entry->last; }

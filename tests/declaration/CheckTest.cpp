@@ -540,3 +540,16 @@ TEST(CheckTest, TheQuickLookAtARecordReportsWhatTheLookFieldByFieldReports) {
     EXPECT_EQ(differing, 0);
     EXPECT_GT(reported, kAnnexRecordWidth); // the spoilt records were looked at
 }
+
+// A file that opens but cannot be read (a failing disk or key; here the memory of the process, whose first
+// page is not mapped) is said unreadable, not taken for an empty or a short file.
+TEST(CheckTest, AFileThatFailsToBeReadIsSaidUnreadable) {
+    FolderCopy copy;
+    const QString name = QStringLiteral("ANXEMP_1_18_1");
+    QFile::remove(copy.dir.filePath(name));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), copy.dir.filePath(name)));
+    const QStringList problems = checkDeclarationFolder(copy.dir.path());
+    EXPECT_TRUE(problems.contains(QStringLiteral("ANXEMP_1_18_1 : illisible (Input/output error).")))
+        << problems.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(problems.join(QLatin1Char('\n')).contains(QStringLiteral("vide")));
+}

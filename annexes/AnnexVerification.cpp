@@ -64,7 +64,8 @@ std::vector<Change> changesOf(const AnnexDefinition &a, const Dataset &ds, int r
 
 } // namespace
 
-QString rowsTheVerificationChanges(const AnnexDefinition &a, const std::function<int(const QString &)> &width) {
+QString rowsTheVerificationChanges(const AnnexDefinition &a,
+                                   const std::function<int(const QString &)> &width) {
     QStringList any;
     for (const QString &column : a.paddedByVerification())
         any << QStringLiteral("char_length(%1) < %2").arg(column).arg(width(column));
@@ -77,7 +78,9 @@ QString rowsTheVerificationChanges(const AnnexDefinition &a, const std::function
             QStringList terms;
             for (const QString &c : columns)
                 terms << QStringLiteral("coalesce(%1, 0e0)").arg(c);
-            return terms.isEmpty() ? QStringLiteral("0e0") : QStringLiteral("(") + terms.join(QStringLiteral(" + ")) + QLatin1Char(')');
+            return terms.isEmpty()
+                       ? QStringLiteral("0e0")
+                       : QStringLiteral("(") + terms.join(QStringLiteral(" + ")) + QLatin1Char(')');
         };
         any << QStringLiteral("%1 is distinct from %2 - %3")
                    .arg(QLatin1String(a.verificationSum.target), sum(a.verificationSum.plus),

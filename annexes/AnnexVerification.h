@@ -22,7 +22,8 @@ VerificationResult verifyAnnex(TDatadeclaration &dm, int number);
 // the condition leaves out is one that the verification would leave as it is.
 class QString;
 struct AnnexDefinition;
-QString rowsTheVerificationChanges(const AnnexDefinition &a, const std::function<int(const QString &)> &width);
+QString rowsTheVerificationChanges(const AnnexDefinition &a,
+                                   const std::function<int(const QString &)> &width);
 
 // The text as the verification and the entry windows pad it: without surrounding blanks, then blanks up
 // to the width; a text already that wide is kept whole.

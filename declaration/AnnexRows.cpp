@@ -106,10 +106,12 @@ bool AnnexStatementRows::countReaches(qint64 limit) {
         return value;
     };
     // min and max apart: each is then read from the end of an index.
-    const std::optional<qint64> first = single(annexSql(m_dm, m_annex, QStringLiteral("min(NUMEROORDRE)"), false));
+    const std::optional<qint64> first =
+        single(annexSql(m_dm, m_annex, QStringLiteral("min(NUMEROORDRE)"), false));
     if (!first)
         return limit <= 0;
-    const std::optional<qint64> last = single(annexSql(m_dm, m_annex, QStringLiteral("max(NUMEROORDRE)"), false));
+    const std::optional<qint64> last =
+        single(annexSql(m_dm, m_annex, QStringLiteral("max(NUMEROORDRE)"), false));
     if (*first >= 1 && last && *last < limit)
         return false;
     const QString counted = QStringLiteral("select count(*) from (%1 rows %2)")

@@ -100,7 +100,7 @@ private:
     QString m_code, m_exercice;
     FbStatement m_statement;
     std::size_t m_recordSize = 0;
-    std::vector<char> m_first; // the row hasRows() read ahead
+    std::vector<char> m_first;      // the row hasRows() read ahead
     const char *m_record = nullptr; // the current row
     qint64 m_count = 0;
     bool m_executed = false;

@@ -2,8 +2,8 @@
 
 #include "data/ControlCharacters.h"
 #include "data/Win1252.h"
-#include "declaration/ControlBytes.h"
 #include "declaration/AnnexRecordRow.h"
+#include "declaration/ControlBytes.h"
 #include "declaration/DeclarationError.h"
 #include "declaration/RecapLines.h"
 #include "declaration/RecapSums.h"
@@ -129,7 +129,8 @@ public:
 private:
     // `numbers`: the numbers `prepare` read from a record it found clean (framed by CR LF, without control
     // characters), null for any other record.
-    using RecordHandler = std::function<void(int index, QByteArrayView record, bool last, const qint64 *numbers)>;
+    using RecordHandler =
+        std::function<void(int index, QByteArrayView record, bool last, const qint64 *numbers)>;
     // Hands the records of a file to `handler` one at a time, reporting their framing; false when the file
     // could not be read to its end. `prepare` is done on each record by the reading thread (RecordStream).
     bool forEachRecord(const QString &name, int maxWidth, const RecordHandler &handler, int numberCount = 0,
@@ -189,8 +190,8 @@ void FolderCheck::problem(const QString &file, int record, const Field *f, const
         m_problems << QStringLiteral("%1 : %2").arg(file, text);
 }
 
-bool FolderCheck::forEachRecord(const QString &name, int maxWidth, const RecordHandler &handler, int numberCount,
-                                const RecordStream::Prepare &prepare) {
+bool FolderCheck::forEachRecord(const QString &name, int maxWidth, const RecordHandler &handler,
+                                int numberCount, const RecordStream::Prepare &prepare) {
     const QString path = m_dir.filePath(name);
     m_file = name;
     m_fileProblems = 0;
@@ -371,15 +372,15 @@ Declaration FolderCheck::checkDeclaration(const QString &file, const QString &ye
                              QString::number(withheld).rightJustified(15, QLatin1Char('0'))));
         }
     };
-    const bool whole =
-        forEachRecord(file, kDeclarationRecordWidth, [&](int index, QByteArrayView view, bool, const qint64 *) {
-            const QByteArray record = view.toByteArray(); // 39 short records
-            records = index;
-            if (index == 1)
-                checkHeader(record);
-            else
-                checkLine(index, record);
-        });
+    const bool whole = forEachRecord(file, kDeclarationRecordWidth,
+                                     [&](int index, QByteArrayView view, bool, const qint64 *) {
+                                         const QByteArray record = view.toByteArray(); // 39 short records
+                                         records = index;
+                                         if (index == 1)
+                                             checkHeader(record);
+                                         else
+                                             checkLine(index, record);
+                                     });
     if (whole && records != static_cast<int>(lines.size()) + 1)
         problem(file, 0, nullptr,
                 QStringLiteral("%1 lignes de tableau récapitulatif au lieu de %2.")
@@ -425,7 +426,8 @@ bool FolderCheck::checkAnnex(const QString &file, int annex, const QString &year
     auto sameCompany = [&](QByteArrayView record) {
         for (const Field *f : companyBlock) {
             const QByteArray &expected = f->source == Source::Declarant ? declarant.code : declarant.exercice;
-            if (expected.size() != f->width || !sameBytes(expected.constData(), record.data() + f->first - 1, f->width))
+            if (expected.size() != f->width ||
+                !sameBytes(expected.constData(), record.data() + f->first - 1, f->width))
                 return false;
         }
         return true;

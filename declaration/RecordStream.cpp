@@ -33,7 +33,8 @@ bool RecordStream::fill(Block &block) {
     block.bytes.resize(static_cast<std::size_t>(capacity));
     if (m_previous) {
         block.size = m_previous->size - m_carried;
-        std::memcpy(block.bytes.data(), m_previous->bytes.data() + m_carried, static_cast<std::size_t>(block.size));
+        std::memcpy(block.bytes.data(), m_previous->bytes.data() + m_carried,
+                    static_cast<std::size_t>(block.size));
     }
     bool failed = false;
     while (block.size < capacity && !m_eof && !failed) {
@@ -60,7 +61,7 @@ qsizetype RecordStream::split(Block &block, bool eof) {
     const qsizetype limit = m_maxWidth + 3;
     const char *data = block.bytes.data();
     block.numbers.reserve(static_cast<std::size_t>(block.size / std::max(m_maxWidth, 1) + 2) *
-                        static_cast<std::size_t>(m_numberCount));
+                          static_cast<std::size_t>(m_numberCount));
     for (qsizetype begin = 0;;) {
         const qsizetype remaining = block.size - begin;
         if (remaining == 0 && eof) {
@@ -92,7 +93,8 @@ qsizetype RecordStream::split(Block &block, bool eof) {
         if (m_prepare) {
             entry.number = block.numbers.size();
             block.numbers.resize(entry.number + static_cast<std::size_t>(m_numberCount));
-            entry.flag = m_prepare(QByteArrayView(data + start, entry.size), block.numbers.data() + entry.number);
+            entry.flag =
+                m_prepare(QByteArrayView(data + start, entry.size), block.numbers.data() + entry.number);
         }
         block.entries.push_back(entry);
     }

@@ -67,13 +67,14 @@ namespace {
 #if defined(__x86_64__)
 // The same look 32 bytes at a time, on processors that have AVX2 (asked once).
 __attribute__((target("avx2"))) bool matchesAvx2(const unsigned char *bytes, const unsigned char *low,
-                                                const unsigned char *spans, int width, bool *high) {
+                                                 const unsigned char *spans, int width, bool *high) {
     __m256i ok = _mm256_set1_epi8(-1), top = _mm256_setzero_si256();
     const __m256i del = _mm256_set1_epi8(0x7F);
     // The last 32 bytes are looked at last, some of them again.
     for (int i = 0;; i = std::min(i + 32, width - 32)) {
         const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes + i));
-        const __m256i offset = _mm256_sub_epi8(c, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(low + i)));
+        const __m256i offset =
+            _mm256_sub_epi8(c, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(low + i)));
         const __m256i span = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(spans + i));
         ok = _mm256_and_si256(ok, _mm256_cmpeq_epi8(_mm256_max_epu8(offset, span), span));
         top = _mm256_or_si256(top, _mm256_or_si256(c, _mm256_cmpeq_epi8(c, del)));
@@ -92,7 +93,8 @@ __attribute__((target("sse4.1"))) qint64 sixteenDigits(const char *p, int zeros)
     __m128i v = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), _mm_set1_epi8('0'));
     const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     v = _mm_and_si128(v, _mm_cmpgt_epi8(index, _mm_set1_epi8(static_cast<char>(zeros - 1))));
-    const __m128i pairs = _mm_maddubs_epi16(v, _mm_setr_epi8(10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1));
+    const __m128i pairs =
+        _mm_maddubs_epi16(v, _mm_setr_epi8(10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1));
     const __m128i fours = _mm_madd_epi16(pairs, _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1));
     const __m128i packed = _mm_packus_epi32(fours, fours);
     const __m128i eights = _mm_madd_epi16(packed, _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1));

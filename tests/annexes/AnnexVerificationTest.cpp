@@ -127,7 +127,7 @@ TEST_F(AnnexVerificationTest, TheConditionOfRowsToVerifySelectsExactlyTheRowsItC
         bool changes;
     } rows[] = {
         {"1234567890123", "%40", "%40", "%120", "0.1e0", "0.2e0", "0.1e0 + 0.2e0", "0", false},
-        {"12345678", "%40", "%40", "%120", "100", "0", "100", "0", true},     // identifier short
+        {"12345678", "%40", "%40", "%120", "100", "0", "100", "0", true},        // identifier short
         {"1234567890123", "  ALI", "%40", "%120", "100", "0", "100", "0", true}, // name short
         {"1234567890123", "%40", "%40", "%120", "100", "0", "100", "null", true},
         {"1234567890123", "%40", "%40", "%120", "0.1e0", "0.2e0", "0.3e0", "0", true}, // 0.3 is not 0.1 + 0.2
@@ -139,12 +139,13 @@ TEST_F(AnnexVerificationTest, TheConditionOfRowsToVerifySelectsExactlyTheRowsItC
             return t[0] == '%' ? QStringLiteral("rpad('X', %1)").arg(QLatin1String(t + 1))
                                : QStringLiteral("'%1'").arg(QLatin1String(t));
         };
-        exec(QStringLiteral("insert into ANNEXEI (CODESOCIETE, EXERCICE, NUMEROORDRE, TYPEIDENTIFIANT, "
-                            "IDENTIFIANTBENEFICIAIRE, NOMPRENOM, EMPLOIOCCUPE, ADRESSE, ETATCIVIL, ENFANT, "
-                            "REVENUIMPOSABLE, AVANTAGENATURE, TOTALREVENU, REVENUREINVESTI, RETENUEOPERES, "
-                            "MONTANTNET, NBJOURS, RETENUES20, RETENUECONJONCTURELLE, REDEVANCECOMPENSATION) values "
-                            "('%1', '%2', %3, "
-                            "'2', %4, %5, %6, %7, '1', 0, %8, %9, %10, 0, 0, 0, 0, %11, 0, 0)")
+        exec(QStringLiteral(
+                 "insert into ANNEXEI (CODESOCIETE, EXERCICE, NUMEROORDRE, TYPEIDENTIFIANT, "
+                 "IDENTIFIANTBENEFICIAIRE, NOMPRENOM, EMPLOIOCCUPE, ADRESSE, ETATCIVIL, ENFANT, "
+                 "REVENUIMPOSABLE, AVANTAGENATURE, TOTALREVENU, REVENUREINVESTI, RETENUEOPERES, "
+                 "MONTANTNET, NBJOURS, RETENUES20, RETENUECONJONCTURELLE, REDEVANCECOMPENSATION) values "
+                 "('%1', '%2', %3, "
+                 "'2', %4, %5, %6, %7, '1', 0, %8, %9, %10, 0, 0, 0, 0, %11, 0, 0)")
                  .arg(dm.activeCompany.code, dm.activeCompany.exercice)
                  .arg(++order)
                  .arg(text(r.identifier), text(r.name), text(r.job), text(r.address),
@@ -154,9 +155,8 @@ TEST_F(AnnexVerificationTest, TheConditionOfRowsToVerifySelectsExactlyTheRowsItC
     }
     openAnnex(1);
     const Dataset &ds = dm.iannexei;
-    const QString condition = rowsTheVerificationChanges(annexDefinition(1), [&](const QString &column) {
-        return ds.column(ds.fieldIndex(column))->width();
-    });
+    const QString condition = rowsTheVerificationChanges(
+        annexDefinition(1), [&](const QString &column) { return ds.column(ds.fieldIndex(column))->width(); });
     const QString selected = QStringLiteral("select count(*) from ANNEXEI where ") + condition;
     EXPECT_EQ(scalar(selected).toInt(), changed);
     EXPECT_EQ(verifyAnnex(dm, 1).saved, changed);

@@ -533,7 +533,8 @@ TEST(CheckTest, TheQuickLookAtARecordReportsWhatTheLookFieldByFieldReports) {
             reported += quick.isEmpty() ? 0 : 1;
             if (quick != fieldByField && ++differing <= 3)
                 ADD_FAILURE() << "position " << position << ", byte " << int(static_cast<unsigned char>(kind))
-                              << ":\n" << quick.join('\n').toStdString() << "\n---\n"
+                              << ":\n"
+                              << quick.join('\n').toStdString() << "\n---\n"
                               << fieldByField.join('\n').toStdString();
         }
     }

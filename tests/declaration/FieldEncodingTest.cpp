@@ -1,6 +1,6 @@
+#include "declaration/FieldEncoding.h"
 #include "declaration/AnnexRecordRow.h"
 #include "declaration/ControlBytes.h"
-#include "declaration/FieldEncoding.h"
 #include "declaration/RecordFormats.h"
 #include "declaration/RecordTemplate.h"
 

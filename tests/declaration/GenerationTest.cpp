@@ -1,6 +1,6 @@
 #include "declaration/Generation.h"
-#include "declaration/DeclarationCheck.h"
 #include "declaration/AnnexRows.h"
+#include "declaration/DeclarationCheck.h"
 #include "declaration/DeclarationFiles.h"
 #include "declaration/RecapComputation.h"
 #include "tests/declaration/DeclarationFixture.h"
@@ -351,7 +351,8 @@ TEST_F(GenerationTest, AnAnnexOfManyBlocksIsWrittenWholeInOrder) {
              "IDENTIFIANTBENEFICIAIRE, RAISONSOCIALE, ACTIVITE, ADRESSE, TYPEMONTANTSERVIS, MONTANTBRUT, "
              "HONORAIRESERVIS, JETONSPRESENCES, REMUNIRATIONS, PLUSVALUE, LOYERSHOTELS, RETENUESOPERES, "
              "NETSERVIS, RISTOURNES, PHYSIQUEMORALE) "
-             "with recursive d (k) as (select 0 from rdb$database union all select k + 1 from d where k < 59), "
+             "with recursive d (k) as (select 0 from rdb$database union all select k + 1 from d where k < "
+             "59), "
              "numbers (n) as (select a.k * 60 + b.k + 1 from d a cross join d b) "
              "select '1234567AM000', '2018', n, '1', lpad(n, 13, '0'), rpad('SOCIETE ' || n, 40), "
              "rpad('CONSEIL', 40), rpad('TUNIS', 120), '1', n + 10, 0, 0, 0, 0, 0, 1.5e0, n + 8.5e0, 0, '2' "
@@ -417,9 +418,10 @@ TEST_F(GenerationTest, AnAnnexTooLargeToCountIsKnownBeforeItsRowsAreRead) {
     pass.company = *markedCompanyRow(dm);
     pass.annexes[6] = &rows;
     pass.recap = [&]() -> const Dataset & { return dm.Itableaurecap; };
-    EXPECT_EQ(errorOf([&] { writeDeclarationInOnePass(pass, out.path()); }),
-              QStringLiteral("Les fichiers de déclaration ne peuvent pas être écrits :\nAnnexe VII, "
-                             "enregistrement E, le nombre de lignes (positions 23-28) : 1000000 dépasse les 6 "
-                             "chiffres de sa zone.\nAucun fichier n'a été écrit."));
+    EXPECT_EQ(
+        errorOf([&] { writeDeclarationInOnePass(pass, out.path()); }),
+        QStringLiteral("Les fichiers de déclaration ne peuvent pas être écrits :\nAnnexe VII, "
+                       "enregistrement E, le nombre de lignes (positions 23-28) : 1000000 dépasse les 6 "
+                       "chiffres de sa zone.\nAucun fichier n'a été écrit."));
     EXPECT_EQ(filesWritten(), QStringList());
 }

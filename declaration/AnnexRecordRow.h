@@ -25,6 +25,13 @@ inline bool allDigits(QByteArrayView zone) {
     return !zone.isEmpty();
 }
 
+// The number written by eight digit values (0 to 9), the first in the lowest byte.
+inline qint64 eightDigitValues(quint64 x) {
+    x = (x * 10 + (x >> 8)) & 0x00FF00FF00FF00FFULL;
+    x = (x * 100 + (x >> 16)) & 0x0000FFFF0000FFFFULL;
+    return static_cast<qint64>((x * 10000 + (x >> 32)) & 0xFFFFFFFFULL);
+}
+
 // The whole number a zone holds, false when it is not digits only (at least one); eight digits at a time,
 // as every amount of every record of a declaration goes through it.
 inline bool readDigits(QByteArrayView zone, qint64 *value) {
@@ -36,11 +43,7 @@ inline bool readDigits(QByteArrayView zone, qint64 *value) {
         std::memcpy(&x, zone.data() + i, 8);
         if ((x & (0xF0 * kOnes)) != 0x30 * kOnes || ((x + 0x06 * kOnes) & (0xF0 * kOnes)) != 0x30 * kOnes)
             return false;
-        x -= 0x30 * kOnes; // the first digit in the lowest byte
-        x = (x * 10 + (x >> 8)) & 0x00FF00FF00FF00FFULL;
-        x = (x * 100 + (x >> 16)) & 0x0000FFFF0000FFFFULL;
-        x = (x * 10000 + (x >> 32)) & 0xFFFFFFFFULL;
-        n = n * 100000000 + static_cast<qint64>(x);
+        n = n * 100000000 + eightDigitValues(x - 0x30 * kOnes);
     }
     for (; i < zone.size(); ++i) {
         const char c = zone[i];
@@ -75,12 +78,10 @@ inline qint64 digitsValue(QByteArrayView zone) {
     auto eight = [](const char *p, int zeros) {
         quint64 x;
         std::memcpy(&x, p, 8);
-        x -= 0x30 * kOnes; // the first digit in the lowest byte
+        x -= 0x30 * kOnes;
         if (zeros > 0)
             x &= ~0ULL << (8 * zeros);
-        x = (x * 10 + (x >> 8)) & 0x00FF00FF00FF00FFULL;
-        x = (x * 100 + (x >> 16)) & 0x0000FFFF0000FFFFULL;
-        return static_cast<qint64>((x * 10000 + (x >> 32)) & 0xFFFFFFFFULL);
+        return eightDigitValues(x);
     };
     const char *p = zone.data();
     qsizetype left = zone.size();

@@ -30,6 +30,22 @@ void bindScope(FbStatement &statement, const QString &code, const QString &exerc
     statement.setParameter(QLatin1String(CompanyScope::kYearParam), exercice);
 }
 
+// The number of the first row of a query of an annex's rows that selects one; empty when there is no row
+// or it is null.
+std::optional<qint64> firstNumber(TDatadeclaration &dm, const QString &sql, const QString &code,
+                                  const QString &exercice) {
+    FbStatement statement(dm.IBTransaction1);
+    statement.prepare(sql);
+    bindScope(statement, code, exercice);
+    statement.execute();
+    std::vector<char> record(static_cast<std::size_t>(statement.layout().recordSize()));
+    std::optional<qint64> value;
+    if (statement.fetch(record.data()) && !statement.layout().isNull(record.data(), 0))
+        value = statement.layout().read(record.data(), 0).toLongLong();
+    statement.closeCursor();
+    return value;
+}
+
 void addOnce(QStringList &columns, const char *name) {
     const QString column = QLatin1String(name);
     if (!columns.contains(column, Qt::CaseInsensitive))
@@ -93,18 +109,7 @@ AnnexStatementRows::AnnexStatementRows(TDatadeclaration &dm, int annex, const QS
 bool AnnexStatementRows::countReaches(qint64 limit) {
     if (m_count >= 0)
         return m_count >= limit;
-    auto single = [&](const QString &select) -> std::optional<qint64> {
-        FbStatement statement(m_dm.IBTransaction1);
-        statement.prepare(select);
-        bindScope(statement, m_code, m_exercice);
-        statement.execute();
-        std::vector<char> record(static_cast<std::size_t>(statement.layout().recordSize()));
-        std::optional<qint64> value;
-        if (statement.fetch(record.data()) && !statement.layout().isNull(record.data(), 0))
-            value = statement.layout().read(record.data(), 0).toLongLong();
-        statement.closeCursor();
-        return value;
-    };
+    auto single = [&](const QString &select) { return firstNumber(m_dm, select, m_code, m_exercice); };
     // min and max apart: each is then read from the end of an index.
     const std::optional<qint64> first =
         single(annexSql(m_dm, m_annex, QStringLiteral("min(NUMEROORDRE)"), false));
@@ -231,14 +236,7 @@ QVariant AnnexStatementRows::bytes(int column) const {
 }
 
 qint64 countAnnexRows(TDatadeclaration &dm, int annex, const QString &code, const QString &exercice) {
-    FbStatement count(dm.IBTransaction1);
-    count.prepare(annexSql(dm, annex, QStringLiteral("count(*)"), false));
-    bindScope(count, code, exercice);
-    count.execute();
-    std::vector<char> record(static_cast<std::size_t>(count.layout().recordSize()));
-    const qint64 n = count.fetch(record.data()) ? count.layout().read(record.data(), 0).toLongLong() : 0;
-    count.closeCursor();
-    return n;
+    return firstNumber(dm, annexSql(dm, annex, QStringLiteral("count(*)"), false), code, exercice).value_or(0);
 }
 
 QStringList annexFileColumns(int annex) {

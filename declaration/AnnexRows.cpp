@@ -236,7 +236,8 @@ QVariant AnnexStatementRows::bytes(int column) const {
 }
 
 qint64 countAnnexRows(TDatadeclaration &dm, int annex, const QString &code, const QString &exercice) {
-    return firstNumber(dm, annexSql(dm, annex, QStringLiteral("count(*)"), false), code, exercice).value_or(0);
+    return firstNumber(dm, annexSql(dm, annex, QStringLiteral("count(*)"), false), code, exercice)
+        .value_or(0);
 }
 
 QStringList annexFileColumns(int annex) {

@@ -402,17 +402,17 @@ bool FolderCheck::checkAnnex(const QString &file, int annex, const QString &year
     qint64 lineCount = 0;
     std::optional<std::pair<int, QByteArray>> header, totals;
     std::vector<int> amountColumns; // of the row, in the order of `amounts`
-    for (const Field *f : amounts)
+    std::vector<Zone> amountZones;  // of the record, the same
+    for (const Field *f : amounts) {
         amountColumns.push_back(static_cast<int>(f - format.line.fields.data()));
+        amountZones.push_back({f->first - 1, f->width});
+    }
     AnnexRecordRow row(format.line);
     recapSums->bind(annex, row);
     bool counted = true;
     const QByteArray headerType = "E" + n, lineType = "L" + n, totalsType = "T" + n;
     // On the reading thread: an L record that matches its layout's template has its amounts read there.
     const RecordTemplate lineTemplate(format.line, annex);
-    std::vector<Zone> amountZones;
-    for (const Field *f : amounts)
-        amountZones.push_back({f->first - 1, f->width});
     auto prepare = [&](QByteArrayView record, qint64 *millimes) {
         if (!lineTemplate.matches(record))
             return false;

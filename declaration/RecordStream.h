@@ -66,7 +66,6 @@ private:
     // once the file's reading is over.
     qsizetype split(Block &block, bool eof);
 
-    const QString m_path;
     const int m_maxWidth;
     const int m_numberCount;
     const Prepare m_prepare;

@@ -9,8 +9,7 @@ constexpr qsizetype kBlockSize = 1 << 20;
 }
 
 RecordStream::RecordStream(const QString &path, int maxWidth, int numberCount, Prepare prepare)
-    : m_maxWidth(maxWidth), m_numberCount(numberCount), m_prepare(std::move(prepare)),
-      m_file(path) {
+    : m_maxWidth(maxWidth), m_numberCount(numberCount), m_prepare(std::move(prepare)), m_file(path) {
     m_open = m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     m_error = m_file.errorString();
     m_ring.start([this](Block &block) { return fill(block); });

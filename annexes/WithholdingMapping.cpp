@@ -40,7 +40,9 @@ const std::vector<WithholdingRoute> &withholdingRoutes() {
         {14, 4, "REVENUSVELEURMOBILIER", {"RETENUS"}, {}},
         {15, 2, "MONTANTPRIMESCONSEIL", {"RETENUESOPERES"}, {{"ACTIONJETON", yes}}},
         {16, 4, "REVENUSVELEURMOBILIER", {"RETENUS"}, {{"ACTIONPART", yes}, {"TYPEMONTACTCOM", five}}},
-        {17, 2, "JETONSPRESENCES", {"RETENUESOPERES"}, {{"ACTIONJETON", no}}},
+        // Attendance fees are declared through MONTANTPRIMESCONSEIL, the column the Annex II file carries
+        // and recap line 091 reads; ACTIONJETON tells them from the share income of line 241.
+        {17, 2, "MONTANTPRIMESCONSEIL", {"RETENUESOPERES"}, {{"ACTIONJETON", no}}},
         {18, 4, "REVENUSVELEURMOBILIER", {"RETENUS"}, {{"JETONPRESENCE", yes}, {"TYPEMONTACTCOM", five}}},
         {19, 2, "REMUNIRATIONS", {"RETENUESOPERES"}, {{"ACTIONJETON", no}}},
         {20, 3, "INTERETPRETS", {"MONTANTRETENUES"}, {}},
@@ -73,4 +75,26 @@ std::vector<const WithholdingRoute *> routesFor(int type, const QString &identif
         if (r.type == type && holds(r.condition, identifierType, category))
             routes.push_back(&r);
     return routes;
+}
+
+const char *rateColumnBeside(const WithholdingRoute &route) {
+    static const std::pair<const char *, const char *> kBeside[] = {
+        {"MONTANTBRUTS", "TAUXMONTANT"},
+        {"REMUNIRATIONS", "TAUXREMUNIRATIONS"},
+        {"PLUSVALUE", "TAUXPLUSVALUE"},
+        {"REVENUSVELEURMOBILIER", "TAUXVALEURMOBILIERE"},
+        {"MONTANTPLUSVALUE", "TAUXPLUSVALUECESSION"},
+    };
+    if (route.annex != 4 || !route.grossColumn)
+        return nullptr;
+    for (const auto &[amount, rate] : kBeside)
+        if (qstrcmp(route.grossColumn, amount) == 0)
+            return rate;
+    return nullptr;
+}
+
+QString defaultKindOfAmounts(const WithholdingRoute &route) {
+    // Type 10 is the remuneration of performance itself (line 260); every other type declared through
+    // MONTANTBRUT or MONTANTBRUTS is an ordinary fee (lines 021 and 023).
+    return route.type == 10 ? QStringLiteral("6") : QStringLiteral("1");
 }

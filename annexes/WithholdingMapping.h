@@ -32,6 +32,15 @@ struct WithholdingRoute {
     RouteCondition condition = RouteCondition::Always;
 };
 
+// Annex IV keeps a rate beside each of its amounts: the rate of a group goes beside the column that
+// receives its gross total (null: that column has no rate, or the route is not to Annex IV).
+const char *rateColumnBeside(const WithholdingRoute &route);
+
+// The kind of amounts (TYPEMONTANTSERVIS) of a group whose journal lines name none: the kind that keeps
+// the type on the recap line it is declared on ("1" honoraires for line 021, "6" for the performance
+// remunerations of line 260, "1" for line 023 of Annex IV).
+QString defaultKindOfAmounts(const WithholdingRoute &route);
+
 // Every route, by type number 1 to 34; a type that is not there (0, 35 and above) writes nothing.
 const std::vector<WithholdingRoute> &withholdingRoutes();
 

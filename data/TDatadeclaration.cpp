@@ -38,7 +38,7 @@ std::vector<DatasetDefinition> definitions() {
                            QStringLiteral(" and  exercice=:exercice"),
                            QStringLiteral("order by NUMEROORDRE")};
     };
-    const QStringList recapKey{"ORDRE", "ZONE1", "ZONE2", "ZONE3", "ZONE4"};
+    const QStringList recapKey{"CODESOCIETE", "EXERCICE", "ORDRE"};
     return {
         {&D::Isociete,
          {"select * from SOCIETE"},
@@ -88,7 +88,8 @@ std::vector<DatasetDefinition> definitions() {
         {&D::irequetteannexeVI, annexQuery("ANNEXEVI", "where identifiant=:code"), nullptr, {}, 0},
         {&D::IrequetteAnnexeVii, {"select * from ANNEXEVIi", annexWhere}, nullptr, {}, 0},
         {&D::Itableaurecap,
-         {"select * from TABLEAURECAPITULATIF", "order by ordre"},
+         {"select * from TABLEAURECAPITULATIF", "where codesociete=:code and exercice=:exercice",
+          "order by ordre"},
          "TABLEAURECAPITULATIF",
          recapKey,
          CommitAfterPost},

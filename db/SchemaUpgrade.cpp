@@ -25,7 +25,9 @@ const std::vector<SchemaStep> &schemaSteps() {
     // A new table, column or index is one more line here, and the same statement in the schema script.
     static const std::vector<SchemaStep> steps = {
         // The lines of the recapitulative table corrected by the user, kept when it is computed again.
-        {SchemaStep::Kind::Table, QStringLiteral("RECAPCORRECTION"), {},
+        {SchemaStep::Kind::Table,
+         QStringLiteral("RECAPCORRECTION"),
+         {},
          QStringLiteral("CREATE TABLE RECAPCORRECTION (\n"
                         "  CODESOCIETE VARCHAR(12) NOT NULL,\n"
                         "  EXERCICE VARCHAR(4) NOT NULL,\n"
@@ -34,6 +36,17 @@ const std::vector<SchemaStep> &schemaSteps() {
                         "  ZONE4 VARCHAR(15),\n"
                         "  CONSTRAINT PK_RECAPCORRECTION PRIMARY KEY (CODESOCIETE, EXERCICE, ORDRE)\n"
                         ")")},
+        // The recapitulative table of each company and year apart, and the computed amounts a correction
+        // replaced, to tell when the annexes have moved since.
+        {SchemaStep::Kind::Column, QStringLiteral("TABLEAURECAPITULATIF"), QStringLiteral("CODESOCIETE"),
+         QStringLiteral("ALTER TABLE TABLEAURECAPITULATIF ADD CODESOCIETE VARCHAR(12)")},
+        {SchemaStep::Kind::Column, QStringLiteral("TABLEAURECAPITULATIF"), QStringLiteral("EXERCICE"),
+         QStringLiteral("ALTER TABLE TABLEAURECAPITULATIF ADD EXERCICE VARCHAR(4)")},
+        indexStep("TABLEAURECAPITULATIF_SOCIETE", "TABLEAURECAPITULATIF", "CODESOCIETE, EXERCICE, ORDRE"),
+        {SchemaStep::Kind::Column, QStringLiteral("RECAPCORRECTION"), QStringLiteral("ZONE2CALCULEE"),
+         QStringLiteral("ALTER TABLE RECAPCORRECTION ADD ZONE2CALCULEE VARCHAR(15)")},
+        {SchemaStep::Kind::Column, QStringLiteral("RECAPCORRECTION"), QStringLiteral("ZONE4CALCULEE"),
+         QStringLiteral("ALTER TABLE RECAPCORRECTION ADD ZONE4CALCULEE VARCHAR(15)")},
         // The search indexes of the browse windows: the column searched, within the company and fiscal
         // year where the window lists one company's rows.
         indexStep("TIERS_NOMBENEFICIAIRE", "TIERS", "NOMBENEFICIAIRE"),

@@ -472,18 +472,21 @@ CREATE INDEX RISTOURNE_NOMBENEFICIARE ON RISTOURNE (CODESOCIETE, EXERCICE, NOMBE
 -- Recapitulative table
 -- ===================================================================
 
--- The computed recapitulative table of the declaration, 38 lines of
--- one company and fiscal year at a time. ZONE1 is the line code,
--- ZONE2 the base and ZONE4 the amount withheld, both as digits in
--- thousandths of a dinar, ZONE3 the rate in hundredths of a percent.
--- No key: a row is identified by its five columns together.
+-- The computed recapitulative table of the declaration, 38 lines per
+-- company (CODESOCIETE, the declarant code) and fiscal year. ZONE1 is
+-- the line code, ZONE2 the base and ZONE4 the amount withheld, both as
+-- digits in thousandths of a dinar, ZONE3 the rate in hundredths of a
+-- percent. No key: a row is identified by its company, year and ORDRE.
 CREATE TABLE TABLEAURECAPITULATIF (
   ORDRE SMALLINT,
   ZONE1 VARCHAR(3),
   ZONE2 VARCHAR(15),
   ZONE3 VARCHAR(5),
-  ZONE4 VARCHAR(15)
+  ZONE4 VARCHAR(15),
+  CODESOCIETE VARCHAR(12),
+  EXERCICE VARCHAR(4)
 );
+CREATE INDEX TABLEAURECAPITULATIF_SOCIETE ON TABLEAURECAPITULATIF (CODESOCIETE, EXERCICE, ORDRE);
 
 COMMIT;
 
@@ -642,13 +645,13 @@ INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (29, 15, 'Plus-va
 -- Annex IV, MONTANTPLUSVALUE, as type 29
 INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (30, 1, 'Plus-value de cession des actions, des parts sociales ou des parts de fonds réalisée par les personnes non résidentes, autre opération (ligne 191 ou 192 selon le tiers)');
 -- Annex IV, MONTANTBRUTS: line 023, 051, 260 or 270 by the kind of amounts
-INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (31, 10, 'Montants bruts servis aux personnes non résidentes ou non établies en Tunisie (ligne selon le type de montant servi)');
+INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (31, 15, 'Montants bruts servis aux personnes non résidentes ou non établies en Tunisie (ligne selon le type de montant servi)');
 -- The levy columns of Annexes I, II and III: no line of the recapitulative table
 INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (32, 25, 'Redevance au profit de la Caisse Générale de Compensation');
 -- Annex IV, MONTANPARADIS: line 220
-INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (33, 15, 'Rémunérations ou revenus servis aux personnes résidentes ou établies dans un paradis fiscal');
+INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (33, 25, 'Rémunérations ou revenus servis aux personnes résidentes ou établies dans un paradis fiscal');
 -- Annex II, MONTANTBRUT of a telephone operator: line 021, or 260 by the kind of amounts
-INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (34, 25, 'Commissions servies aux distributeurs des opérateurs téléphoniques (déclarées avec les honoraires servis aux résidents)');
+INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (34, 15, 'Commissions servies aux distributeurs des opérateurs téléphoniques (déclarées avec les honoraires servis aux résidents)');
 -- Line 250
 INSERT INTO TYPERETENUE (NUMEROTYPE, TAUX, DESIGNATION) VALUES (35, 1.5, 'Commissions servies aux distributeurs des opérateurs téléphoniques');
 -- Line 280
@@ -662,8 +665,9 @@ COMMIT;
 
 -- ===================================================================
 -- Lines of the recapitulative table corrected by the user, per company
--- and fiscal year, kept when the table is computed again. A database
--- made before this table existed simply keeps no corrections.
+-- and fiscal year, kept when the table is computed again, with the
+-- computed zones each correction replaced (ZONE2CALCULEE, ZONE4CALCULEE):
+-- a computation that gives others marks the correction stale.
 -- ===================================================================
 
 CREATE TABLE RECAPCORRECTION (
@@ -672,6 +676,8 @@ CREATE TABLE RECAPCORRECTION (
   ORDRE SMALLINT NOT NULL,
   ZONE2 VARCHAR(15),
   ZONE4 VARCHAR(15),
+  ZONE2CALCULEE VARCHAR(15),
+  ZONE4CALCULEE VARCHAR(15),
   CONSTRAINT PK_RECAPCORRECTION PRIMARY KEY (CODESOCIETE, EXERCICE, ORDRE)
 );
 

@@ -15,7 +15,7 @@ QString AnnexRecordRow::columnName(int column) const {
     return column < 0 ? QString() : QLatin1String(m_format.fields[static_cast<std::size_t>(column)].name);
 }
 
-bool AnnexRecordRow::readAmount(int column, double *value) const {
+bool AnnexRecordRow::readMillimes(int column, Millimes *value) const {
     if (column < 0)
         return false;
     const Cached &cached = m_amounts[static_cast<std::size_t>(column)];
@@ -25,7 +25,7 @@ bool AnnexRecordRow::readAmount(int column, double *value) const {
     return cached.known;
 }
 
-bool AnnexRecordRow::parseAmount(std::size_t column, double *value) const {
+bool AnnexRecordRow::parseAmount(std::size_t column, Millimes *value) const {
     Cached &cached = m_amounts[column];
     cached.generation = m_generation;
     cached.known = false;
@@ -34,7 +34,7 @@ bool AnnexRecordRow::parseAmount(std::size_t column, double *value) const {
     if (f.encoding != Encoding::Amount || !readDigits(m_record.sliced(f.first - 1, f.width), &millimes))
         return false;
     cached.known = true;
-    cached.value = static_cast<double>(millimes) / 1000.0; // millimes written, dinars read
+    cached.value = millimes;
     *value = cached.value;
     return true;
 }

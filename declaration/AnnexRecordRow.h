@@ -110,13 +110,12 @@ public:
     // The amounts of the current record, already read: millimes[i] for the column columns[i].
     void setAmounts(const std::vector<int> &columns, const qint64 *millimes) {
         for (std::size_t i = 0; i < columns.size(); ++i)
-            m_amounts[static_cast<std::size_t>(columns[i])] = {m_generation, true,
-                                                               static_cast<double>(millimes[i]) / 1000.0};
+            m_amounts[static_cast<std::size_t>(columns[i])] = {m_generation, true, millimes[i]};
     }
 
     int columnIndex(const char *name) const override;
     QString columnName(int column) const override;
-    bool readAmount(int column, double *value) const override;
+    bool readMillimes(int column, Millimes *value) const override;
     std::optional<QByteArray> text(int column) const override;
     int ordre() const override;
 
@@ -127,9 +126,9 @@ private:
     struct Cached {
         unsigned generation = 0;
         bool known = false;
-        double value = 0;
+        Millimes value = 0;
     };
-    bool parseAmount(std::size_t column, double *value) const;
+    bool parseAmount(std::size_t column, Millimes *value) const;
     mutable std::vector<Cached> m_amounts = std::vector<Cached>(m_format.fields.size());
     unsigned m_generation = 1;
 };

@@ -25,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <sys/stat.h>
 
 namespace {
@@ -55,7 +56,7 @@ QString shown(QByteArrayView v) {
     return QStringLiteral("« %1 »").arg(printable(v));
 }
 
-QString dinarsOf(qint64 millimes) {
+QString shownDinars(qint64 millimes) {
     return shownNumber(static_cast<double>(millimes) / 1000.0, 3);
 }
 
@@ -103,13 +104,13 @@ struct Declaration {
 // files: an annex file modified after DECEMP_ comes from a later run that stopped before putting its
 // DECEMP_ in place (or was edited since), and does not belong with this DECEMP_. The leeway allows for
 // file systems and archives that keep times to two seconds.
-QStringList annexFilesNewerThanDeclaration(const QDir &dir, const QString &declaration,
+QStringList annexFilesNewerThanDeclaration(const QDir &dir, const QString &suffix, const QString &declaration,
                                            const std::map<int, QString> &annexes) {
     constexpr qint64 kLeewayMs = 2000;
-    const QDateTime declared = QFileInfo(dir.filePath(declaration)).lastModified();
+    const QDateTime declared = QFileInfo(dir.filePath(declaration + suffix)).lastModified();
     QStringList problems;
     for (const auto &[annex, name] : annexes) {
-        const QDateTime modified = QFileInfo(dir.filePath(name)).lastModified();
+        const QDateTime modified = QFileInfo(dir.filePath(name + suffix)).lastModified();
         if (declared.msecsTo(modified) > kLeewayMs)
             problems << QStringLiteral("%1 : modifié le %2, après %3 (%4) : il vient d'une génération "
                                        "plus récente que %3, qui n'a pas été menée à son terme ; générez "
@@ -122,8 +123,10 @@ QStringList annexFilesNewerThanDeclaration(const QDir &dir, const QString &decla
 
 class FolderCheck {
 public:
-    FolderCheck(QString folder, bool fieldByField)
-        : m_folder(std::move(folder)), m_dir(m_folder), m_fieldByField(fieldByField) {}
+    FolderCheck(QString folder, bool fieldByField, QString suffix = {}, QString year = {},
+                std::set<int> correctedLines = {})
+        : m_folder(std::move(folder)), m_dir(m_folder), m_fieldByField(fieldByField),
+          m_suffix(std::move(suffix)), m_year(std::move(year)), m_correctedLines(std::move(correctedLines)) {}
     QStringList run();
 
 private:
@@ -152,7 +155,13 @@ private:
 
     QString m_folder; // as given: QDir turns an empty name into "."
     QDir m_dir;
+    // The files checked are named as the set names them followed by this (a run's temporaries); messages
+    // name them without it.
     bool m_fieldByField;
+    QString m_suffix;
+    QString m_year; // the two digits of the only fiscal year checked; empty for every year
+    // Recap lines the user corrected and chose to keep: not compared with the annexes.
+    std::set<int> m_correctedLines;
     QStringList m_problems;
     QString m_file; // the file whose problems are being counted
     int m_fileProblems = 0;
@@ -192,7 +201,7 @@ void FolderCheck::problem(const QString &file, int record, const Field *f, const
 
 bool FolderCheck::forEachRecord(const QString &name, int maxWidth, const RecordHandler &handler,
                                 int numberCount, const RecordStream::Prepare &prepare) {
-    const QString path = m_dir.filePath(name);
+    const QString path = m_dir.filePath(name + m_suffix);
     m_file = name;
     m_fileProblems = 0;
     struct stat info {};
@@ -568,23 +577,24 @@ void FolderCheck::compareRecap(const QString &file, const std::vector<QByteArray
     const RecordFormat &format = recapRecordFormat();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const recap::Line &line = lines[i];
-        if (line.total || recap[i].isEmpty())
+        if (line.total || recap[i].isEmpty() || m_correctedLines.count(line.ordre))
             continue; // the total is checked against the lines
         const recap::LineSum &sum = sums.lines()[i];
         QStringList differences;
-        auto compare = [&](const Field &zone, double sure, double maybe, bool unbounded, const char *what) {
-            qint64 low = 0, high = 0;
-            if (toMillimes(sure, &low) != Fault::None || toMillimes(sure + maybe, &high) != Fault::None)
+        auto compare = [&](const Field &zone, Millimes sure, Millimes maybe, bool unbounded,
+                           const char *what) {
+            const Millimes low = sure, high = sure + maybe;
+            if (low < 0 || high < low)
                 return;
             const qint64 written = at(recap[i], zone).toLongLong();
             if (written >= low && (unbounded || written <= high))
                 return;
             const QString recomputed =
-                unbounded    ? QStringLiteral("au moins %1").arg(dinarsOf(low))
-                : low < high ? QStringLiteral("entre %1 et %2").arg(dinarsOf(low), dinarsOf(high))
-                             : dinarsOf(low);
+                unbounded    ? QStringLiteral("au moins %1").arg(shownDinars(low))
+                : low < high ? QStringLiteral("entre %1 et %2").arg(shownDinars(low), shownDinars(high))
+                             : shownDinars(low);
             differences << QStringLiteral("%1 %2 dans DECEMP_, %3 d'après les annexes")
-                               .arg(QLatin1String(what), dinarsOf(written), recomputed);
+                               .arg(QLatin1String(what), shownDinars(written), recomputed);
         };
         if (!line.blankBase)
             compare(format.fields[1], sum.base, sum.maybeBase, sum.baseUnknown, "montant de base");
@@ -634,7 +644,12 @@ QStringList FolderCheck::run() {
     std::map<QString, bool> years; // year -> has DECEMP_
     std::map<QString, std::map<int, QString>> annexes;
     // System entries too: a device or a link to one is read like a file, within the same bounds.
-    for (const QString &name : m_dir.entryList(QDir::Files | QDir::System, QDir::Name)) {
+    for (QString name : m_dir.entryList(QDir::Files | QDir::System, QDir::Name)) {
+        if (!m_suffix.isEmpty()) {
+            if (!name.endsWith(m_suffix))
+                continue;
+            name.chop(m_suffix.size());
+        }
         if (const auto m = declarationName.match(name); m.hasMatch())
             years[m.captured(1)] = true;
         else if (const auto m = annexName.match(name); m.hasMatch()) {
@@ -646,6 +661,8 @@ QStringList FolderCheck::run() {
         return {QStringLiteral("%1 : aucun fichier DECEMP_ ni ANXEMP_ dans le dossier.")
                     .arg(QDir::toNativeSeparators(m_dir.path()))};
     for (const auto &[year, hasDeclaration] : years) {
+        if (!m_year.isEmpty() && year != m_year)
+            continue;
         const QString file = QStringLiteral("DECEMP_") + year;
         Declarant declarant;
         Declaration declaration;
@@ -658,7 +675,7 @@ QStringList FolderCheck::run() {
         bool recomputable = declaration.flags && checkPresence(file, year, *declaration.flags, present);
         recap::Sums sums;
         if (hasDeclaration)
-            m_problems << annexFilesNewerThanDeclaration(m_dir, file, present);
+            m_problems << annexFilesNewerThanDeclaration(m_dir, m_suffix, file, present);
         for (const auto &[annex, name] : present)
             recomputable = checkAnnex(name, annex, year, declarant, &sums) && recomputable;
         if (recomputable)
@@ -671,4 +688,9 @@ QStringList FolderCheck::run() {
 
 QStringList checkDeclarationFolder(const QString &folder, bool fieldByField) {
     return FolderCheck(folder, fieldByField).run();
+}
+
+QStringList checkDeclarationSet(const QString &folder, const QString &suffix, const QString &year,
+                                const std::set<int> &correctedLines) {
+    return FolderCheck(folder, false, suffix, year, correctedLines).run();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <set>
 
 // Checks a folder of declaration files without the database, as the administration's pre-check does:
 // the framing and length of every record, the record types and their order, the company block of every
@@ -14,3 +15,9 @@
 // it does not match; `fieldByField` looks at every record so, the reference the quick look is tested
 // against.
 QStringList checkDeclarationFolder(const QString &folder, bool fieldByField = false);
+
+// The same over the files of a run not yet in place: those of the fiscal year `year` (its two digits) named
+// as the set names them followed by `suffix`, messages naming them without it. The recap lines of `correctedLines` (ORDRE),
+// corrected by the user and kept, are not compared with the annex files.
+QStringList checkDeclarationSet(const QString &folder, const QString &suffix, const QString &year,
+                                const std::set<int> &correctedLines);

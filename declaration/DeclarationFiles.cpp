@@ -4,6 +4,7 @@
 #include "data/Dataset.h"
 #include "data/Win1252.h"
 #include "declaration/AnnexRows.h"
+#include "declaration/DeclarationCheck.h"
 #include "declaration/DeclarationError.h"
 #include "declaration/RecapComputation.h"
 #include "declaration/RecordWriter.h"
@@ -302,8 +303,9 @@ void writeDeclaration(FileOutput &out, const Dataset &recap, const HeldValues &h
     const RecordWriter line(recapRecordFormat(), 0, &rows);
     while (rows.next()) {
         if (FieldFault f = writeRecord(out, line, held, none))
-            throw DeclarationError(QStringLiteral("Écriture interrompue : la colonne %1 ne peut pas être écrite.")
-                                       .arg(QLatin1String(f.field->name)));
+            throw DeclarationError(
+                QStringLiteral("Écriture interrompue : la colonne %1 ne peut pas être écrite.")
+                    .arg(QLatin1String(f.field->name)));
         out.flushIfFull();
     }
     out.finish();
@@ -355,7 +357,8 @@ void writeAnnex(FileOutput &out, int annex, AnnexRows &rows, HeldValues held, Re
                        .arg(annexName(annex))
                        .arg(held.rowCount)
                        .arg(read));
-    if (FieldFault f = writeRecord(out, RecordWriter(format.totals, annex, nullptr, &format.line), held, sums))
+    if (FieldFault f =
+            writeRecord(out, RecordWriter(format.totals, annex, nullptr, &format.line), held, sums))
         faults.add(recordFault(annex, "T", f));
     out.finish();
 }
@@ -403,6 +406,28 @@ WrittenFiles writeDeclarationFiles(const DeclarationContent &content, const QStr
     pass.recap = [&]() -> const Dataset & { return *content.recap; };
     return writeDeclarationInOnePass(pass, folder);
 }
+
+namespace {
+
+// The set as written under its temporary names, read back by the folder check: whatever it refuses (a
+// recap line that the annex files do not add up to, say) stops the run before any file is put in place.
+void refuseWhatTheCheckRefuses(const QString &folder, const QString &exercice,
+                               const std::set<int> &keptCorrections) {
+    constexpr int kShown = 10;
+    const QStringList problems =
+        checkDeclarationSet(folder, QLatin1String(kTemporarySuffix), exercice.mid(2, 2), keptCorrections);
+    if (problems.isEmpty())
+        return;
+    QStringList shown = problems.mid(0, kShown);
+    if (problems.size() > kShown)
+        shown << QStringLiteral("… et %1 autres.").arg(problems.size() - kShown);
+    throw DeclarationError(
+        QStringLiteral("Les fichiers générés ne passent pas la vérification ; aucun fichier "
+                       "de déclaration n'a été écrit ni remplacé :\n") +
+        shown.join(QLatin1Char('\n')));
+}
+
+} // namespace
 
 WrittenFiles writeDeclarationInOnePass(DeclarationPass &pass, const QString &folder) {
     const QDir dir(folder);
@@ -476,6 +501,7 @@ WrittenFiles writeDeclarationInOnePass(DeclarationPass &pass, const QString &fol
     declarationFile->seal(stamp);
     for (const auto &file : annexFiles)
         file->seal(stamp);
+    refuseWhatTheCheckRefuses(folder, exercice, pass.keptCorrections);
     // The annex files take their names first and DECEMP_ last, once the files of annexes now empty are
     // gone: a new DECEMP_ in the folder means that its whole set is there.
     QStringList placed;

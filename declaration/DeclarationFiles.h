@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <set>
 
 class AnnexRows;
 class Dataset;
@@ -53,10 +54,15 @@ struct DeclarationPass {
     // TABLEAURECAPITULATIF to write into DECEMP_, asked once: before the annexes without a feed, after them
     // (the feed complete) with one.
     std::function<const Dataset &()> recap;
+    // Recap lines (ORDRE) the user corrected and chose to keep: the check of the set before it is put in
+    // place does not compare them with the annexes.
+    std::set<int> keptCorrections;
 };
 
 // Writes the set as writeDeclarationFiles does, in one pass. Every fault that checkBeforeWriting would
 // name refuses the whole set: the temporaries are dropped and DeclarationError gives the first ten faults
-// and says that no file was written. An annex whose rows cannot be counted in six digits is refused before
+// and says that no file was written. The complete set is then checked as the folder check reads it
+// (checkDeclarationSet on the temporaries) before anything is renamed: a set its own check refuses is
+// never put in place. An annex whose rows cannot be counted in six digits is refused before
 // any of its rows is read. A DeclarationError of the recap feed stops the run as it is.
 WrittenFiles writeDeclarationInOnePass(DeclarationPass &pass, const QString &folder);

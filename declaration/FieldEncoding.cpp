@@ -1,6 +1,7 @@
 #include "declaration/FieldEncoding.h"
 
 #include "data/ControlCharacters.h"
+#include "data/Money.h"
 #include "data/Win1252.h"
 #include "declaration/ControlBytes.h"
 
@@ -97,7 +98,15 @@ Fault toMillimes(const QVariant &dinars, qint64 *millimes) {
 }
 
 Fault toMillimes(double dinars, qint64 *millimes) {
-    return scaledToWhole(dinars, 1000.0, millimes);
+    if (!std::isfinite(dinars))
+        return Fault::NotANumber;
+    const std::optional<Millimes> m = millimesOf(dinars);
+    if (!m)
+        return Fault::TooManyDigits;
+    if (*m < 0)
+        return Fault::Negative;
+    *millimes = *m;
+    return Fault::None;
 }
 
 Fault checkText(const QVariant &value) {
@@ -137,9 +146,7 @@ Fault encodeField(Encoding encoding, const QVariant &value, int width, char *out
             return encodeTextBytes(encoding, value.toByteArray(), width, out);
         if (checkText(value) != Fault::None)
             return Fault::ControlCharacter;
-        {
-            copyText(value.toString(), width, out);
-        }
+        { copyText(value.toString(), width, out); }
         return Fault::None;
     case Encoding::TrimmedText: {
         if (value.typeId() == QMetaType::QByteArray)

@@ -65,9 +65,9 @@ GenerationResult runGeneration(TDatadeclaration &dm, const GenerationRequest &re
         }
     }
 
-    // Each annex is read once as the files are written, and counted on the way. The table has no company
-    // column: it is written as it stands (corrections included) when this run computed it for the company
-    // declared, and computed on the same pass otherwise.
+    // Each annex is read once as the files are written, and counted on the way; the recapitulative table
+    // of the company and year is computed from the same rows, so that DECEMP_ carries nothing of another
+    // company's table nor of annexes as they were before.
     std::array<std::unique_ptr<AnnexStatementRows>, 7> rows;
     DeclarationPass pass;
     pass.company = company;
@@ -78,19 +78,23 @@ GenerationResult runGeneration(TDatadeclaration &dm, const GenerationRequest &re
                                                          annexFileColumns(annex), false);
         pass.annexes[static_cast<std::size_t>(annex - 1)] = annexRows.get();
     }
-    const bool keepTable = recapComputedFor(dm) == RecapOwner{company.code, company.exercice};
     RecapFeed feed;
-    if (!keepTable) {
-        clearRecap(dm);
-        pass.recapFeed = &feed;
-    }
+    pass.recapFeed = &feed;
     pass.recap = [&]() -> const Dataset & {
-        if (keepTable) {
-            dm.Itableaurecap.reopen();
-        } else {
-            storeRecap(dm, feed.sums(), company.code, company.exercice);
-            result.recapRecomputed = true;
-        }
+        const std::vector<RecapRecord> records = storeRecap(dm, feed.sums(), company.code, company.exercice);
+        result.recapRecomputed = true;
+        const QStringList stale = staleCorrectionLines(records);
+        if (!stale.isEmpty() && !request.keepStaleCorrections)
+            throw DeclarationError(
+                QStringLiteral(
+                    "Des lignes du tableau récapitulatif corrigées à la main ne correspondent plus "
+                    "aux annexes, qui ont changé depuis la correction :\n%1\nRevoyez ces lignes "
+                    "dans le tableau récapitulatif, ou confirmez que les corrections sont à garder. "
+                    "Aucun fichier n'a été écrit.")
+                    .arg(stale.join(QLatin1Char('\n'))));
+        for (const RecapRecord &r : records)
+            if (r.corrected)
+                pass.keptCorrections.insert(r.ordre);
         return dm.Itableaurecap;
     };
 
@@ -125,4 +129,11 @@ QString markedCompanyQuestion(TDatadeclaration &dm, const QString &shownCode, co
                "marquée ?")
         .arg(win1252::decode(marked->raisonSociale).trimmed(), marked->code, marked->exercice, shownCode,
              shownExercice);
+}
+
+QStringList staleCorrectionsOfMarkedCompany(TDatadeclaration &dm) {
+    const std::optional<CompanyRow> marked = markedCompanyRow(dm);
+    if (!marked)
+        return {};
+    return staleCorrectionLines(computeRecap(dm, marked->code, marked->exercice));
 }

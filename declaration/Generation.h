@@ -17,6 +17,9 @@ struct GenerationRequest {
     int declarationType = 0; // position in "Spontané", "Régularisation", "Redressement"
     // Run on the marked company's Annex I rows before anything is read from the annexes.
     std::function<void(TDatadeclaration &, const CompanyRow &)> verifyAnnexI = ::verifyAnnexI;
+    // Recap lines corrected by the user whose annexes have changed since are written as corrected only
+    // when this is set; otherwise the run refuses and lists them.
+    bool keepStaleCorrections = false;
 };
 
 struct GenerationResult {
@@ -29,10 +32,13 @@ struct GenerationResult {
 
 // For the marked company: Annex I verification, then one pass (writeDeclarationInOnePass): each annex
 // counted, then read once as its file is written, every row checked on the way; the recapitulative table
-// kept as it stands when it was last computed for this company and year in this run, computed on the same
-// pass otherwise (corrections kept for the company and year included); DECEMP_ last. Throws
-// DeclarationError with the French message to show; nothing is written then.
+// of that company and year computed on the same pass (its kept corrections included) and stored; DECEMP_
+// last; the set checked before it is put in place. Throws DeclarationError with the French message to
+// show; nothing is written then, also when a kept correction is stale and the request does not keep it.
 GenerationResult runGeneration(TDatadeclaration &dm, const GenerationRequest &request);
+// The recap lines of the marked company whose correction the annexes have overtaken, as the generation
+// would list them (recap computed and stored on the way); empty when none or no company is marked.
+QStringList staleCorrectionsOfMarkedCompany(TDatadeclaration &dm);
 
 // What the generation and recap windows show when they open, for the active company: its row, the row
 // count of each annex, and the recapitulative table recomputed. Throws DeclarationError when no company is

@@ -34,14 +34,27 @@ public:
         return i;
     }
     QString columnName(int column) const override { return m_rows.column(column).name; }
-    // Doubles are read without the variant's conversions.
-    bool readAmount(int column, double *value) const override {
+    // Each stored amount rounded to the millime once, as its annex file writes it. Doubles are read
+    // without the variant's conversions.
+    bool readMillimes(int column, Millimes *value) const override {
+        double dinars = 0;
         if (const std::optional<double> d = m_rows.doubleValue(column)) {
-            *value = *d;
-            return true;
+            dinars = *d;
+        } else {
+            const QVariant v = m_rows.value(column);
+            dinars =
+                v.typeId() == QMetaType::Double ? *static_cast<const double *>(v.constData()) : v.toDouble();
         }
-        const QVariant v = m_rows.value(column);
-        *value = v.typeId() == QMetaType::Double ? *static_cast<const double *>(v.constData()) : v.toDouble();
+        const std::optional<Millimes> millimes = millimesOf(dinars);
+        if (!millimes)
+            throw DeclarationError(
+                QStringLiteral("%1, numéro d'ordre %2, colonne %3 : le montant n'est pas un nombre de "
+                               "millimes de 18 chiffres au plus ; le tableau récapitulatif n'a pas pu être "
+                               "calculé.")
+                    .arg(annexName(m_annex))
+                    .arg(ordre())
+                    .arg(columnName(column)));
+        *value = *millimes;
         return true;
     }
     std::optional<QByteArray> text(int column) const override {
@@ -55,25 +68,30 @@ private:
     int m_ordre;
 };
 
-QByteArray encodeLineAmount(const recap::Line &line, const recap::LineSum &acc, double value,
-                            const char *what, qint64 *millimes) {
+QByteArray encodeLineAmount(const recap::Line &line, const recap::LineSum &acc, Millimes value,
+                            const char *what) {
     QByteArray out(15, ' ');
-    Fault fault = toMillimes(value, millimes);
-    if (fault == Fault::None)
-        fault = writeDigits(*millimes, 15, out.data());
+    const Fault fault = writeDigits(value, 15, out.data());
     if (fault != Fault::None) {
-        QString message =
-            QStringLiteral("Ligne %1 du tableau récapitulatif : %2 (%3 dinars) %4")
-                .arg(QLatin1String(line.code), QLatin1String(what), dinars(value), faultText(fault, 15));
+        QString message = QStringLiteral("Ligne %1 du tableau récapitulatif : %2 (%3 dinars) %4")
+                              .arg(QLatin1String(line.code), QLatin1String(what), dinars(dinarsOf(value)),
+                                   faultText(fault, 15));
         if (acc.negative)
             message += QStringLiteral(" ; %1, numéro d'ordre %2, colonne %3 : %4")
                            .arg(annexName(acc.negative->annex))
                            .arg(acc.negative->ordre)
-                           .arg(acc.negative->column, dinars(acc.negative->value));
+                           .arg(acc.negative->column, dinars(dinarsOf(acc.negative->value)));
         throw DeclarationError(message +
                                QStringLiteral(". Le tableau récapitulatif n'a pas pu être calculé."));
     }
     return out;
+}
+
+void showRecapOf(TDatadeclaration &dm, const QString &code, const QString &exercice) {
+    Dataset &t = dm.Itableaurecap;
+    t.close();
+    t.setScope({code, exercice});
+    t.open();
 }
 
 void setOwner(TDatadeclaration &dm, const std::optional<RecapOwner> &owner) {
@@ -98,11 +116,11 @@ qint64 zoneMillimes(const QByteArray &zone) {
     return ok ? v : 0;
 }
 
-
 // The 38 lines from the sums, the lines the user corrected for this company and year taking their
 // corrected zones; line 999 is the total of the withholdings as written on the other lines, so that the
 // file adds up to the millime, corrections included.
-std::vector<RecapRecord> recapFromSums(const recap::Sums &sums, const std::vector<RecapCorrection> &corrections) {
+std::vector<RecapRecord> recapFromSums(const recap::Sums &sums,
+                                       const std::vector<RecapCorrection> &corrections) {
     const auto &lines = recap::lines();
     const std::vector<recap::LineSum> &acc = sums.lines();
     std::vector<RecapRecord> records;
@@ -113,7 +131,6 @@ std::vector<RecapRecord> recapFromSums(const recap::Sums &sums, const std::vecto
         r.ordre = line.ordre;
         r.zone1 = line.code;
         r.zone3 = line.rate;
-        qint64 millimes = 0;
         if (line.total) {
             r.zone2 = QByteArray(15, ' ');
             r.zone4 = QByteArray(15, ' ');
@@ -121,18 +138,34 @@ std::vector<RecapRecord> recapFromSums(const recap::Sums &sums, const std::vecto
                 throw DeclarationError(QStringLiteral("Ligne 999 du tableau récapitulatif : le total des "
                                                       "retenues dépasse 15 chiffres."));
         } else {
-            const auto corrected = std::find_if(corrections.begin(), corrections.end(),
-                                                [&](const RecapCorrection &c) { return c.ordre == line.ordre; });
+            const auto corrected =
+                std::find_if(corrections.begin(), corrections.end(),
+                             [&](const RecapCorrection &c) { return c.ordre == line.ordre; });
             if (corrected != corrections.end()) {
                 r.zone2 = corrected->zone2;
                 r.zone4 = corrected->zone4;
                 total += zoneMillimes(r.zone4);
+                r.corrected = true;
+                r.replacedZone2 = corrected->computedZone2;
+                r.replacedZone4 = corrected->computedZone4;
+                // A computed line that cannot be written is overridden by the correction: it is then
+                // stale by any measure.
+                try {
+                    r.computedZone2 = line.blankBase
+                                          ? QByteArray(15, ' ')
+                                          : encodeLineAmount(line, acc[l], acc[l].base, "le montant de base");
+                    r.computedZone4 = encodeLineAmount(line, acc[l], acc[l].withholding, "le montant retenu");
+                } catch (const DeclarationError &) {
+                    r.computedZone2 = r.computedZone4 = QByteArray();
+                }
+                r.stale = r.computedZone4.isEmpty() ||
+                          (!r.replacedZone4.isEmpty() &&
+                           (r.replacedZone2 != r.computedZone2 || r.replacedZone4 != r.computedZone4));
             } else {
-                r.zone2 = line.blankBase
-                              ? QByteArray(15, ' ')
-                              : encodeLineAmount(line, acc[l], acc[l].base, "le montant de base", &millimes);
-                r.zone4 = encodeLineAmount(line, acc[l], acc[l].withholding, "le montant retenu", &millimes);
-                total += millimes;
+                r.zone2 = line.blankBase ? QByteArray(15, ' ')
+                                         : encodeLineAmount(line, acc[l], acc[l].base, "le montant de base");
+                r.zone4 = encodeLineAmount(line, acc[l], acc[l].withholding, "le montant retenu");
+                total += acc[l].withholding;
             }
         }
         records.push_back(r);
@@ -142,21 +175,27 @@ std::vector<RecapRecord> recapFromSums(const recap::Sums &sums, const std::vecto
 
 // The 38 rows go in through the shared transaction with one commit at the end, rather than one commit per
 // row through Itableaurecap: the table is never seen half filled, and 38 forced writes are spared.
-void store(TDatadeclaration &dm, const std::vector<RecapRecord> &records) {
+void store(TDatadeclaration &dm, const std::vector<RecapRecord> &records, const QString &code,
+           const QString &exercice) {
     FbStatement insert(dm.IBTransaction1);
     insert.prepare(
-        QStringLiteral("insert into TABLEAURECAPITULATIF (ORDRE, ZONE1, ZONE2, ZONE3, ZONE4) values "
-                       "(?, ?, ?, ?, ?)"));
+        QStringLiteral("insert into TABLEAURECAPITULATIF (CODESOCIETE, EXERCICE, ORDRE, ZONE1, ZONE2, "
+                       "ZONE3, ZONE4) values (?, ?, ?, ?, ?, ?, ?)"));
     for (const RecapRecord &r : records) {
-        insert.setParameter(0, r.ordre);
-        insert.setParameter(1, r.zone1);
-        insert.setParameter(2, r.zone2);
-        insert.setParameter(3, r.zone3);
-        insert.setParameter(4, r.zone4);
+        insert.setParameter(0, code);
+        insert.setParameter(1, exercice);
+        insert.setParameter(2, r.ordre);
+        insert.setParameter(3, r.zone1);
+        insert.setParameter(4, r.zone2);
+        insert.setParameter(5, r.zone3);
+        insert.setParameter(6, r.zone4);
         insert.execute();
+        // A correction kept before the computed zones were: those of now become its reference.
+        if (r.corrected && r.replacedZone4.isEmpty() && !r.computedZone4.isEmpty())
+            recordComputedZones(dm, code, exercice, r.ordre, r.computedZone2, r.computedZone4);
     }
     dm.commit();
-    dm.Itableaurecap.reopen();
+    showRecapOf(dm, code, exercice);
 }
 
 } // namespace
@@ -175,13 +214,13 @@ std::array<int, 7> openAnnexQueries(TDatadeclaration &dm, const QString &code, c
 
 std::vector<RecapRecord> computeRecapFromQueries(TDatadeclaration &dm, const QString &code,
                                                  const QString &exercice) {
-    clearRecap(dm);
+    clearRecap(dm, code, exercice);
     return storeRecap(dm, sumAnnexQueries(dm), code, exercice);
 }
 
 // Each annex is read once through a statement of the columns the lines read, its rows summed as they come.
 std::vector<RecapRecord> computeRecap(TDatadeclaration &dm, const QString &code, const QString &exercice) {
-    clearRecap(dm);
+    clearRecap(dm, code, exercice);
     RecapFeed feed;
     for (int annex = 1; annex <= 6; ++annex) {
         AnnexStatementRows rows(dm, annex, code, exercice, annexRecapColumns(annex), false);
@@ -192,16 +231,23 @@ std::vector<RecapRecord> computeRecap(TDatadeclaration &dm, const QString &code,
     return storeRecap(dm, feed.sums(), code, exercice);
 }
 
-void clearRecap(TDatadeclaration &dm) {
+// Only the table of the company and year goes: another workstation's table of another company stays.
+void clearRecap(TDatadeclaration &dm, const QString &code, const QString &exercice) {
     setOwner(dm, std::nullopt);
-    dm.ieffacerrecap.execute();
+    FbStatement remove(dm.IBTransaction1);
+    remove.prepare(QStringLiteral("delete from TABLEAURECAPITULATIF where (CODESOCIETE = ? and EXERCICE = ?) "
+                                  "or CODESOCIETE is null"));
+    remove.setParameter(0, code);
+    remove.setParameter(1, exercice);
+    remove.execute();
+    dm.commit();
 }
 
 std::vector<RecapRecord> storeRecap(TDatadeclaration &dm, const recap::Sums &sums, const QString &code,
                                     const QString &exercice) {
-    clearRecap(dm);
+    clearRecap(dm, code, exercice);
     const std::vector<RecapRecord> records = recapFromSums(sums, recapCorrections(dm, code, exercice));
-    store(dm, records);
+    store(dm, records, code, exercice);
     setOwner(dm, RecapOwner{code, exercice});
     return records;
 }
@@ -222,9 +268,28 @@ void RecapFeed::add() {
         m_sums.add(*m_row);
 }
 
-std::vector<RecapRecord> readRecap(TDatadeclaration &dm) {
-    dm.Itableaurecap.reopen();
+std::vector<RecapRecord> readRecap(TDatadeclaration &dm, const QString &code, const QString &exercice) {
+    showRecapOf(dm, code, exercice);
     return recapRecords(dm.Itableaurecap);
+}
+
+QStringList staleCorrectionLines(const std::vector<RecapRecord> &records) {
+    auto amounts = [](const QByteArray &zone2, const QByteArray &zone4) {
+        if (zone4.isEmpty())
+            return QStringLiteral("incalculable");
+        const QString base =
+            zone2.trimmed().isEmpty() ? QStringLiteral("-") : dinars(dinarsOf(zoneMillimes(zone2)));
+        return QStringLiteral("%1 / %2").arg(base, dinars(dinarsOf(zoneMillimes(zone4))));
+    };
+    QStringList lines;
+    for (const RecapRecord &r : records)
+        if (r.stale)
+            lines << QStringLiteral("Ligne %1 : corrigée à %2 ; calculée %3 lors de la correction, %4 "
+                                    "aujourd'hui.")
+                         .arg(QString::fromLatin1(r.zone1), amounts(r.zone2, r.zone4),
+                              amounts(r.replacedZone2, r.replacedZone4),
+                              amounts(r.computedZone2, r.computedZone4));
+    return lines;
 }
 
 std::vector<RecapRecord> recapRecords(const Dataset &t) {
@@ -234,8 +299,13 @@ std::vector<RecapRecord> recapRecords(const Dataset &t) {
         auto zone = [&](const char *name) {
             return win1252::encode(t.valueAt(row, QLatin1String(name)).toString());
         };
-        records.push_back({t.valueAt(row, QStringLiteral("ORDRE")).toInt(), zone("ZONE1"), zone("ZONE2"),
-                           zone("ZONE3"), zone("ZONE4")});
+        RecapRecord r;
+        r.ordre = t.valueAt(row, QStringLiteral("ORDRE")).toInt();
+        r.zone1 = zone("ZONE1");
+        r.zone2 = zone("ZONE2");
+        r.zone3 = zone("ZONE3");
+        r.zone4 = zone("ZONE4");
+        records.push_back(r);
     }
     return records;
 }
@@ -310,9 +380,18 @@ void correctRecapLine(TDatadeclaration &dm, int ordre, double base, double withh
                                        .arg(QLatin1String(what), dinars(value), faultText(fault, 15)));
         return zone;
     };
-    const RecapCorrection correction{ordre, encode(base, "Le montant brut"),
-                                     encode(withholding, "Le montant retenu")};
+    RecapCorrection correction{
+        ordre, encode(base, "Le montant brut"), encode(withholding, "Le montant retenu"), {}, {}};
     const std::optional<RecapOwner> owner = recapComputedFor(dm);
+    // The computed zones it replaces: the line's as it stands, or those a former correction replaced.
+    correction.computedZone2 = win1252::encode(t.value(QStringLiteral("ZONE2")).toString());
+    correction.computedZone4 = win1252::encode(t.value(QStringLiteral("ZONE4")).toString());
+    if (owner)
+        for (const RecapCorrection &former : recapCorrections(dm, owner->code, owner->exercice))
+            if (former.ordre == ordre && !former.computedZone4.isEmpty()) {
+                correction.computedZone2 = former.computedZone2;
+                correction.computedZone4 = former.computedZone4;
+            }
     t.edit();
     try {
         t.setValue(QStringLiteral("ZONE2"), win1252::decode(correction.zone2));
@@ -331,7 +410,8 @@ void correctRecapLine(TDatadeclaration &dm, int ordre, double base, double withh
         if (t.valueAt(row, QStringLiteral("ORDRE")).toInt() != kTotalOrdre)
             total += zoneMillimes(win1252::encode(t.valueAt(row, QStringLiteral("ZONE4")).toString()));
     QByteArray zone(15, '0');
-    if (writeDigits(total, 15, zone.data()) == Fault::None && t.locate(QStringLiteral("ORDRE"), kTotalOrdre)) {
+    if (writeDigits(total, 15, zone.data()) == Fault::None &&
+        t.locate(QStringLiteral("ORDRE"), kTotalOrdre)) {
         t.edit();
         try {
             t.setValue(QStringLiteral("ZONE4"), win1252::decode(zone));

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 #include <vector>
@@ -19,7 +20,17 @@ struct RecapRecord {
     int ordre = 0;
     QByteArray zone1, zone2, zone3, zone4;
     QByteArray record() const { return zone1 + zone2 + zone3 + zone4; } // the 38 characters of DECEMP_
+    // A line the user corrected: the zones computed from the annexes now, and whether they differ from
+    // those the correction replaced (the annexes have changed since: the correction may be out of date).
+    bool corrected = false;
+    bool stale = false;
+    QByteArray computedZone2, computedZone4;
+    QByteArray replacedZone2, replacedZone4; // what the computation gave when the line was corrected
 };
+
+// The corrected lines of a computed table whose annexes have changed since the correction, one French line
+// each (code, corrected, computed then and now); empty when none.
+QStringList staleCorrectionLines(const std::vector<RecapRecord> &records);
 
 // Opens the seven annex queries of the data module (irequetteannexeI .. IrequetteAnnexeVii) on a declarant
 // code and fiscal year, and returns their row counts (the presence of each annex).
@@ -54,15 +65,17 @@ private:
     std::unique_ptr<recap::AnnexRow> m_row;
 };
 
-// Empties TABLEAURECAPITULATIF (EFFACERRECAP), which is then computed for no company.
-void clearRecap(TDatadeclaration &dm);
+// Empties the recapitulative table of a company and year (and rows of no company left by an earlier
+// version), committed: it is then computed for no company.
+void clearRecap(TDatadeclaration &dm, const QString &code, const QString &exercice);
 // The 38 lines from the sums and the corrections kept for the company and year, stored as computeRecap
 // stores them. Throws DeclarationError, the table left empty, when a line cannot be written.
 std::vector<RecapRecord> storeRecap(TDatadeclaration &dm, const recap::Sums &sums, const QString &code,
                                     const QString &exercice);
 
-// The rows of TABLEAURECAPITULATIF as it stands, ordered by ORDRE (Itableaurecap reopened).
-std::vector<RecapRecord> readRecap(TDatadeclaration &dm);
+// The rows of TABLEAURECAPITULATIF of a company and year as it stands, ordered by ORDRE (Itableaurecap
+// reopened on them).
+std::vector<RecapRecord> readRecap(TDatadeclaration &dm, const QString &code, const QString &exercice);
 // The rows of an open dataset of that table, in its order.
 std::vector<RecapRecord> recapRecords(const Dataset &table);
 

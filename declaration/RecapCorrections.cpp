@@ -32,8 +32,9 @@ std::vector<RecapCorrection> recapCorrections(TDatadeclaration &dm, const QStrin
     if (!canKeepRecapCorrections(dm))
         return corrections;
     FbStatement query(dm.IBTransaction1);
-    query.prepare(QStringLiteral("select ORDRE, ZONE2, ZONE4 from RECAPCORRECTION where CODESOCIETE = :code "
-                                 "and EXERCICE = :exercice order by ORDRE"));
+    query.prepare(
+        QStringLiteral("select ORDRE, ZONE2, ZONE4, ZONE2CALCULEE, ZONE4CALCULEE from RECAPCORRECTION "
+                       "where CODESOCIETE = :code and EXERCICE = :exercice order by ORDRE"));
     query.setParameter(QStringLiteral("code"), code);
     query.setParameter(QStringLiteral("exercice"), exercice);
     query.execute();
@@ -41,7 +42,8 @@ std::vector<RecapCorrection> recapCorrections(TDatadeclaration &dm, const QStrin
     std::vector<char> record(static_cast<std::size_t>(layout.recordSize()));
     while (query.fetch(record.data()))
         corrections.push_back({layout.read(record.data(), 0).toInt(), layout.readBytes(record.data(), 1),
-                               layout.readBytes(record.data(), 2)});
+                               layout.readBytes(record.data(), 2), layout.readBytes(record.data(), 3),
+                               layout.readBytes(record.data(), 4)});
     query.closeCursor();
     return corrections;
 }
@@ -51,15 +53,33 @@ bool keepRecapCorrection(TDatadeclaration &dm, const QString &code, const QStrin
     if (!canKeepRecapCorrections(dm))
         return false;
     FbStatement upsert(dm.IBTransaction1);
-    upsert.prepare(QStringLiteral("update or insert into RECAPCORRECTION (CODESOCIETE, EXERCICE, ORDRE, ZONE2, "
-                                  "ZONE4) values (?, ?, ?, ?, ?) matching (CODESOCIETE, EXERCICE, ORDRE)"));
+    upsert.prepare(
+        QStringLiteral("update or insert into RECAPCORRECTION (CODESOCIETE, EXERCICE, ORDRE, ZONE2, "
+                       "ZONE4, ZONE2CALCULEE, ZONE4CALCULEE) values (?, ?, ?, ?, ?, ?, ?) "
+                       "matching (CODESOCIETE, EXERCICE, ORDRE)"));
     upsert.setParameter(0, code);
     upsert.setParameter(1, exercice);
     upsert.setParameter(2, correction.ordre);
     upsert.setParameter(3, correction.zone2);
     upsert.setParameter(4, correction.zone4);
+    upsert.setParameter(5, correction.computedZone2);
+    upsert.setParameter(6, correction.computedZone4);
     upsert.execute();
     return true;
+}
+
+void recordComputedZones(TDatadeclaration &dm, const QString &code, const QString &exercice, int ordre,
+                         const QByteArray &zone2, const QByteArray &zone4) {
+    FbStatement update(dm.IBTransaction1);
+    update.prepare(
+        QStringLiteral("update RECAPCORRECTION set ZONE2CALCULEE = ?, ZONE4CALCULEE = ? where "
+                       "CODESOCIETE = ? and EXERCICE = ? and ORDRE = ? and ZONE4CALCULEE is null"));
+    update.setParameter(0, zone2);
+    update.setParameter(1, zone4);
+    update.setParameter(2, code);
+    update.setParameter(3, exercice);
+    update.setParameter(4, ordre);
+    update.execute();
 }
 
 bool forgetRecapCorrection(TDatadeclaration &dm, const QString &code, const QString &exercice, int ordre) {

@@ -13,6 +13,9 @@ class TDatadeclaration;
 struct RecapCorrection {
     int ordre = 0;
     QByteArray zone2, zone4; // as written in TABLEAURECAPITULATIF
+    // The zones the computation gave when the line was corrected; empty for a correction made before they
+    // were kept, which the next computation records.
+    QByteArray computedZone2, computedZone4;
 };
 
 bool canKeepRecapCorrections(TDatadeclaration &dm);
@@ -25,6 +28,10 @@ std::vector<RecapCorrection> recapCorrections(TDatadeclaration &dm, const QStrin
 // false, remembering nothing, when the database has no RECAPCORRECTION.
 bool keepRecapCorrection(TDatadeclaration &dm, const QString &code, const QString &exercice,
                          const RecapCorrection &correction);
+
+// Records the computed zones of a correction that has none, without committing.
+void recordComputedZones(TDatadeclaration &dm, const QString &code, const QString &exercice, int ordre,
+                         const QByteArray &zone2, const QByteArray &zone4);
 
 // Forgets the correction of a line and commits; false when the line had none.
 bool forgetRecapCorrection(TDatadeclaration &dm, const QString &code, const QString &exercice, int ordre);

@@ -11,6 +11,7 @@ enum class Test {
     Positive,       // column > 0 (an empty amount counts as 0)
     NonNegative,    // column >= 0
     Negative,       // column < 0
+    NotPositive,    // column <= 0
     EitherPositive, // column > 0 or `value` (a second column) > 0
     Is,             // the stored text equals `value` exactly
     IsNot,          // the stored text differs from `value`

@@ -60,13 +60,14 @@ std::optional<qint64> wholeOrThrow(const AnnexRow &row, int column, int annex) {
 }
 
 Holds test(const AnnexRow &row, const Condition &c, std::pair<int, int> columns, int annex) {
-    const std::optional<double> number = c.test <= Test::EitherPositive ? row.amount(columns.first) : 0;
+    const std::optional<Millimes> number = c.test <= Test::EitherPositive ? row.amount(columns.first) : 0;
     switch (c.test) {
     case Test::Positive: return holds(number.has_value(), number > 0);
     case Test::NonNegative: return holds(number.has_value(), number >= 0);
     case Test::Negative: return holds(number.has_value(), number < 0);
+    case Test::NotPositive: return holds(number.has_value(), number <= 0);
     case Test::EitherPositive: {
-        const std::optional<double> second = row.amount(columns.second);
+        const std::optional<Millimes> second = row.amount(columns.second);
         if (number > 0 || second > 0)
             return Holds::Yes;
         return holds(number && second, false);
@@ -93,9 +94,9 @@ Holds test(const AnnexRow &row, const Condition &c, std::pair<int, int> columns,
     return Holds::No;
 }
 
-void add(LineSum &sum, Holds counts, double LineSum::*sure, double LineSum::*maybe, bool LineSum::*unknown,
-         const AnnexRow &row, int column, int annex) {
-    const std::optional<double> v = row.amount(column);
+void add(LineSum &sum, Holds counts, Millimes LineSum::*sure, Millimes LineSum::*maybe,
+         bool LineSum::*unknown, const AnnexRow &row, int column, int annex) {
+    const std::optional<Millimes> v = row.amount(column);
     if (!v) {
         sum.*unknown = true;
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Money.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -9,7 +11,9 @@
 // (RecapLines): the computation reads the rows of the annex queries, the folder check the L records of
 // the annex files. A record carries fewer columns than a row (no ACTIONPART, no JETONSPRESENCES, ...) and
 // may hold a number that cannot be read: such a value is unknown, and what it decides goes into the
-// "may count" sums, so that the check gets the bounds within which the line must lie.
+// "may count" sums, so that the check gets the bounds within which the line must lie. Every amount is
+// counted in whole millimes, each row's rounded once (data/Money.h): the sums are those of the amounts as
+// the annex files write them, whatever the order of the rows.
 namespace recap {
 
 struct Source;
@@ -21,13 +25,14 @@ public:
     // The index of a column, -1 when these rows do not carry it.
     virtual int columnIndex(const char *name) const = 0;
     virtual QString columnName(int column) const = 0;
-    // Of the current row: an amount in dinars (empty counts as 0) and the stored text; nullopt when unknown.
-    std::optional<double> amount(int column) const {
-        double value = 0;
-        return readAmount(column, &value) ? std::optional<double>(value) : std::nullopt;
+    // Of the current row: an amount in millimes (empty counts as 0) and the stored text; nullopt when
+    // unknown.
+    std::optional<Millimes> amount(int column) const {
+        Millimes value = 0;
+        return readMillimes(column, &value) ? std::optional<Millimes>(value) : std::nullopt;
     }
     // The amount into `value`; false when unknown.
-    virtual bool readAmount(int column, double *value) const = 0;
+    virtual bool readMillimes(int column, Millimes *value) const = 0;
     virtual std::optional<QByteArray> text(int column) const = 0;
     virtual int ordre() const = 0;
 };
@@ -37,12 +42,12 @@ struct Culprit {
     int annex = 0;
     int ordre = 0;
     QString column;
-    double value = 0;
+    Millimes value = 0;
 };
 
 struct LineSum {
-    double base = 0, withholding = 0;           // rows that count
-    double maybeBase = 0, maybeWithholding = 0; // rows that count or not, as an unknown value decides
+    Millimes base = 0, withholding = 0;           // rows that count
+    Millimes maybeBase = 0, maybeWithholding = 0; // rows that count or not, as an unknown value decides
     bool baseUnknown = false, withholdingUnknown = false; // a row that may count has an unknown amount
     std::optional<Culprit> negative;
 };

@@ -82,18 +82,21 @@ bool readOptions(CliContext &c, const QStringList &names, QHash<QString, QString
 }
 
 int generate(CliContext &c) {
+    const QString keepFlag = QStringLiteral("--keep-corrections");
+    const bool keepCorrections = c.arguments.removeAll(keepFlag) > 0;
     QHash<QString, QString> options;
     const bool ok = readOptions(c, {QStringLiteral("folder"), QStringLiteral("type")}, &options);
     const QString type = options.value(QStringLiteral("type"), QStringLiteral("0"));
     if (!ok || !options.contains(QStringLiteral("folder")) ||
         (type != QLatin1String("0") && type != QLatin1String("1") && type != QLatin1String("2"))) {
-        c.err << "Usage : talvane-cli generate --folder DOSSIER [--type 0|1|2]\n";
+        c.err << "Usage : talvane-cli generate --folder DOSSIER [--type 0|1|2] [--keep-corrections]\n";
         return 2;
     }
     TDatadeclaration dm;
     connect(c, dm);
-    const GenerationResult result =
-        runGeneration(dm, {options.value(QStringLiteral("folder")), type.toInt()});
+    GenerationRequest request{options.value(QStringLiteral("folder")), type.toInt()};
+    request.keepStaleCorrections = keepCorrections;
+    const GenerationResult result = runGeneration(dm, request);
     for (const QString &file : result.files)
         c.out << file << "\n";
     for (const QString &temporary : result.removedTemporaries)
@@ -129,8 +132,11 @@ int recapCommand(CliContext &c) {
               << ") n'existe pas dans la base : rien n'a été calculé.\n";
         return 1;
     }
-    for (const RecapRecord &r : computeRecap(dm, code, year))
+    const std::vector<RecapRecord> records = computeRecap(dm, code, year);
+    for (const RecapRecord &r : records)
         c.out << QString::fromLatin1(r.record()) << "\n";
+    for (const QString &stale : staleCorrectionLines(records))
+        c.err << "Correction à revoir, les annexes ont changé depuis : " << stale << "\n";
     return 0;
 }
 
@@ -167,9 +173,10 @@ const std::vector<CliCommand> &cliCommands() {
     static const std::vector<CliCommand> commands = {
         {"create-db", "create-db CHEMIN", "crée une base vide (tables, procédures, types de retenues)",
          createDb},
-        {"generate", "generate --folder DOSSIER [--type 0|1|2]",
+        {"generate", "generate --folder DOSSIER [--type 0|1|2] [--keep-corrections]",
          "écrit DECEMP_ et les fichiers des annexes de la société marquée « O » (type 0 Spontané, 1 "
-         "Régularisation, 2 Redressement)",
+         "Régularisation, 2 Redressement) ; refuse les lignes corrigées du tableau récapitulatif que les "
+         "annexes ont dépassées, sauf avec --keep-corrections",
          generate},
         {"recap", "recap [--company CODE --year AAAA]",
          "calcule le tableau récapitulatif (société marquée « O » par défaut) et affiche ses 38 lignes",
@@ -183,7 +190,8 @@ const std::vector<CliCommand> &cliCommands() {
          "remplace l'annexe I de la société marquée « O » par sa base de la paie (LIENPAIE par défaut)",
          importPayrollCommand},
         {"tej", "tej --month AAAA-MM --folder DOSSIER [--rectificative]",
-         "écrit le fichier des certificats électroniques (TEJ) du mois de la société marquée « O »", tejCommand},
+         "écrit le fichier des certificats électroniques (TEJ) du mois de la société marquée « O »",
+         tejCommand},
         {"tej-check", "tej-check FICHIER", "contrôle un fichier TEJ : schéma et calculs", tejCheckCommand},
         {"upgrade-db", "upgrade-db",
          "ajoute à la base les index et tables de cette version, sans toucher aux données", upgradeDbCommand},

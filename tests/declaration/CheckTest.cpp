@@ -165,9 +165,9 @@ TEST(CheckTest, FindsWhatThePreCheckRefuses) {
          "ANXEMP_5_18_1 est absent."},
         {"a 999 total that is not the sum of the lines",
          [](FolderCopy &t) { t.spoil(QStringLiteral("DECEMP_18"), 39, 38, "1"); },
-         "DECEMP_18, enregistrement 39, positions 24-38 : le total « 000000002812751 » n'est pas la somme "
+         "DECEMP_18, enregistrement 39, positions 24-38 : le total « 000000002862751 » n'est pas la somme "
          "des "
-         "retenues des lignes, 000000002812750."},
+         "retenues des lignes, 000000002862750."},
         {"a letter in an amount",
          [](FolderCopy &t) { t.spoil(QStringLiteral("ANXEMP_5_18_1"), 2, 270, "A"); },
          "ANXEMP_5_18_1, enregistrement 2, positions 269-283 : « 0A0000005000000 » n'est pas un nombre."},

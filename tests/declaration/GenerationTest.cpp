@@ -303,21 +303,25 @@ TEST_F(GenerationTest, CarriesARecapCorrectionIntoTheDeclaration) {
     EXPECT_TRUE(errorOf([&] { correctRecapLine(dm, 4, -1, 0); }).contains(QStringLiteral("est négatif")));
 
     const GenerationResult result = runGeneration(dm, {out.path(), 0});
-    EXPECT_FALSE(result.recapRecomputed);
+    EXPECT_TRUE(result.recapRecomputed);
     QList<QByteArray> expected = readFile(expectedFile(QStringLiteral("DECEMP_18"))).split('\n');
     expected[4] = "02100000000123450001500000000000010000\r";
-    ASSERT_EQ(expected[38], "999" + QByteArray(20, ' ') + "000000002812750\r");
-    expected[38] = "999" + QByteArray(20, ' ') + "000000002822750\r";
+    ASSERT_EQ(expected[38], "999" + QByteArray(20, ' ') + "000000002862750\r");
+    expected[38] = "999" + QByteArray(20, ' ') + "000000002872750\r";
     EXPECT_EQ(readFile(out.filePath(QStringLiteral("DECEMP_18"))).split('\n'), expected);
 }
 
+// The stored table is never what DECEMP_ is written from: a line lost from it (by a script, another
+// program) comes back from the annexes; a table that cannot be computed writes nothing.
 TEST_F(GenerationTest, RefusesARecapThatLostALineOrCannotBeComputed) {
     insertRowsInEveryAnnex();
     openDeclarationWindow(dm);
     exec(QStringLiteral("delete from TABLEAURECAPITULATIF where ORDRE = 5"));
-    EXPECT_TRUE(errorOf([&] {
-                    runGeneration(dm, {out.path(), 0});
-                }).contains(QStringLiteral("Le tableau récapitulatif contient 37 lignes au lieu de 38.")));
+    runGeneration(dm, {out.path(), 0});
+    EXPECT_EQ(readFile(out.filePath(QStringLiteral("DECEMP_18"))),
+              readFile(expectedFile(QStringLiteral("DECEMP_18"))));
+    for (const QString &file : filesWritten())
+        QFile::remove(out.filePath(file));
 
     exec(QStringLiteral("update ANNEXEIV set TYPEMONTANTSERVIS = 'A'"));
     computeRecap(dm, QStringLiteral("7654321BM000"), QStringLiteral("2018"));
@@ -375,7 +379,7 @@ TEST_F(GenerationTest, AnAnnexOfManyBlocksIsWrittenWholeInOrder) {
             ASSERT_EQ(rows.value(rows.columnIndex(QStringLiteral("NUMEROORDRE"))).toInt(), n);
         }
     } // destroyed with its reader still fetching ahead
-    clearRecap(dm);
+    clearRecap(dm, QStringLiteral("1234567AM000"), QStringLiteral("2018"));
     runGeneration(dm, {out.path(), 0});
     EXPECT_EQ(readFile(out.filePath(QStringLiteral("DECEMP_18"))), declaration);
 }

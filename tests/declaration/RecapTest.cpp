@@ -40,7 +40,7 @@ TEST_F(RecapTest, WithoutRowsHoldsTheThirtyEightLinesAtZero) {
         const bool blankBase = lines[i].startsWith("300") || lines[i].startsWith("999");
         EXPECT_EQ(records[i], lines[i].left(3) + (blankBase ? blanks : zeros) + lines[i].mid(18, 5) + zeros);
     }
-    EXPECT_EQ(recordsOf(readRecap(dm)), records); // as stored in TABLEAURECAPITULATIF
+    EXPECT_EQ(recordsOf(readRecap(dm, kCode, kYear)), records); // as stored in TABLEAURECAPITULATIF
 }
 
 // The fixture's rows count on several lines each: the Annex II row with fees and hotel rents on "030" and
@@ -66,9 +66,9 @@ TEST_F(RecapTest, NamesTheRowThatCannotBeCounted) {
          "Annexe III, numéro d'ordre 1, colonne TYPEIDENTIFIANT : « X » n'est pas un nombre entier ; le "
          "tableau "
          "récapitulatif n'a pas pu être calculé."},
-        {"update ANNEXEII set JETONSPRESENCES = -400 where NUMEROORDRE = 2",
-         "Ligne 241 du tableau récapitulatif : le montant de base (-400,000 dinars) est "
-         "négatif ; Annexe II, numéro d'ordre 2, colonne JETONSPRESENCES : -400,000. Le tableau "
+        {"update ANNEXEII set REMUNERATIONARTISTES = -400 where NUMEROORDRE = 1",
+         "Ligne 030 du tableau récapitulatif : le montant de base (-300,000 dinars) est "
+         "négatif ; Annexe II, numéro d'ordre 1, colonne REMUNERATIONARTISTES : -400,000. Le tableau "
          "récapitulatif n'a pas pu être calculé."},
     };
     insertRowsInEveryAnnex();
@@ -82,7 +82,7 @@ TEST_F(RecapTest, NamesTheRowThatCannotBeCounted) {
             message = e.message();
         }
         EXPECT_EQ(message, QString::fromUtf8(c.message));
-        EXPECT_EQ(readRecap(dm).size(), *c.message ? 0u : 38u);
+        EXPECT_EQ(readRecap(dm, kCode, kYear).size(), *c.message ? 0u : 38u);
         EXPECT_EQ(recapComputedFor(dm).has_value(), !*c.message);
         resetAnnexes();
     }
@@ -97,9 +97,9 @@ TEST_F(RecapTest, KeepsACorrectionForItsCompanyAndYearUntilItIsDropped) {
     correctRecapLine(dm, 4, 1234.5, 10);
     QList<QByteArray> corrected = expectedRecap();
     corrected[3] = "021000000001234500015000000000000" + QByteArray("10000");
-    ASSERT_EQ(corrected[37], "999" + QByteArray(20, ' ') + "000000002812750");
-    corrected[37] = "999" + QByteArray(20, ' ') + "000000002822750";
-    EXPECT_EQ(recordsOf(readRecap(dm)), corrected);
+    ASSERT_EQ(corrected[37], "999" + QByteArray(20, ' ') + "000000002862750");
+    corrected[37] = "999" + QByteArray(20, ' ') + "000000002872750";
+    EXPECT_EQ(recordsOf(readRecap(dm, kCode, kYear)), corrected);
     EXPECT_EQ(recordsOf(computeRecap(dm, kCode, kYear)), corrected);
     EXPECT_EQ(correctedRecapLines(dm), std::vector<int>{4});
 
@@ -118,7 +118,7 @@ TEST_F(RecapTest, KeepsACorrectionForItsCompanyAndYearUntilItIsDropped) {
                                       "qu'elles sont écrites : elle ne se corrige pas."));
     EXPECT_TRUE(dropRecapCorrection(dm, 4));
     EXPECT_FALSE(dropRecapCorrection(dm, 4));
-    EXPECT_EQ(recordsOf(readRecap(dm)), expectedRecap());
+    EXPECT_EQ(recordsOf(readRecap(dm, kCode, kYear)), expectedRecap());
     EXPECT_EQ(recordsOf(computeRecap(dm, kCode, kYear)), expectedRecap());
 }
 
@@ -129,7 +129,7 @@ TEST_F(RecapTest, WithoutTheTableOfCorrectionsACorrectionLastsUntilTheNextComput
     insertRowsInEveryAnnex();
     computeRecap(dm, kCode, kYear);
     correctRecapLine(dm, 4, 1234.5, 10);
-    EXPECT_EQ(recordsOf(readRecap(dm))[3], "021000000001234500015000000000000" + QByteArray("10000"));
+    EXPECT_EQ(recordsOf(readRecap(dm, kCode, kYear))[3], "021000000001234500015000000000000" + QByteArray("10000"));
     EXPECT_EQ(correctedRecapLines(dm), std::vector<int>());
     EXPECT_EQ(recordsOf(computeRecap(dm, kCode, kYear)), expectedRecap());
     EXPECT_FALSE(dropRecapCorrection(dm, 4));

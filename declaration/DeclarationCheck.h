@@ -17,7 +17,7 @@
 QStringList checkDeclarationFolder(const QString &folder, bool fieldByField = false);
 
 // The same over the files of a run not yet in place: those of the fiscal year `year` (its two digits) named
-// as the set names them followed by `suffix`, messages naming them without it. The recap lines of `correctedLines` (ORDRE),
-// corrected by the user and kept, are not compared with the annex files.
+// as the set names them followed by `suffix`, messages naming them without it. The recap lines of
+// `correctedLines` (ORDRE), corrected by the user and kept, are not compared with the annex files.
 QStringList checkDeclarationSet(const QString &folder, const QString &suffix, const QString &year,
                                 const std::set<int> &correctedLines);

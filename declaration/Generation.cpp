@@ -112,7 +112,12 @@ DeclarationOpening openDeclarationWindow(TDatadeclaration &dm) {
         opening.annexRows[static_cast<std::size_t>(annex - 1)] =
             static_cast<int>(countAnnexRows(dm, annex, opening.company.code, opening.company.exercice));
     try {
-        computeRecap(dm, opening.company.code, opening.company.exercice);
+        const std::vector<RecapRecord> records =
+            computeRecap(dm, opening.company.code, opening.company.exercice);
+        opening.staleCorrections = staleCorrectionLines(records);
+        for (const RecapRecord &r : records)
+            if (r.stale)
+                opening.staleLines.push_back(r.ordre);
     } catch (const DeclarationError &e) {
         opening.recapError = e.message();
     }

@@ -47,6 +47,10 @@ struct DeclarationOpening {
     CompanyRow company;
     std::array<int, 7> annexRows{};
     QString recapError;
+    // Corrected lines whose annexes have changed since the correction: their ORDRE, and one French line
+    // each saying what was corrected and what is computed now.
+    std::vector<int> staleLines;
+    QStringList staleCorrections;
 };
 DeclarationOpening openDeclarationWindow(TDatadeclaration &dm);
 

@@ -383,15 +383,22 @@ void correctRecapLine(TDatadeclaration &dm, int ordre, double base, double withh
     RecapCorrection correction{
         ordre, encode(base, "Le montant brut"), encode(withholding, "Le montant retenu"), {}, {}};
     const std::optional<RecapOwner> owner = recapComputedFor(dm);
-    // The computed zones it replaces: the line's as it stands, or those a former correction replaced.
+    // The computed zones it replaces: the line's as it stands; for a line corrected already, those the
+    // annexes give today (a correction made again is a correction reviewed).
     correction.computedZone2 = win1252::encode(t.value(QStringLiteral("ZONE2")).toString());
     correction.computedZone4 = win1252::encode(t.value(QStringLiteral("ZONE4")).toString());
-    if (owner)
-        for (const RecapCorrection &former : recapCorrections(dm, owner->code, owner->exercice))
-            if (former.ordre == ordre && !former.computedZone4.isEmpty()) {
-                correction.computedZone2 = former.computedZone2;
-                correction.computedZone4 = former.computedZone4;
-            }
+    if (owner) {
+        const std::vector<RecapCorrection> formers = recapCorrections(dm, owner->code, owner->exercice);
+        if (std::any_of(formers.begin(), formers.end(),
+                        [&](const RecapCorrection &c) { return c.ordre == ordre; })) {
+            for (const RecapRecord &r : computeRecap(dm, owner->code, owner->exercice))
+                if (r.ordre == ordre) {
+                    correction.computedZone2 = r.computedZone2;
+                    correction.computedZone4 = r.computedZone4;
+                }
+            t.locate(QStringLiteral("ORDRE"), ordre);
+        }
+    }
     t.edit();
     try {
         t.setValue(QStringLiteral("ZONE2"), win1252::decode(correction.zone2));

@@ -1,6 +1,7 @@
 #include "declaration/RecapCoverSheet.h"
 
 #include "annexes/AnnexDefinitions.h"
+#include "data/Money.h"
 #include "data/NumberFormat.h"
 #include "data/TDatadeclaration.h"
 #include "declaration/CompanyRow.h"
@@ -65,8 +66,11 @@ RecapCoverSheet readRecapCoverSheet(TDatadeclaration &dm, const QString &vatCode
         a.rows = rows[static_cast<std::size_t>(annex - 1)];
         const Dataset &query = dm.annexQuery(annex);
         const QString column = QLatin1String(netColumn(annex));
+        // The total of the amounts as the annex file writes them, each rounded to the millime.
+        Millimes total = 0;
         for (int row = 0; row < query.rowCount(); ++row)
-            a.netTotal += query.valueAt(row, column).toDouble();
+            total += millimesOrZero(query.valueAt(row, column).toDouble());
+        a.netTotal = dinarsOf(total);
     }
     return sheet;
 }

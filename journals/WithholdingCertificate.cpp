@@ -1,6 +1,7 @@
 #include "journals/WithholdingCertificate.h"
 
 #include "data/AppError.h"
+#include "data/Money.h"
 #include "data/NumberFormat.h"
 #include "data/TDatadeclaration.h"
 #include "report/TableReport.h"
@@ -22,11 +23,16 @@ struct CertificateText {
     QString withheldHeading;
 };
 
+// An amount of a line as the certificate prints it, in whole millimes.
+Millimes millimesOf(const report::TableRows &rows, int row, const char *column) {
+    return millimesOrZero(rows.value(row, QLatin1String(column)).toDouble());
+}
+
 std::vector<TableColumn> detailColumns(const QString &withheldHeading) {
     TableColumn net{QStringLiteral("Montant Nets"), {QStringLiteral("MONTANTBRUT")}, CellFormat::Amount, 4};
+    // The net of the amounts as printed, so that the three columns agree to the millime on every line.
     net.compute = [](const report::TableRows &rows, int row) -> QVariant {
-        return rows.value(row, QStringLiteral("MONTANTBRUT")).toDouble() -
-               rows.value(row, QStringLiteral("MONTANTRETENUE")).toDouble();
+        return dinarsOf(millimesOf(rows, row, "MONTANTBRUT") - millimesOf(rows, row, "MONTANTRETENUE"));
     };
     return {
         {QStringLiteral("Libellé des Retenues"), {QStringLiteral("LIBELLERETENUE")}, CellFormat::Text, 10},
@@ -66,8 +72,8 @@ double addParty(Band &band, double y, const QString &nameLabel, const Certificat
 // The certificate: the title block and the payer, the details, and in the footer of each page the totals,
 // the page's invoice lists, the beneficiary, the place and date, the signatures and the attestation.
 report::Report certificate(const CertificateText &text, const CertificateParty &payer,
-                           const CertificateParty &beneficiary, const report::TableRows &rows, double gross,
-                           double withheld, const QDate &date) {
+                           const CertificateParty &beneficiary, const report::TableRows &rows,
+                           const QDate &date) {
     report::TableReport table;
     table.caption = QStringLiteral("Certificat de Retenue à la Source");
     table.amountMask = kAmountMask;
@@ -102,9 +108,15 @@ report::Report certificate(const CertificateText &text, const CertificateParty &
     const Font bold = Font{}.sized(8).boldened();
     footer.line(QPointF(0, 0.5), QPointF(width, 0.5));
     footer.text(QRectF(0.5, 1, 40, kLine), QStringLiteral("Totaux"), bold);
-    const std::pair<std::size_t, double> totals[] = {{1, gross}, {3, withheld}, {4, gross - withheld}};
+    // The totals are the sums of the lines as printed: a certificate adds up on its face.
+    Millimes gross = 0, withheld = 0;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        gross += millimesOf(rows, row, "MONTANTBRUT");
+        withheld += millimesOf(rows, row, "MONTANTRETENUE");
+    }
+    const std::pair<std::size_t, Millimes> totals[] = {{1, gross}, {3, withheld}, {4, gross - withheld}};
     for (const auto &[column, value] : totals)
-        footer.number(columnPlace(table.columns, column, width, 1), value, kAmountMask, bold);
+        footer.number(columnPlace(table.columns, column, width, 1), dinarsOf(value), kAmountMask, bold);
     y = 1 + kLine + 2 + kLine + 4;
     footer.text(QRectF(0, y, width, kLine), QStringLiteral("Bénéficiaire"),
                 Font{}.sized(10).boldened().underlined());
@@ -179,8 +191,6 @@ report::Report supplierCertificate(TDatadeclaration &dm, const CompanyScope &sco
     const CertificateText text{QStringLiteral("CERTIFICAT DE RETENUE A LA SOURCE"),
                                QStringLiteral("Organisme Payeur"), QStringLiteral("Montants Ret.")};
     return certificate(text, markedCompanyParty(dm), partyOfRow(*header), report::DatasetRows(*lines),
-                       header->number(QStringLiteral("MONTANTBRUT")),
-                       header->number(QStringLiteral("MONTANTRETENUE")),
                        header->value(QStringLiteral("DATERETENUE")).toDate());
 }
 
@@ -197,7 +207,5 @@ report::Report clientCertificate(TDatadeclaration &dm, const CompanyScope &scope
     const CertificateText text{QStringLiteral("Certificat de Retenue à la Source"), QString(),
                                QStringLiteral("Montants Retenues")};
     return certificate(text, partyOfRow(*row), markedCompanyParty(dm), report::DatasetRows(*row),
-                       row->number(QStringLiteral("MONTANTBRUT")),
-                       row->number(QStringLiteral("MONTANTRETENUE")),
                        row->value(QStringLiteral("DATERETENUE")).toDate());
 }

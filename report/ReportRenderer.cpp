@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QHash>
+#include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
@@ -191,6 +192,20 @@ void paintPage(QPainter &painter, TextPainter &texts, const Page &page, int page
 }
 
 } // namespace
+
+double wrappedHeight(const Font &font, double width, const QString &text) {
+    constexpr double kDotsPerMm = 1200 / kMillimetresPerInch;
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_Mono);
+        image.setDotsPerMeterX(static_cast<int>(kDotsPerMm * 1000));
+        image.setDotsPerMeterY(static_cast<int>(kDotsPerMm * 1000));
+        return image;
+    }();
+    const QFontMetricsF metrics(qtFont(font), &device);
+    const QRectF bounds = metrics.boundingRect(QRectF(0, 0, width * kDotsPerMm, 1e9),
+                                               Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+    return std::max(bounds.height(), metrics.lineSpacing()) / kDotsPerMm;
+}
 
 std::vector<Page> paginate(const Report &report) {
     const double footerTop = report.contentHeight() - report.pageFooter.height;

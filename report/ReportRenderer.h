@@ -9,6 +9,11 @@ class QPainter;
 
 namespace report {
 
+// The height in millimetres of a text broken between words to `width` millimetres, in that font: one line's
+// height for a text that fits. Measured at the resolution of the PDF, so that a band sized by it holds the
+// lines as they are drawn.
+double wrappedHeight(const Font &font, double width, const QString &text);
+
 // A band as it stands on a page: its top, in millimetres from the top margin.
 struct PlacedBand {
     const Band *band;

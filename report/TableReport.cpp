@@ -1,6 +1,8 @@
 #include "report/TableReport.h"
 
+#include "data/Money.h"
 #include "data/NumberFormat.h"
+#include "report/ReportRenderer.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -39,10 +41,18 @@ std::vector<QRectF> columnPlaces(const TableReport &t, double width, double heig
     return places;
 }
 
-// The sum over the rows from `first` to before `end` (-1: to the last).
+// The sum over the rows from `first` to before `end` (-1: to the last). An amount column totals its cells
+// as printed, in whole millimes: the total under a column is the sum of the amounts above it.
 double columnTotal(const TableColumn &c, const TableRows &rows, int first = 0, int end = -1) {
+    const int last = end < 0 ? rows.rowCount() : end;
+    if (c.format == CellFormat::Amount) {
+        Millimes total = 0;
+        for (int row = first; row < last; ++row)
+            total += millimesOrZero(cellValue(c, rows, row).toDouble());
+        return dinarsOf(total);
+    }
     double total = 0;
-    for (int row = first; row < (end < 0 ? rows.rowCount() : end); ++row)
+    for (int row = first; row < last; ++row)
         total += cellValue(c, rows, row).toDouble();
     return total;
 }
@@ -99,15 +109,26 @@ Band titleBand(const TableReport &t, const TableRows &rows, double width) {
     return band;
 }
 
+// A text wider than its column is broken between words on as many lines as it needs, the row growing with
+// it: a name or a withholding label is printed whole (types 4, 5 and 6 differ only at their end).
 Band detailBand(const TableReport &t, const TableRows &rows, int row, const std::vector<QRectF> &places) {
     Band line;
     line.height = kLine;
     line.row = row;
+    std::vector<QString> texts;
+    for (std::size_t i = 0; i < t.columns.size(); ++i) {
+        texts.push_back(cellText(t, t.columns[i], rows, row));
+        if (isText(t.columns[i].format) && !texts.back().isEmpty())
+            line.height = std::max(line.height, wrappedHeight(kBody, places[i].width(), texts.back()) + 1.5);
+    }
+    const Qt::Alignment vertical = line.height > kLine ? Qt::AlignTop : Qt::AlignVCenter;
     for (std::size_t i = 0; i < t.columns.size(); ++i) {
         const TableColumn &c = t.columns[i];
-        Item &item = line.text(places[i], cellText(t, c, rows, row), kBody, horizontal(c) | Qt::AlignVCenter);
-        if (!isText(c.format))
-            item.overflow = Overflow::Shrink; // a number keeps all its digits
+        QRectF place = places[i];
+        if (line.height > kLine)
+            place = QRectF(place.x(), 0.75, place.width(), line.height - 0.75);
+        Item &item = line.text(place, texts[i], kBody, horizontal(c) | vertical);
+        item.overflow = isText(c.format) ? Overflow::Wrap : Overflow::Shrink; // a number keeps all its digits
     }
     return line;
 }
@@ -150,6 +171,7 @@ Band summaryBand(const TableReport &t, const TableRows &rows, const std::vector<
         if (!total.column.isEmpty()) {
             TableColumn summed;
             summed.columns = {total.column};
+            summed.format = CellFormat::Amount;
             summary.number(QRectF(40, y, 25, kLine), columnTotal(summed, rows), t.amountMask, kBold);
         }
         y += kLine;

@@ -111,6 +111,10 @@ QVariant DatasetTableModel::data(const QModelIndex &index, int role) const {
         return {};
     switch (role) {
     case Qt::DisplayRole: return displayText(index.row(), index.column());
+    case Qt::ForegroundRole: {
+        const QColor colour = m_rowForeground ? m_rowForeground(index.row()) : QColor();
+        return colour.isValid() ? QVariant(colour) : QVariant();
+    }
     case Qt::BackgroundRole:
         if (index.column() == m_marked && m_markedColour.isValid())
             return m_markedColour;
@@ -131,4 +135,10 @@ QVariant DatasetTableModel::headerData(int section, Qt::Orientation orientation,
         section < m_columns.size())
         return m_columns[section].caption;
     return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+void DatasetTableModel::setRowForeground(std::function<QColor(int row)> colour) {
+    m_rowForeground = std::move(colour);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::ForegroundRole});
 }

@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QList>
+#include <functional>
 
 class Dataset;
 
@@ -42,6 +43,9 @@ public:
     // The text a cell shows.
     QString displayText(int row, int column) const;
 
+    // The colour of a row's text, from the row (an invalid colour for the default).
+    void setRowForeground(std::function<QColor(int row)> colour);
+
 signals:
     // Reading further rows failed (the connection lost, say): the message of the data layer.
     void fetchFailed(const QString &message);
@@ -53,5 +57,6 @@ private:
     QColor m_background;
     int m_marked = -1;
     QColor m_markedColour;
+    std::function<QColor(int)> m_rowForeground;
     void resolveFields();
 };

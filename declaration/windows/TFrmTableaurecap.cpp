@@ -125,10 +125,11 @@ TFrmTableaurecap::TFrmTableaurecap(TDatadeclaration &dm, QWidget *parent)
     // user drop the correction of the current line.
     auto *kept = new QGroupBox(QStringLiteral("Lignes corrigées"), this);
     auto *keptLayout = new QVBoxLayout(kept);
-    auto *note = new QLabel(QStringLiteral("Une ligne corrigée le reste quand le tableau est recalculé pour la "
-                                           "même société et le même exercice. La ligne 999 est le total des "
-                                           "retenues des lignes telles qu'elles sont écrites."),
-                            kept);
+    auto *note =
+        new QLabel(QStringLiteral("Une ligne corrigée le reste quand le tableau est recalculé pour la "
+                                  "même société et le même exercice. La ligne 999 est le total des "
+                                  "retenues des lignes telles qu'elles sont écrites."),
+                   kept);
     note->setWordWrap(true);
     keptLayout->addWidget(note);
     m_corrected = new QLabel(kept);
@@ -188,6 +189,7 @@ void TFrmTableaurecap::open() {
         m_company->setText(opening.company.code);
         m_exercice->setText(opening.company.exercice);
         m_presence->showRows(opening.annexRows);
+        m_staleLines = opening.staleLines;
         showCorrectedLines();
         if (!opening.recapError.isEmpty()) {
             m_dm.Itableaurecap.reopen(); // emptied by the failed computation
@@ -238,6 +240,7 @@ void TFrmTableaurecap::validateCorrection() {
         return;
     try {
         correctRecapLine(m_dm, m_correctedOrdre, *base, *withholding);
+        std::erase(m_staleLines, m_correctedOrdre); // corrected again: reviewed
         showCorrectedLines();
         m_base->setText(shownAmount(m_dm.Itableaurecap.value(QStringLiteral("montantsbrut"))));
         m_withholding->setText(shownAmount(m_dm.Itableaurecap.value(QStringLiteral("retenues"))));
@@ -252,16 +255,32 @@ void TFrmTableaurecap::hideCorrection() {
     m_correction->hide();
 }
 
+// The corrected lines, and in red those whose annexes have changed since they were corrected: a correction
+// that no longer matches what it replaced is to be reviewed before the declaration is written.
 void TFrmTableaurecap::showCorrectedLines() {
     const std::vector<int> lines = correctedRecapLines(m_dm);
+    std::erase_if(m_staleLines,
+                  [&](int ordre) { return std::find(lines.begin(), lines.end(), ordre) == lines.end(); });
+    m_grid->datasetModel()->setRowForeground([this](int row) {
+        const int ordre = m_dm.Itableaurecap.valueAt(row, QStringLiteral("ORDRE")).toInt();
+        return std::find(m_staleLines.begin(), m_staleLines.end(), ordre) != m_staleLines.end()
+                   ? QColor(Qt::red)
+                   : QColor();
+    });
     if (lines.empty()) {
         m_corrected->setText(QStringLiteral("Aucune ligne corrigée."));
         return;
     }
-    QStringList shown;
+    QStringList shown, stale;
     for (int ordre : lines)
         shown << QStringLiteral("N° %1").arg(ordre);
-    m_corrected->setText(QStringLiteral("Corrigées : ") + shown.join(QStringLiteral(", ")));
+    for (int ordre : m_staleLines)
+        stale << QStringLiteral("N° %1").arg(ordre);
+    QString text = QStringLiteral("Corrigées : ") + shown.join(QStringLiteral(", "));
+    if (!stale.isEmpty())
+        text += QStringLiteral("\nÀ revoir, les annexes ont changé depuis la correction (en rouge) : ") +
+                stale.join(QStringLiteral(", "));
+    m_corrected->setText(text);
 }
 
 void TFrmTableaurecap::dropCorrection() {

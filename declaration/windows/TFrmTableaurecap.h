@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "ui/DatasetTableModel.h"
 
 #include <QWidget>
@@ -65,5 +67,6 @@ private:
     QLabel *m_corrected;
     QPushButton *m_dropCorrection;
     QMetaObject::Connection m_focusWatch;
-    int m_correctedOrdre = 0; // the line double-clicked, corrected by "Valider"
+    int m_correctedOrdre = 0;      // the line double-clicked, corrected by "Valider"
+    std::vector<int> m_staleLines; // corrected lines whose annexes have changed since
 };

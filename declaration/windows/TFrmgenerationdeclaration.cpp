@@ -12,8 +12,8 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -106,9 +106,27 @@ void TFrmgenerationdeclaration::ok() {
             QMessageBox::question(this, QStringLiteral("Confirmation"), question,
                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
             return;
+        // Lines corrected by hand that the annexes have overtaken are written only once the user says so.
+        const QStringList stale = [&] {
+            const BusyCursor busy;
+            return staleCorrectionsOfMarkedCompany(m_dm);
+        }();
+        if (!stale.isEmpty() &&
+            QMessageBox::question(
+                this, QStringLiteral("Confirmation"),
+                QStringLiteral(
+                    "Des lignes du tableau récapitulatif corrigées à la main ne correspondent plus "
+                    "aux annexes, qui ont changé depuis la correction :\n\n%1\n\nÉcrire les "
+                    "fichiers avec ces corrections ? (Non : revoyez-les dans le tableau "
+                    "récapitulatif.)")
+                    .arg(stale.join(QLatin1Char('\n'))),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+            return;
+        GenerationRequest request{QDir::fromNativeSeparators(folder), m_type->currentIndex()};
+        request.keepStaleCorrections = !stale.isEmpty();
         const GenerationResult result = [&] {
             const BusyCursor busy;
-            return runGeneration(m_dm, {QDir::fromNativeSeparators(folder), m_type->currentIndex()});
+            return runGeneration(m_dm, request);
         }();
         // Where and which: the accountant sends these very files.
         QStringList names;
@@ -116,9 +134,9 @@ void TFrmgenerationdeclaration::ok() {
             names << QFileInfo(path).fileName();
         QMessageBox done(QMessageBox::Information, QStringLiteral("Talvane"),
                          QStringLiteral("Fichiers de déclaration Crées"), QMessageBox::Ok, this);
-        done.setInformativeText(QStringLiteral("Dossier : %1\n%2")
-                                    .arg(QDir::toNativeSeparators(QDir(folder).absolutePath()),
-                                         names.join(QLatin1Char('\n'))));
+        done.setInformativeText(
+            QStringLiteral("Dossier : %1\n%2")
+                .arg(QDir::toNativeSeparators(QDir(folder).absolutePath()), names.join(QLatin1Char('\n'))));
         done.exec();
         if (!result.removedAnnexFiles.isEmpty() || !result.removedTemporaries.isEmpty()) {
             QStringList names;

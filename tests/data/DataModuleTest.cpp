@@ -187,10 +187,14 @@ TEST_F(DataModuleTest, SalaryWithholdingsCompleteTheirAmountsAndComputeTheNet) {
 
 TEST_F(DataModuleTest, RecapRowsShowTheirLabelAndAmounts) {
     exec(QStringLiteral("insert into TABLEAURECAPITULATIF values (4, '021', '000000001234567', '01500', "
-                        "'000000000185185')"));
+                        "'000000000185185', '1234567AM000', '2018')"));
     exec(QStringLiteral("insert into TABLEAURECAPITULATIF values (38, '999', '               ', '     ', "
-                        "'000000000185185')"));
+                        "'000000000185185', '1234567AM000', '2018')"));
+    // Another company's table of the same year is not shown, nor touched by a correction.
+    exec(QStringLiteral("insert into TABLEAURECAPITULATIF values (4, '021', '000000001234567', '01500', "
+                        "'000000000185185', '7654321BM000', '2018')"));
     Dataset &ds = dm.Itableaurecap;
+    ds.setScope({QStringLiteral("1234567AM000"), QStringLiteral("2018")});
     ds.open();
     ASSERT_EQ(ds.rowCount(), 2);
     EXPECT_DOUBLE_EQ(ds.number(QStringLiteral("montantsbrut")), 1234.567);
@@ -205,13 +209,19 @@ TEST_F(DataModuleTest, RecapRowsShowTheirLabelAndAmounts) {
     EXPECT_TRUE(ds.isNull(QStringLiteral("taux")));
     EXPECT_FALSE(ds.isNull(QStringLiteral("retenues")));
 
-    // A correction of a line is written back through all five columns.
+    // A correction of a line is written back by its company, year and line.
     ds.first();
     ds.edit();
     ds.setValue(QStringLiteral("ZONE4"), QStringLiteral("000000000185000"));
     ds.post();
-    EXPECT_EQ(scalar(QStringLiteral("select zone4 from TABLEAURECAPITULATIF where ordre=4")).toString(),
+    EXPECT_EQ(scalar(QStringLiteral("select zone4 from TABLEAURECAPITULATIF where ordre=4 and "
+                                    "codesociete='1234567AM000'"))
+                  .toString(),
               QStringLiteral("000000000185000"));
+    EXPECT_EQ(scalar(QStringLiteral("select zone4 from TABLEAURECAPITULATIF where ordre=4 and "
+                                    "codesociete='7654321BM000'"))
+                  .toString(),
+              QStringLiteral("000000000185185"));
 }
 
 TEST_F(DataModuleTest, FailingNumberingAddsNoRow) {

@@ -69,8 +69,9 @@ TEST(DatabaseCreation, CreatedDatabaseHoldsTheSchema) {
         EXPECT_NO_THROW(ds->open()) << ds->name().toStdString();
     }
     ASSERT_EQ(dm.ityperetenue.rowCount(), 38);
+    // Types 31, 33 and 34 at the rates of the recap lines they are declared on (023/051/270, 220, 021).
     const double rates[] = {0,  0,   0,   15, 15,  2.5, 5,  2.5, 5, 15, 20, 20, 20, 15, 10, 10,  20, 20, 15,
-                            10, 2.5, 2.5, 15, 0.5, 1.5, 25, 100, 0, 15, 1,  10, 25, 15, 25, 1.5, 25, 3,  0};
+                            10, 2.5, 2.5, 15, 0.5, 1.5, 25, 100, 0, 15, 1,  15, 25, 25, 15, 1.5, 25, 3,  0};
     for (int i = 0; i < 38; ++i) {
         EXPECT_EQ(dm.ityperetenue.valueAt(i, QStringLiteral("NUMEROTYPE")).toInt(), i + 1);
         EXPECT_DOUBLE_EQ(dm.ityperetenue.valueAt(i, QStringLiteral("TAUX")).toDouble(), rates[i]) << i + 1;

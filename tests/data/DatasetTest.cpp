@@ -237,9 +237,11 @@ TEST_F(DatasetTest, ChangeOfARowDeletedSinceItWasReadIsRefused) {
 }
 
 TEST_F(DatasetTest, RecapLineWithAnEmptyZoneCanBeCorrectedAndDeleted) {
-    exec(QStringLiteral("insert into TABLEAURECAPITULATIF (ORDRE, ZONE1, ZONE4) values (3, '300', "
-                        "'000000000000000')"));
+    exec(
+        QStringLiteral("insert into TABLEAURECAPITULATIF (ORDRE, ZONE1, ZONE4, CODESOCIETE, EXERCICE) values "
+                       "(3, '300', '000000000000000', '1234567AM000', '2018')"));
     Dataset &ds = dm.Itableaurecap;
+    ds.setScope({QStringLiteral("1234567AM000"), QStringLiteral("2018")});
     ds.open();
     ds.edit();
     ds.setValue(QStringLiteral("ZONE4"), QStringLiteral("000000000001000"));

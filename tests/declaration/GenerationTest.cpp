@@ -154,6 +154,29 @@ TEST_F(GenerationTest, RefusesToRunWithoutAMarkedCompanyOrAFolder) {
     EXPECT_EQ(filesWritten(), QStringList());
 }
 
+// A set whose recap its own check refuses (a line that the annex files do not add up to, and a total that
+// follows it) is never put in place: the run says why, and the folder keeps what it held.
+TEST_F(GenerationTest, ASetItsOwnCheckRefusesIsNotPutInPlace) {
+    insertRowsInEveryAnnex();
+    DeclarationContent content;
+    content.company = *markedCompanyRow(dm);
+    openAnnexQueries(dm, content.company.code, content.company.exercice);
+    computeRecap(dm, content.company.code, content.company.exercice);
+    exec(QStringLiteral("update TABLEAURECAPITULATIF set ZONE4 = '000000000010001' where ORDRE = 25"));
+    exec(QStringLiteral("update TABLEAURECAPITULATIF set ZONE4 = '000000002797751' where ORDRE = 38"));
+    dm.Itableaurecap.reopen();
+    for (int annex = 1; annex <= 7; ++annex)
+        content.annexes[static_cast<std::size_t>(annex - 1)] = &dm.annexQuery(annex);
+    content.recap = &dm.Itableaurecap;
+    const QString message = errorOf([&] { writeDeclarationFiles(content, out.path()); });
+    EXPECT_TRUE(
+        message.startsWith(QStringLiteral("Les fichiers générés ne passent pas la vérification ; aucun "
+                                          "fichier de déclaration n'a été écrit ni remplacé :\nDECEMP_18, "
+                                          "enregistrement 26 : ligne N° 25 (code 132)")))
+        << message.toStdString();
+    EXPECT_EQ(filesWritten(), QStringList()); // no temporary either
+}
+
 // A file that cannot be written completely leaves neither itself nor a temporary file behind, and the
 // files of an earlier run stay as they were.
 TEST_F(GenerationTest, AFileThatCannotBeWrittenLeavesTheFolderAsItWas) {

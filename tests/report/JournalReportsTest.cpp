@@ -170,6 +170,30 @@ TEST_F(JournalReportsTest, SupplierCertificate) {
     EXPECT_TRUE(unmarked.contains(QStringLiteral("Raison Sociale ALPHA SARL")));
 }
 
+// Lines withholding half millimes: each line is printed rounded, and the totals are the sums of the lines
+// as printed (200.013 + 190.013 = 390.026, where the unrounded sum would print 390.025). A withholding
+// label longer than its column is printed whole, on several lines: types 4, 5 and 6 differ at their end.
+TEST_F(JournalReportsTest, CertificateTotalsAreTheSumsOfItsPrintedLinesAndLabelsAreWhole) {
+    const QString line = QStringLiteral(
+        "insert into RTENUEALASOURCE (CODESOCIETE, EXERCICE, NUMERO, TYPERETENUE, CODE, DATERETENUE, "
+        "LIBELLERETENUE, MONTANTBRUT, TAUX, MONTANTRETENUE) values ('1234567AM000', '2018', 9, %1)");
+    exec(QStringLiteral("insert into RTENUEALASOURCERECAP (CODESOCIETE, EXERCICE, NUMERO, DATERETENUE, CODE, "
+                        "NOMBENEFICIARE, MONTANTBRUT, MONTANTRETENUE) values ('1234567AM000', '2018', 9, "
+                        "'2018-03-05', 10, 'ALPHA SARL', 2600.1730, 390.025)"));
+    exec(line.arg(QStringLiteral("4, 10, '2018-03-05', 'Honoraires, commissions, courtages, loyers et "
+                                 "rémunérations des activités non commerciales servis aux personnes "
+                                 "résidentes et établies en Tunisie', 1333.4200, 15, 200.0125")));
+    exec(line.arg(QStringLiteral("5, 10, '2018-03-05', 'COMMISSIONS', 1266.7530, 15, 190.0125")));
+    const QString text = rendered(supplierCertificate(dm, dm.activeScope(), 9), QStringLiteral("halves"));
+    EXPECT_TRUE(text.contains(QStringLiteral("COMMISSIONS 1 266.753 15.00 190.013 1 076.740")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Totaux 2 600.173 390.026 2 210.147"))) << text.toStdString();
+    EXPECT_TRUE(text.simplified().contains(QStringLiteral("servis aux personnes résidentes et établies en "
+                                                          "Tunisie")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("…")));
+}
+
 // The client certificate: the client pays, the company benefits; one detail row, the row's totals and list.
 TEST_F(JournalReportsTest, ClientCertificate) {
     const QString text = rendered(clientCertificate(dm, dm.activeScope(), 1), QStringLiteral("client"));

@@ -334,6 +334,38 @@ TEST_F(GenerationTest, CarriesARecapCorrectionIntoTheDeclaration) {
     EXPECT_EQ(readFile(out.filePath(QStringLiteral("DECEMP_18"))).split('\n'), expected);
 }
 
+// A correction whose annexes have changed since is listed when the windows open, and the generation refuses
+// it (naming what was corrected, computed then and computed now) unless told to keep it; a correction made
+// again is reviewed and no longer stale.
+TEST_F(GenerationTest, AStaleCorrectionIsListedAndRefusedUnlessKept) {
+    insertRowsInEveryAnnex();
+    openDeclarationWindow(dm);
+    correctRecapLine(dm, 4, 1234.5, 10);
+    EXPECT_TRUE(openDeclarationWindow(dm).staleLines.empty());
+    exec(QStringLiteral(
+        "update ANNEXEII set MONTANTBRUT = 1000, TYPEMONTANTSERVIS = '1' where NUMEROORDRE = 1"));
+
+    const DeclarationOpening opening = openDeclarationWindow(dm);
+    EXPECT_EQ(opening.staleLines, std::vector<int>{4});
+    ASSERT_EQ(opening.staleCorrections.size(), 1);
+    const QString stale = opening.staleCorrections.first();
+    EXPECT_TRUE(stale.startsWith(QStringLiteral("Ligne 021 : corrigée à 1"))) << stale.toStdString();
+    const QString message = errorOf([&] { runGeneration(dm, {out.path(), 0}); });
+    EXPECT_TRUE(message.contains(stale)) << message.toStdString();
+    EXPECT_EQ(filesWritten(), QStringList());
+    EXPECT_EQ(staleCorrectionsOfMarkedCompany(dm), QStringList{stale});
+
+    GenerationRequest keep{out.path(), 0};
+    keep.keepStaleCorrections = true;
+    runGeneration(dm, keep);
+    EXPECT_TRUE(readFile(out.filePath(QStringLiteral("DECEMP_18")))
+                    .contains("\r\n02100000000123450001500000000000010000\r\n"));
+
+    correctRecapLine(dm, 4, 1000, 150); // reviewed
+    EXPECT_TRUE(openDeclarationWindow(dm).staleLines.empty());
+    EXPECT_EQ(staleCorrectionsOfMarkedCompany(dm), QStringList());
+}
+
 // The stored table is never what DECEMP_ is written from: a line lost from it (by a script, another
 // program) comes back from the annexes; a table that cannot be computed writes nothing.
 TEST_F(GenerationTest, RefusesARecapThatLostALineOrCannotBeComputed) {

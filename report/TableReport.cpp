@@ -101,9 +101,13 @@ Band titleBand(const TableReport &t, const TableRows &rows, double width) {
         const QString value = v.column.isEmpty()    ? v.text
                               : rows.rowCount() > 0 ? rows.value(0, v.column).toString().trimmed()
                                                     : QString();
+        // A value wider than the page (a withholding type's designation) goes on as many lines as it needs.
+        const double height = std::max(kLine, wrappedHeight(Font{}.sized(8), width - labelWidth, value) + 1);
         band.text(QRectF(0, y, labelWidth, kLine), v.label, Font{}.sized(8).boldened());
-        band.text(QRectF(labelWidth, y, width - labelWidth, kLine), value, Font{}.sized(8));
-        y += kLine;
+        band.text(QRectF(labelWidth, y, width - labelWidth, height), value, Font{}.sized(8),
+                  height > kLine ? Qt::AlignLeft | Qt::AlignTop : Qt::AlignLeft | Qt::AlignVCenter)
+            .overflow = Overflow::Wrap;
+        y += height;
     }
     band.height = y > 0 ? y + 2 : 0;
     return band;

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
+#include <span>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -169,10 +170,11 @@ void growAnnexI(TDatadeclaration &dm, int from, int to) {
     for (int done = from; done < to;) {
         const int n = std::min(from, to - done);
         FbStatement copy(dm.IBTransaction1);
-        copy.prepare(QStringLiteral("insert into ANNEXEI (%1) select %2 from ANNEXEI where NUMEROORDRE <= %3")
-                         .arg(columns.join(QStringLiteral(", ")), selected.join(QStringLiteral(", ")).arg(done))
-                         .arg(n),
-                     false);
+        copy.prepare(
+            QStringLiteral("insert into ANNEXEI (%1) select %2 from ANNEXEI where NUMEROORDRE <= %3")
+                .arg(columns.join(QStringLiteral(", ")), selected.join(QStringLiteral(", ")).arg(done))
+                .arg(n),
+            false);
         copy.execute();
         dm.commit();
         done += n;
@@ -261,12 +263,17 @@ int scale(const QString &self) {
         const char *name;
         int annexI, annexII;
     } stages[] = {{"1M rows", 100000, 900000}, {"2M rows", 999999, 999999}};
+    // TALVANE_BENCH_STAGES=1 stops after 1M rows; TALVANE_BASELINE_CLI names an earlier build of
+    // talvane-cli whose generate is timed beside this one's, on the same rows.
+    const int stageCount = qEnvironmentVariableIntValue("TALVANE_BENCH_STAGES") == 1 ? 1 : 2;
+    const QString baseline = qEnvironmentVariable("TALVANE_BASELINE_CLI");
     int annexI = 0, annexII = 0;
-    for (const Stage &stage : stages) {
+    for (const Stage &stage : std::span(stages, static_cast<std::size_t>(stageCount))) {
         QElapsedTimer fillTime;
         fillTime.start();
-        if (runProcess({self, QStringLiteral("grow"), path, QString::number(annexI), QString::number(stage.annexI),
-                        QString::number(annexII), QString::number(stage.annexII)})
+        if (runProcess({self, QStringLiteral("grow"), path, QString::number(annexI),
+                        QString::number(stage.annexI), QString::number(annexII),
+                        QString::number(stage.annexII)})
                 .status != 0) {
             std::fprintf(stderr, "filling the database failed\n");
             return 1;
@@ -277,13 +284,24 @@ int scale(const QString &self) {
                     static_cast<double>(fillTime.elapsed()) / 1000.0);
         const Measure fetch = runProcess({self, QStringLiteral("fetchcols"), path});
         const Measure scan = runProcess({self, QStringLiteral("scan"), path});
-        const Measure generate = runProcess({cli, QStringLiteral("--database"), path, QStringLiteral("generate"),
-                                             QStringLiteral("--folder"), folder});
+        const Measure generate = runProcess({cli, QStringLiteral("--database"), path,
+                                             QStringLiteral("generate"), QStringLiteral("--folder"), folder});
         printMeasure("data layer: dataset fetch of the same columns", fetch);
         printMeasure("data layer: forward-only read, same columns", scan);
-        printMeasure("talvane-cli generate", generate);
-        std::printf("  ratio generate / dataset fetch %.2f, / forward-only read %.2f\n", generate.ms / fetch.ms,
-                    generate.ms / scan.ms);
+        printMeasure("talvane-cli generate (with the check of its own files)", generate);
+        if (!baseline.isEmpty()) {
+            const Measure earlier =
+                runProcess({baseline, QStringLiteral("--database"), path, QStringLiteral("generate"),
+                            QStringLiteral("--folder"), folder});
+            const Measure again =
+                runProcess({cli, QStringLiteral("--database"), path, QStringLiteral("generate"),
+                            QStringLiteral("--folder"), folder});
+            printMeasure("baseline talvane-cli generate", earlier);
+            printMeasure("talvane-cli generate, again", again);
+            std::printf("  ratio generate / baseline %.2f\n", std::min(generate.ms, again.ms) / earlier.ms);
+        }
+        std::printf("  ratio generate / dataset fetch %.2f, / forward-only read %.2f\n",
+                    generate.ms / fetch.ms, generate.ms / scan.ms);
         QStringList files;
         qint64 bytes = 0;
         for (const QFileInfo &f : QDir(folder).entryInfoList(QDir::Files)) {
@@ -298,9 +316,9 @@ int scale(const QString &self) {
         printMeasure("cat of the files", cat);
         printMeasure("talvane-cli check", check);
         std::printf("  ratio check / cat %.1f\n", check.ms / cat.ms);
-        const Measure aggregate = runProcess({QStringLiteral("/usr/bin/isql-fb"), QStringLiteral("-q"),
-                                              QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                                              QStringLiteral("-i"), script});
+        const Measure aggregate =
+            runProcess({QStringLiteral("/usr/bin/isql-fb"), QStringLiteral("-q"), QStringLiteral("-user"),
+                        QStringLiteral("SYSDBA"), QStringLiteral("-i"), script});
         const Measure recap = runProcess({cli, QStringLiteral("--database"), path, QStringLiteral("recap")});
         printMeasure("isql-fb: SQL aggregate of the recap sums", aggregate);
         printMeasure("talvane-cli recap", recap);

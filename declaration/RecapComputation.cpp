@@ -1,6 +1,7 @@
 #include "declaration/RecapComputation.h"
 
 #include "data/FbStatement.h"
+#include "data/NumberFormat.h"
 #include "data/TDatadeclaration.h"
 #include "data/Win1252.h"
 #include "declaration/AnnexRows.h"
@@ -277,9 +278,12 @@ QStringList staleCorrectionLines(const std::vector<RecapRecord> &records) {
     auto amounts = [](const QByteArray &zone2, const QByteArray &zone4) {
         if (zone4.isEmpty())
             return QStringLiteral("incalculable");
-        const QString base =
-            zone2.trimmed().isEmpty() ? QStringLiteral("-") : dinars(dinarsOf(zoneMillimes(zone2)));
-        return QStringLiteral("%1 / %2").arg(base, dinars(dinarsOf(zoneMillimes(zone4))));
+        // As the recap window shows amounts.
+        auto shown = [](const QByteArray &zone) {
+            return formatNumber(dinarsOf(zoneMillimes(zone)), QStringLiteral("# ##0.000"));
+        };
+        const QString base = zone2.trimmed().isEmpty() ? QStringLiteral("-") : shown(zone2);
+        return QStringLiteral("%1 / %2").arg(base, shown(zone4));
     };
     QStringList lines;
     for (const RecapRecord &r : records)

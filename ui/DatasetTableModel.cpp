@@ -111,6 +111,15 @@ QVariant DatasetTableModel::data(const QModelIndex &index, int role) const {
         return {};
     switch (role) {
     case Qt::DisplayRole: return displayText(index.row(), index.column());
+    // The whole text under the pointer, for a cell too narrow to show it all.
+    case Qt::ToolTipRole: {
+        const QString text = displayText(index.row(), index.column()).trimmed();
+        return text.isEmpty() ? QVariant() : QVariant(text);
+    }
+    case Qt::ForegroundRole: {
+        const QColor &colour = m_columns[index.column()].foreground;
+        return colour.isValid() ? QVariant(colour) : QVariant();
+    }
     case Qt::BackgroundRole:
         if (index.column() == m_marked && m_markedColour.isValid())
             return m_markedColour;

@@ -16,5 +16,7 @@ void returnFocusTo(QWidget *window) {
     QWidget *top = window->window();
     top->raise();
     top->activateWindow();
-    window->setFocus(Qt::ActiveWindowFocusReason);
+    // The field or button that had the keyboard in it, else the window itself.
+    QWidget *field = window->focusWidget();
+    (field && window->isAncestorOf(field) ? field : window)->setFocus(Qt::ActiveWindowFocusReason);
 }

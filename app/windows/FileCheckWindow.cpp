@@ -77,7 +77,6 @@ TFrmverificationfichiers::TFrmverificationfichiers(QWidget *parent) : QWidget(pa
     connect(buttons[0], &QPushButton::clicked, this, guarded(this, [this] { check(); }));
     connect(buttons[1], &QPushButton::clicked, this, guarded(this, [this] { print(); }));
     connect(buttons[2], &QPushButton::clicked, this, &QWidget::close);
-    resize(900, 480);
 }
 
 void TFrmverificationfichiers::check() {

@@ -18,6 +18,8 @@ public:
     QLineEdit *folderBox() const { return m_folder; }
     QTableWidget *problems() const { return m_problems; }
     QLabel *verdict() const { return m_verdict; }
+    // Wide enough for the problems' texts, as the frame opens a window at the size it asks for.
+    QSize sizeHint() const override { return {960, 520}; }
 
     void check();
     void print();

@@ -67,7 +67,12 @@ TFrmmain::TFrmmain(TDatadeclaration &dm, const WindowRegistry &registry, QWidget
     m_scriptPanel->hide();
 }
 
-TFrmmain::~TFrmmain() = default;
+// The child windows go with the frame: what their closing tells the frame is no longer heard.
+TFrmmain::~TFrmmain() {
+    disconnect(m_mdi, nullptr, this, nullptr);
+    for (QMdiSubWindow *child : m_mdi->subWindowList())
+        disconnect(child, nullptr, this, nullptr);
+}
 
 QAction *TFrmmain::makeAction(const MainCommand &c) {
     auto *action = new QAction(captionOrHint(c), this);

@@ -325,8 +325,9 @@ TEST_F(MainWindowTest, CalculatorStartsFromTheParentOfTheWorkingFolder) {
         const QString previous = QDir::currentPath();
         QDir::setCurrent(work);
         const bool none = calculatorProgram().isEmpty();
-        if (present)
+        if (present) {
             EXPECT_FALSE(none);
+        }
         const QStringList boxes = acceptMessageBoxes([&] { clickQuickBar(QStringLiteral("Calculatrice")); });
         QDir::setCurrent(previous);
         EXPECT_EQ(boxes, none ? QStringList{QStringLiteral("Aucune calculatrice n'a pu être lancée : ni "

@@ -169,10 +169,20 @@ TEST_F(RebateWindowsTest, AnnexVIFromTheRebates) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return said;
     };
-    const QString rows = QStringLiteral(
-        "select cast(list(NUMEROORDRE || ':' || trim(IDENTIFIANTBENEFICIAIRE) || ':' || MONTANTRISTOURNES || "
-        "':' || MONTESPECEMARCHANDISE, ' ') as varchar(200)) from (select * from ANNEXEVI order by "
-        "NUMEROORDRE)");
+    const auto written = [&] {
+        auto query = dm.newQuery(QStringLiteral("annexevi"));
+        query->setSql(QStringLiteral("select NUMEROORDRE, IDENTIFIANTBENEFICIAIRE, MONTANTRISTOURNES, "
+                                     "MONTESPECEMARCHANDISE from ANNEXEVI where IDENTIFIANTBENEFICIAIRE is "
+                                     "not null order by NUMEROORDRE"));
+        query->open();
+        QStringList rows;
+        for (int row = 0; row < query->rowCount(); ++row)
+            rows << QStringLiteral("%1:%2:%3:%4")
+                        .arg(query->valueAt(row, 0).toString(), query->valueAt(row, 1).toString().trimmed())
+                        .arg(query->valueAt(row, 2).toDouble(), 0, 'f', 3)
+                        .arg(query->valueAt(row, 3).toDouble(), 0, 'f', 3);
+        return rows.join(QLatin1Char(' '));
+    };
 
     const QStringList refused = run(QStringLiteral("01/01/2018"), QStringLiteral("30/06/2018"));
     ASSERT_EQ(refused.size(), 1);
@@ -186,15 +196,9 @@ TEST_F(RebateWindowsTest, AnnexVIFromTheRebates) {
     exec(QStringLiteral("update RISTOURNE set IDENTIFIANT='0009999C' where NUMERO=24"));
     EXPECT_EQ(run(QStringLiteral("01/01/2018"), QStringLiteral("30/06/2018")),
               QStringList{QStringLiteral("4 ristourne(s) lue(s), 3 ligne(s) écrite(s) dans l'Annexe VI.")});
-    const QString written = scalar(rows).toString();
-    EXPECT_TRUE(written.startsWith(QStringLiteral("4::")) || written.startsWith(QStringLiteral("4:")))
-        << written.toStdString();
-    EXPECT_TRUE(written.contains(QStringLiteral("5:0001234A:350.5")) ||
-                written.contains(QStringLiteral("5:0001234A:350.500")))
-        << written.toStdString();
-    EXPECT_TRUE(written.contains(QStringLiteral("6:0009999C:")) ||
-                written.contains(QStringLiteral("7:0009999C:")))
-        << written.toStdString();
+    // Numbered after the row already there, amounts to the millime.
+    EXPECT_EQ(written(),
+              QStringLiteral("5:0001234A:350.500:10.000 6:0005678B:40.000:0.000 7:0009999C:5.000:0.000"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from ANNEXEVI where IDENTIFIANT='1234567AM000' and "
                                     "EXERCICE='2018'"))
                   .toInt(),

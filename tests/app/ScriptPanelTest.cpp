@@ -71,9 +71,8 @@ TEST_F(ScriptPanelTest, RejectedStatementsShowTheDatabaseMessage) {
     EXPECT_TRUE(errorOf(QStringLiteral(" select * from ABSENTE")).contains(QStringLiteral("ABSENTE")));
     // Said in French first, the database's words kept after.
     const QString refusal = sqlRefusalInFrench(errorOf(QStringLiteral(" selec * from TIERS")));
-    EXPECT_TRUE(refusal.startsWith(QStringLiteral("La base de données a refusé l'instruction.
-                                                  Erreur dans "
-                                                  "l'instruction SQL.")))
+    EXPECT_TRUE(refusal.startsWith(
+        QStringLiteral("La base de données a refusé l'instruction.\nErreur dans l'instruction SQL.")))
         << refusal.toStdString();
     EXPECT_TRUE(refusal.contains(QStringLiteral("Mot inattendu à la ligne 1, colonne 2.")))
         << refusal.toStdString();

@@ -1,4 +1,5 @@
 #include "annexes/windows/AnnexBrowseWindow.h"
+#include "app/windows/ShellWindows.h"
 #include "app/windows/TFrmmain.h"
 #include "data/Configuration.h"
 #include "data/DbError.h"
@@ -103,6 +104,7 @@ int main(int argc, char **argv) {
     registerReferenceWindows(WindowRegistry::global());
     registerAnnexWindows(WindowRegistry::global());
     registerDeclarationWindows(WindowRegistry::global());
+    registerShellWindows(WindowRegistry::global());
     registerExchangeWindows(WindowRegistry::global());
     registerSalaryJournalWindows(WindowRegistry::global());
     registerJournalWindows(WindowRegistry::global());

@@ -240,7 +240,7 @@ QString GWGExporterXL::statusText(int rowsSent, qint64 elapsedMs) {
     const qint64 minutes = elapsedMs / 60000;
     const qint64 seconds = elapsedMs / 1000 % 60;
     const qint64 millis = elapsedMs % 1000;
-    return QStringLiteral("Sended Rows : %1 in... %2:%3.%4")
+    return QStringLiteral("Lignes envoyées : %1 en %2:%3.%4")
         .arg(rowsSent)
         .arg(minutes, 2, 10, QLatin1Char('0'))
         .arg(seconds, 2, 10, QLatin1Char('0'))

@@ -76,7 +76,7 @@ public:
     // Returns the path written; throws ExportError (nothing is left half-written at the path).
     QString exportRows(const ProgressHandler &progress = {});
 
-    // "Sended Rows : 120 in... 00:01.250": the status text of the export window.
+    // "Lignes envoyées : 120 en 00:01.250": the status text of the export window.
     static QString statusText(int rowsSent, qint64 elapsedMs);
 
 private:

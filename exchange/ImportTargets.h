@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/CompanyScope.h"
+
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -9,12 +11,16 @@ class Dataset;
 class TDatadeclaration;
 
 // The tables that the import window fills from files, as one table of data: the choice shown, the table,
-// its key and the statement that empties it. Tables are used whole, for every company and fiscal year.
+// its key and the statement that empties it. Rows are imported as the file gives them, for any company and
+// year; the emptying of an annex takes only the rows of one company and year (":code", ":exercice"), the
+// reference tables, kept for every company, are emptied whole.
 struct ImportTarget {
     const char *choice;   // "AnnexeI", "Tiers", ...
     const char *table;    // ANNEXEI, TIERS, ...
     const char *key;      // the primary key columns, comma-separated
-    const char *emptySql; // "delete FROM ANNEXEI"
+    const char *emptySql; // "delete FROM ANNEXEI where CODESOCIETE=:code and EXERCICE=:exercice"
+
+    bool isScoped() const; // emptied per company and year
 };
 
 const std::vector<ImportTarget> &importTargets();
@@ -23,6 +29,11 @@ const std::vector<ImportTarget> &importTargets();
 // (numbering, starting values, completion) hang on it, only the database's constraints apply.
 std::unique_ptr<Dataset> newTargetDataset(TDatadeclaration &dm, const ImportTarget &target);
 
-// Runs the emptying statement of the table as one unit of work, committed at once. Throws DbError with the
-// database's message; nothing of it is done then, nor left pending for a later save to commit.
-void emptyTargetTable(TDatadeclaration &dm, const ImportTarget &target);
+// The rows the emptying statement would delete, for the company and year of `scope` (ignored by a reference
+// table).
+int rowsToEmpty(TDatadeclaration &dm, const ImportTarget &target, const CompanyScope &scope);
+
+// Runs the emptying statement of the table for `scope` as one unit of work, committed at once; returns the
+// rows deleted. Throws DbError with the database's message; nothing of it is done then, nor left pending
+// for a later save to commit.
+int emptyTargetTable(TDatadeclaration &dm, const ImportTarget &target, const CompanyScope &scope);

@@ -44,7 +44,7 @@ const std::vector<JournalReportMember> kMembers = {
      "Ristournes Périodiques", "Etat Périodique des Ristournes", "DATERISTOURNE", false,
      JournalChoice::None, JournalLayout::RebatePeriodic},
     {"Tfrmristournetiers", JournalSide::Rebate, "Etat des Ristournes par Tier", "Ristournes Par tiers",
-     kPeriodTitle, "DATERISTOURNE", false, JournalChoice::ThirdParty, JournalLayout::RebateByThirdParty},
+     "Etat Périodique des Ristournes par Tiers", "DATERISTOURNE", false, JournalChoice::ThirdParty, JournalLayout::RebateByThirdParty},
 };
 // clang-format on
 

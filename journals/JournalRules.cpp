@@ -1,5 +1,6 @@
 #include "journals/JournalRules.h"
 
+#include "data/FiscalYearDates.h"
 #include "data/Numbering.h"
 #include "data/TDatadeclaration.h"
 
@@ -39,7 +40,8 @@ void addJournalRules(TDatadeclaration &dm) {
             ds.setValue(QStringLiteral("CODESOCIETE"), scope.code);
             ds.setValue(QStringLiteral("EXERCICE"), scope.exercice);
         }
-        ds.setValue(QStringLiteral("DATERETENUE"), QDateTime(QDate::currentDate(), QTime(0, 0), Qt::UTC));
+        ds.setValue(QStringLiteral("DATERETENUE"),
+                    QDateTime(defaultEntryDate(scope.exercice), QTime(0, 0), Qt::UTC));
     });
     headers.calculated.push_back(
         {QStringLiteral("MONTANTNET"), difference({"MONTANTBRUT"}, {"MONTANTRETENUE"})});

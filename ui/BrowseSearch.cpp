@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QValidator>
 
 const char *const BrowseSearch::kColumnColour = "#F4FFFF";
@@ -52,9 +53,32 @@ void BrowseSearch::search(const QString &text) {
     if (found == m_captions.end())
         return;
     const QString &column = found->second;
-    const QString condition =
-        text.isEmpty() ? QString() : column + QStringLiteral(" LIKE ") + quoted(text + QLatin1Char('%'));
+    QString condition;
+    if (!text.isEmpty())
+        condition = m_dateColumns.value(column.toUpper())
+                        ? dateCondition(column, text)
+                        : column + QStringLiteral(" LIKE ") + quoted(text + QLatin1Char('%'));
     run(m_statement(column, condition));
+}
+
+QString BrowseSearch::dateCondition(const QString &column, const QString &text) {
+    QString typed = text.trimmed();
+    // Digits alone are read as the user reads a date: two for the day, two for the month, then the year.
+    static const QRegularExpression digitsOnly(QStringLiteral("^\\d{3,8}$"));
+    if (digitsOnly.match(typed).hasMatch())
+        typed = typed.left(2) + QLatin1Char('/') + typed.mid(2, 2) +
+                (typed.size() > 4 ? QLatin1Char('/') + typed.mid(4) : QString());
+    // A day or a month typed with one digit before its slash: "5/3/2024" is "05/03/2024".
+    QStringList parts = typed.split(QLatin1Char('/'));
+    for (int i = 0; i + 1 < parts.size() && i < 2; ++i)
+        if (parts[i].size() == 1)
+            parts[i].prepend(QLatin1Char('0'));
+    typed = parts.join(QLatin1Char('/'));
+    const QString shown = QStringLiteral("(lpad(cast(extract(day from %1) as varchar(2)), 2, '0') || '/' || "
+                                         "lpad(cast(extract(month from %1) as varchar(2)), 2, '0') || '/' || "
+                                         "cast(extract(year from %1) as varchar(4)))")
+                              .arg(column);
+    return shown + QStringLiteral(" LIKE ") + quoted(typed + QLatin1Char('%'));
 }
 
 void BrowseSearch::run(const QString &sql) {
@@ -66,6 +90,10 @@ void BrowseSearch::run(const QString &sql) {
             m_binder(dataset);
         dataset.open();
         dataset.first();
+        for (int f = 0; f < dataset.layout().columnCount(); ++f) {
+            const ColumnInfo &c = dataset.layout().column(f);
+            m_dateColumns.insert(c.name.toUpper(), c.sqlType == SQL_TIMESTAMP || c.sqlType == SQL_TYPE_DATE);
+        }
     } catch (const DbError &e) {
         dataset.close();
         showDbError(m_grid, e);

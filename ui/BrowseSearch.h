@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -26,6 +27,9 @@ public:
     static Statement plainTable(const QString &table);
     // Single quotes around the text, each quote inside doubled.
     static QString quoted(const QString &text);
+    // The condition of a search on a date column: the date as the user reads and types it, dd/mm/yyyy,
+    // begins with the text ("15", "15/03", "15/03/2024", or the same digits without their slashes).
+    static QString dateCondition(const QString &column, const QString &text);
 
     // Sets the parameters a company-scoped statement needs, just before each opening.
     void setBinder(std::function<void(Dataset &)> binder) { m_binder = std::move(binder); }
@@ -47,6 +51,7 @@ private:
     std::map<QString, QString> m_captions;
     Statement m_statement;
     std::function<void(Dataset &)> m_binder;
+    QHash<QString, bool> m_dateColumns; // by column, upper case: whether it holds dates
 };
 
 // An edit field that turns every typed letter into upper case, the search box of the browse windows.

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 QLabel *newTitlePanel(const QString &text, QWidget *parent) {
     auto *label = new QLabel(text, parent);
@@ -42,6 +43,16 @@ QList<QPushButton *> addButtonRow(QBoxLayout *layout, QWidget *parent, const QSt
     return buttons;
 }
 
+namespace {
+
+// The browse windows alive, to know whether a shared dataset is still shown when one of them closes.
+std::vector<const BrowseWindow *> &openBrowseWindows() {
+    static std::vector<const BrowseWindow *> windows;
+    return windows;
+}
+
+} // namespace
+
 BrowseWindow::BrowseWindow(Dataset &dataset, const QString &caption, const QString &title,
                            QList<GridColumn> columns, QWidget *parent)
     : QWidget(parent), m_dataset(dataset), m_grid(new DatasetGrid(dataset, std::move(columns), this)),
@@ -62,6 +73,26 @@ BrowseWindow::BrowseWindow(Dataset &dataset, const QString &caption, const QStri
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { m_menu->popup(m_grid->viewport()->mapToGlobal(at)); });
+    openBrowseWindows().push_back(this);
+}
+
+BrowseWindow::~BrowseWindow() {
+    auto &windows = openBrowseWindows();
+    windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+}
+
+bool BrowseWindow::datasetSharedWithOthers() const {
+    for (const BrowseWindow *w : openBrowseWindows())
+        if (w != this && !w->m_closed && &w->m_dataset == &m_dataset)
+            return true;
+    return false;
+}
+
+bool BrowseWindow::releaseDataset() {
+    if (datasetSharedWithOthers())
+        return false;
+    m_dataset.close();
+    return true;
 }
 
 BrowseSearch *BrowseWindow::enableSearch(std::map<QString, QString> captions,
@@ -146,6 +177,7 @@ void BrowseWindow::closeEvent(QCloseEvent *event) {
             return;
         }
     closing();
+    m_closed = true;
     event->accept();
 }
 

@@ -54,7 +54,15 @@ public:
     // Closes the dataset and opens it again with its statement, on its first row.
     void reopenDataset();
 
+    ~BrowseWindow() override;
+
 protected:
+    // Whether another browse window still open shows the same shared dataset: it keeps its rows, so a
+    // closing window leaves the dataset open for it.
+    bool datasetSharedWithOthers() const;
+    // Closes the dataset when no other browse window still shows it; true when it was closed.
+    bool releaseDataset();
+
     // The window's own work when it closes, after its edit windows have closed.
     virtual void closing() {}
     void closeEvent(QCloseEvent *event) override;
@@ -68,4 +76,5 @@ private:
     QMenu *m_menu;
     BrowseSearch *m_search = nullptr;
     QList<QPushButton *> m_buttonList;
+    bool m_closed = false;
 };

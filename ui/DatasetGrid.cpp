@@ -64,6 +64,10 @@ DatasetGrid::DatasetGrid(Dataset &dataset, QList<GridColumn> columns, QWidget *p
         fitColumns();
         followDataset(this->dataset().currentRow());
     });
+    // A row saved or added later with a longer name or a larger amount widens its columns: no amount is
+    // ever shown cut ("50 …" for 50 000.000).
+    connect(&dataset, &Dataset::rowChanged, this, [this](int row) { widenFor(row, row); });
+    connect(&dataset, &Dataset::rowInserted, this, [this](int row) { widenFor(row, row); });
     // Columns as wide as their titles until rows come.
     horizontalHeader()->setResizeContentsPrecision(kFitRows);
     resizeColumnsToContents();
@@ -76,7 +80,11 @@ DatasetGrid::DatasetGrid(Dataset &dataset, QList<GridColumn> columns, QWidget *p
 // Once, at the first rows read: each column as wide as its title and the widest of the first rows, within
 // a bound, so that designations, labels and amounts are read whole. The user's widths are kept after.
 void DatasetGrid::fitColumns() {
-    if (m_fitted || m_model->rowCount() == 0)
+    if (m_fitted) {
+        widenFor(0, qMin(m_model->rowCount(), kFitRows) - 1);
+        return;
+    }
+    if (m_model->rowCount() == 0)
         return;
     m_fitted = true;
     resizeColumnsToContents();
@@ -86,9 +94,24 @@ void DatasetGrid::fitColumns() {
             setColumnWidth(c, widest);
 }
 
+// Widens the columns, never narrows them, for the texts of rows first..last, within the same bound.
+void DatasetGrid::widenFor(int first, int last) {
+    if (!m_fitted || first < 0 || last >= m_model->rowCount())
+        return;
+    const int widest = fontMetrics().horizontalAdvance(QLatin1Char('M')) * kWidestColumnChars;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        int needed = 0;
+        for (int row = first; row <= last; ++row)
+            needed = qMax(needed, sizeHintForIndex(m_model->index(row, c)).width());
+        needed = qMin(needed, widest);
+        if (needed > columnWidth(c))
+            setColumnWidth(c, needed);
+    }
+}
+
 QSize DatasetGrid::sizeHint() const {
-    int width = verticalHeader()->sizeHint().width() + 2 * frameWidth() +
-                verticalScrollBar()->sizeHint().width();
+    int width =
+        verticalHeader()->sizeHint().width() + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
     for (int c = 0; c < m_model->columnCount(); ++c)
         width += columnWidth(c);
     const int height = horizontalHeader()->sizeHint().height() + 12 * verticalHeader()->defaultSectionSize() +

@@ -29,10 +29,11 @@ signals:
     void rowDoubleClicked();
 
 private:
-    static constexpr int kFitRows = 200;           // rows measured when fitting the columns
-    static constexpr int kWidestColumnChars = 40;  // a fitted column is at most this many "M" wide
+    static constexpr int kFitRows = 200;          // rows measured when fitting the columns
+    static constexpr int kWidestColumnChars = 40; // a fitted column is at most this many "M" wide
     void followDataset(int row);
     void fitColumns();
+    void widenFor(int first, int last);
     DatasetTableModel *m_model;
     bool m_syncing = false;
     bool m_fitted = false;

@@ -111,8 +111,16 @@ QVariant DatasetTableModel::data(const QModelIndex &index, int role) const {
         return {};
     switch (role) {
     case Qt::DisplayRole: return displayText(index.row(), index.column());
+    // The whole text under the pointer, for a cell too narrow to show it all.
+    case Qt::ToolTipRole: {
+        const QString text = displayText(index.row(), index.column()).trimmed();
+        return text.isEmpty() ? QVariant() : QVariant(text);
+    }
     case Qt::ForegroundRole: {
-        const QColor colour = m_rowForeground ? m_rowForeground(index.row()) : QColor();
+        // The row's colour (a line to review, say) before the column's own.
+        QColor colour = m_rowForeground ? m_rowForeground(index.row()) : QColor();
+        if (!colour.isValid())
+            colour = m_columns[index.column()].foreground;
         return colour.isValid() ? QVariant(colour) : QVariant();
     }
     case Qt::BackgroundRole:

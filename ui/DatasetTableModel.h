@@ -7,10 +7,11 @@
 
 class Dataset;
 
-// A grid column: its title and the dataset field it shows.
+// A grid column: its title, the dataset field it shows, and the colour of its text when not the usual one.
 struct GridColumn {
     QString caption;
     QString field;
+    QColor foreground = {};
 };
 
 // A column for each field of an open dataset, titled with the field's name.

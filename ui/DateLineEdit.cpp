@@ -2,6 +2,7 @@
 
 #include "data/Dataset.h"
 #include "data/FieldConversion.h"
+#include "data/FiscalYearDates.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -12,9 +13,9 @@
 DateLineEdit::DateLineEdit(QWidget *parent) : QLineEdit(parent) {
     setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/]{0,10}")), this));
     setPlaceholderText(QStringLiteral("jj/mm/aaaa"));
-    QAction *pick = addAction(QIcon::fromTheme(QStringLiteral("x-office-calendar"),
-                                               style()->standardIcon(QStyle::SP_ArrowDown)),
-                              QLineEdit::TrailingPosition);
+    QAction *pick = addAction(
+        QIcon::fromTheme(QStringLiteral("x-office-calendar"), style()->standardIcon(QStyle::SP_ArrowDown)),
+        QLineEdit::TrailingPosition);
     pick->setObjectName(QStringLiteral("calendrier"));
     pick->setToolTip(QStringLiteral("Calendrier (F4)"));
     connect(pick, &QAction::triggered, this, &DateLineEdit::openCalendar);
@@ -64,14 +65,10 @@ void DateLineEdit::keyPressEvent(QKeyEvent *event) {
 }
 
 QDate dateInFiscalYear(const Dataset &dataset) {
-    bool ok = false;
-    int year = 0;
+    QString year;
     if (dataset.isOpen() && dataset.currentRow() >= 0 && dataset.fieldIndex(QStringLiteral("EXERCICE")) >= 0)
-        year = dataset.value(QStringLiteral("EXERCICE")).toString().trimmed().toInt(&ok);
-    if (!ok || year <= 0)
-        year = dataset.scope().exercice.trimmed().toInt(&ok);
-    const QDate today = QDate::currentDate();
-    if (!ok || year <= 0 || year == today.year())
-        return today;
-    return QDate(year, 1, 1);
+        year = dataset.value(QStringLiteral("EXERCICE")).toString().trimmed();
+    if (year.toInt() <= 0)
+        year = dataset.scope().exercice;
+    return defaultEntryDate(year);
 }

@@ -33,5 +33,5 @@ private:
 };
 
 // The date a dataset's calendars open on when a field holds none: in the fiscal year of its current row
-// (its EXERCICE) or else of its scope, today when today is in that year and its first day otherwise.
+// (its EXERCICE) or else of its scope, today when today is in that year and its last day otherwise.
 QDate dateInFiscalYear(const Dataset &dataset);

@@ -328,9 +328,10 @@ void EditWindow::moveFocus(int from, int step) {
 void EditWindow::leaveField(int index, int step) {
     if (!storeField(index, true))
         return;
+    // A list the handler opens takes the focus from the field: that is not a second leaving of it.
+    m_leaving = true;
     if (m_leftHandler && m_dataset.isEditing())
         m_leftHandler(m_fields[index].column);
-    m_leaving = true;
     moveFocus(index, step);
     m_leaving = false;
 }
@@ -351,7 +352,7 @@ bool EditWindow::eventFilter(QObject *watched, QEvent *event) {
             m_leftHandler(m_fields[index].column);
         return false;
     }
-    if (event->type() != QEvent::KeyPress || m_fields[index].kind == FieldKind::Check)
+    if (event->type() != QEvent::KeyPress)
         return false;
     const int key = static_cast<QKeyEvent *>(event)->key();
     switch (key) {
@@ -364,14 +365,26 @@ bool EditWindow::eventFilter(QObject *watched, QEvent *event) {
             return true;
         }
         return false;
-    case Qt::Key_F10:
-        if (m_policy == Policy::SaveAndClose) {
-            accept();
-        } else if (storeField(index, true)) {
-            m_confirmed = true;
-        }
-        return true;
+    case Qt::Key_F10: runGuarded(this, [this] { confirmByKey(); }); return true;
     default: return false;
+    }
+}
+
+// F10 on a button, or on any other widget of the window that lets the key pass to its window.
+void EditWindow::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_F10) {
+        runGuarded(this, [this] { confirmByKey(); });
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// F10 wherever the focus is, on a field or on a button: the field being typed is stored first.
+void EditWindow::confirmByKey() {
+    if (m_policy == Policy::SaveAndClose) {
+        accept();
+    } else if (storeFocusedField()) {
+        m_confirmed = true;
     }
 }
 
@@ -467,7 +480,8 @@ void EditWindow::closeEvent(QCloseEvent *event) {
     event->accept();
 }
 
-void EditWindow::setPickHandler(const QStringList &columns, const QString &caption, std::function<void()> pick) {
+void EditWindow::setPickHandler(const QStringList &columns, const QString &caption,
+                                std::function<void()> pick) {
     m_pickColumns = columns;
     m_pick = std::move(pick);
     auto *button = new QPushButton(caption, this);

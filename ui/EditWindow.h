@@ -61,6 +61,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QWidget *buildField(const EditField &field);
@@ -74,6 +75,7 @@ private:
     void leaveField(int index, int step);
     bool save();
     void accept();
+    void confirmByKey();
 
     Dataset &m_dataset;
     QList<EditField> m_fields;

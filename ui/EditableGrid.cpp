@@ -89,6 +89,8 @@ EditableGrid::EditableGrid(Dataset &dataset, QList<EditField> fields, QWidget *p
             advance(index.row(), index.column(), -1);
     });
     connect(m_delegate, &FieldDelegate::escapePressed, this, [this] { cancelRow(); });
+    m_delegate->setVerticalKeyHandler(
+        [this](QWidget *editor, int key) { return editor == m_editor && abandonEmptyRow(key); });
 
     setModel(m_model);
     setItemDelegate(m_delegate);
@@ -233,7 +235,33 @@ void EditableGrid::cancelRow() {
     setFocus();
 }
 
+// Up or Down on a row in entry whose abandon column is empty, as stored or as its open editor shows it.
+bool EditableGrid::abandonEmptyRow(int key) {
+    const int column = m_abandonColumn.isEmpty() ? -1 : columnOf(m_abandonColumn);
+    Dataset &ds = dataset();
+    if (column < 0 || !ds.isEditing())
+        return false;
+    const bool typed = m_editor && m_editorIndex.column() == column;
+    const QString text = typed                        ? FieldDelegate::editorText(m_editor)
+                         : ds.isNull(m_abandonColumn) ? QString()
+                                                      : ds.text(m_abandonColumn);
+    if (!text.trimmed().isEmpty())
+        return false;
+    const bool inserted = ds.state() == Dataset::State::Insert;
+    const int row = ds.currentRow();
+    cancelRow();
+    // A new row is gone, the cursor already on the row above; a changed one moves as the key says.
+    const int target = inserted ? ds.currentRow() : row + (key == Qt::Key_Up ? -1 : 1);
+    if (target >= 0 && target < m_model->rowCount() && target != ds.currentRow()) {
+        const QModelIndex index = m_model->index(target, qMax(0, currentIndex().column()));
+        setCurrentIndex(index);
+    }
+    return true;
+}
+
 void EditableGrid::keyPressEvent(QKeyEvent *event) {
+    if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && abandonEmptyRow(event->key()))
+        return;
     if (!m_editor) {
         const QModelIndex current = currentIndex();
         switch (event->key()) {

@@ -21,6 +21,8 @@ class FieldDelegate;
 // - Leaving the row (arrow keys, a click) saves it first; a refused save shows the data layer's message
 //   and keeps the cursor on the row, still in entry.
 // - Escape abandons the row's entry: a new row disappears, a changed one shows its stored values again.
+// - Up or Down on a row in entry whose abandon column (when one is set) is still empty abandons the row's
+//   entry the same way, whether a cell editor is open or not; the cursor then moves as the key says.
 // The grid's current row follows the dataset's in both directions.
 class EditableGrid : public QTableView {
     Q_OBJECT
@@ -38,6 +40,9 @@ public:
     void setCellLeftHandler(std::function<void(const QString &column)> handler) {
         m_leftHandler = std::move(handler);
     }
+
+    // The column whose emptiness makes Up and Down abandon the row's entry; empty for none.
+    void setAbandonColumn(const QString &column) { m_abandonColumn = column; }
 
     // Appends a row and opens the editor of its first column; false (with the message shown) when the
     // dataset refuses.
@@ -64,6 +69,7 @@ private:
     int nextColumn(int column, int step) const;
     void followDataset(int row);
     void backTo(const QModelIndex &index);
+    bool abandonEmptyRow(int key);
 
     QList<EditField> m_fields;
     DatasetTableModel *m_model;
@@ -71,6 +77,7 @@ private:
     QPointer<QWidget> m_editor;
     QPersistentModelIndex m_editorIndex;
     std::function<void(const QString &)> m_leftHandler;
+    QString m_abandonColumn;
     bool m_syncing = false;    // the view follows the dataset: no move of the dataset back
     bool m_storing = false;    // a cell is being stored (its messages take the focus away)
     bool m_keepEditor = false; // the editor's text was refused as the focus left it

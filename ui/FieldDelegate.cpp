@@ -80,6 +80,11 @@ bool FieldDelegate::eventFilter(QObject *object, QEvent *event) {
         case Qt::Key_Tab: emit enterPressed(editor); return true;
         case Qt::Key_Backtab: emit backtabPressed(editor); return true;
         case Qt::Key_Escape: emit escapePressed(editor); return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            if (m_vertical && m_vertical(editor, static_cast<QKeyEvent *>(event)->key()))
+                return true;
+            break;
         default: break;
         }
     }

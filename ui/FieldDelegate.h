@@ -35,6 +35,11 @@ public:
         m_created = std::move(handler);
     }
 
+    // Asked first of Up and Down in an editor; true when it took the key.
+    void setVerticalKeyHandler(std::function<bool(QWidget *, int key)> handler) {
+        m_vertical = std::move(handler);
+    }
+
 signals:
     void enterPressed(QWidget *editor); // Enter, Return or Tab
     void backtabPressed(QWidget *editor);
@@ -46,4 +51,5 @@ protected:
 private:
     QList<EditField> m_fields;
     std::function<void(QWidget *, const QModelIndex &)> m_created;
+    std::function<bool(QWidget *, int)> m_vertical;
 };

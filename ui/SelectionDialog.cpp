@@ -2,6 +2,7 @@
 
 #include "data/Dataset.h"
 #include "data/DbError.h"
+#include "data/FiscalYearDates.h"
 #include "ui/BrowseSearch.h"
 #include "ui/BrowseWindow.h"
 #include "ui/DatasetGrid.h"
@@ -11,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,6 +39,10 @@ SelectionDialog::SelectionDialog(Dataset &dataset, const Definition &d, QWidget 
     layout->addWidget(m_grid, 1);
     resize(640, 420);
     connect(m_grid, &DatasetGrid::rowDoubleClicked, this, &QDialog::accept);
+    // Enter picks the current row, from the grid as from the search box.
+    m_grid->installEventFilter(this);
+    if (m_searchBox)
+        m_searchBox->installEventFilter(this);
     try {
         dataset.close();
         dataset.setSql(QString::fromUtf8(d.statement));
@@ -45,6 +51,17 @@ SelectionDialog::SelectionDialog(Dataset &dataset, const Definition &d, QWidget 
     } catch (const DbError &e) {
         showDbError(this, e);
     }
+}
+
+bool SelectionDialog::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void runSelectionDialog(SelectionDialog *dialog) {
@@ -73,8 +90,9 @@ TFrmSelDateDuAu::TFrmSelDateDuAu(QWidget *parent)
 
 void TFrmSelDateDuAu::showEvent(QShowEvent *event) {
     if (!event->spontaneous()) {
-        m_du->setDate(QDate::currentDate());
-        m_au->setDate(QDate::currentDate());
+        const DatePeriod period = defaultPeriod(m_exercice);
+        m_du->setDate(period.from);
+        m_au->setDate(period.to);
     }
     QDialog::showEvent(event);
 }

@@ -13,7 +13,8 @@ class QLineEdit;
 
 // A selection dialog: a title panel and a grid over a shared dataset, whose statement the dialog sets when
 // it opens. It returns nothing itself: the chosen row is the dataset's current row when it closes. A
-// double click on a row closes it. The reference data's own dialogs are beside their windows.
+// double click on a row, or Enter in its grid or search box, closes it. The reference data's own dialogs are
+// beside their windows.
 class SelectionDialog : public QDialog {
     Q_OBJECT
 public:
@@ -32,6 +33,9 @@ public:
     QLabel *searchLabel() const { return m_searchLabel; }
     QLineEdit *searchBox() const { return m_searchBox; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     DatasetGrid *m_grid;
     QLabel *m_searchLabel = nullptr;
@@ -41,11 +45,13 @@ private:
 // Shows a dialog modally and frees it when closed.
 void runSelectionDialog(SelectionDialog *dialog);
 
-// The date-range dialog: "Du:" and "Au :", both today when shown, "OK" and "Annuler".
+// The date-range dialog: "Du:" and "Au :", "OK" and "Annuler". When shown, both are today, or with a
+// fiscal year that today is not in, that year's first and last days.
 class TFrmSelDateDuAu : public QDialog {
     Q_OBJECT
 public:
     explicit TFrmSelDateDuAu(QWidget *parent = nullptr);
+    void setFiscalYear(const QString &exercice) { m_exercice = exercice; }
     QDate du() const;
     QDate au() const;
     QDateEdit *duEdit() const { return m_du; }
@@ -57,4 +63,5 @@ protected:
 private:
     QDateEdit *m_du;
     QDateEdit *m_au;
+    QString m_exercice;
 };

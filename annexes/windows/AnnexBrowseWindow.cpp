@@ -6,6 +6,7 @@
 #include "annexes/windows/AnnexBrowseDefinitions.h"
 #include "annexes/windows/AnnexEditWindow.h"
 #include "annexes/windows/AnnexPrints.h"
+#include "annexes/windows/TFrmcreationannexeVI.h"
 #include "annexes/windows/TFrmcreationannexes.h"
 #include "data/DbError.h"
 #include "data/TDatadeclaration.h"
@@ -139,7 +140,7 @@ void AnnexBrowseWindow::showEvent(QShowEvent *event) {
 }
 
 void AnnexBrowseWindow::closing() {
-    dataset().close();
+    releaseDataset();
 }
 
 void AnnexBrowseWindow::loadRows() {
@@ -272,4 +273,6 @@ void registerAnnexWindows(WindowRegistry &registry) {
     add<TFrmAnnexeVII>(registry, 7);
     registry.add(QStringLiteral("TFrmcreationannexes"),
                  [](Workspace &w) -> QWidget * { return new TFrmcreationannexes(w.dm()); });
+    registry.add(QStringLiteral("TFrmcreationannexeVI"),
+                 [](Workspace &w) -> QWidget * { return new TFrmcreationannexeVI(w); });
 }

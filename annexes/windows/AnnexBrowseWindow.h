@@ -12,7 +12,7 @@ struct AnnexBrowseDefinition;
 // The browse window of an annex, built from the annex's row of the browse table: the rows of the active
 // company and fiscal year, sorting and search within them, the edit window for a new or the current row,
 // deletion, verification, print, clearing of the listed rows and the copy of the previous year. Opening it
-// sets the verification message flag; closing it closes the annex dataset.
+// sets the verification message flag; closing the last one over the annex closes its dataset.
 class AnnexBrowseWindow : public BrowseWindow {
     Q_OBJECT
 public:

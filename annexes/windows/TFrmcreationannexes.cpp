@@ -1,6 +1,8 @@
 #include "annexes/windows/TFrmcreationannexes.h"
 
 #include "annexes/AnnexCreation.h"
+#include "data/FiscalYearDates.h"
+#include "data/TDatadeclaration.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Guarded.h"
 #include "ui/Messages.h"
@@ -13,8 +15,8 @@
 
 namespace {
 
-QDateEdit *newDateField(QWidget *parent) {
-    auto *field = new QDateEdit(QDate::currentDate(), parent);
+QDateEdit *newDateField(const QDate &date, QWidget *parent) {
+    auto *field = new QDateEdit(date, parent);
     field->setCalendarPopup(true);
     field->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     return field;
@@ -23,7 +25,8 @@ QDateEdit *newDateField(QWidget *parent) {
 } // namespace
 
 TFrmcreationannexes::TFrmcreationannexes(TDatadeclaration &dm, QWidget *parent)
-    : QWidget(parent), m_dm(dm), m_from(newDateField(this)), m_to(newDateField(this)) {
+    : QWidget(parent), m_dm(dm), m_from(newDateField(defaultPeriod(dm.activeCompany.exercice).from, this)),
+      m_to(newDateField(defaultPeriod(dm.activeCompany.exercice).to, this)) {
     setWindowTitle(QStringLiteral("Création des Annexes"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Retenues effectuées aucours\nde la période allant"), this));

@@ -24,6 +24,7 @@ constexpr const char *kMenuDeclaration = "Déclaration";
 constexpr const char *kMenuExit = "Sortie";
 
 constexpr const char *kCreationFromSalaries = "Création de l'annexe I à partir des retenues sur salaires";
+constexpr const char *kCreationFromRebates = "Création de l'annexe VI à partir des ristournes";
 
 const MainCommand kCommands[] = {
     // Ribbon
@@ -53,6 +54,7 @@ const MainCommand kCommands[] = {
     {"ribbonImportation", R, kTools, 0, "Importation Annexe à partir d'autres origines", nullptr, Open,
      "TfmImpDlgIBX"},
     {"ribbonCreationAnnexeI", R, kTools, 0, kCreationFromSalaries, nullptr, Open, "TFrmcreationannexeI"},
+    {"ribbonCreationAnnexeVI", R, kTools, 0, kCreationFromRebates, nullptr, Open, "TFrmcreationannexeVI"},
     {"ribbonScript", R, kTools, 0, "Exécuter Script", nullptr, CommandAction::ShowScriptPanel, nullptr},
     {"ribbonSocietes", R, kSettings, 0, "Sociétés", nullptr, Open, "Tfrmsocietes"},
     {"ribbonTypesRetenues", R, kSettings, 0, "Types Retenues", nullptr, Open, "TFrmtyperetenue"},
@@ -68,7 +70,7 @@ const MainCommand kCommands[] = {
      nullptr},
     {"quickNext", Q, nullptr, 0, nullptr, "Aller vers Ecran Suivant", CommandAction::NextWindow, nullptr},
     {"quickSocietes", Q, nullptr, 0, "Sociétés", "Ouvrir Exercice", Open, "Tfrmsocietes"},
-    {"quickCalculatrice", Q, nullptr, 0, "Fermer", "Calculatrice", CommandAction::Calculator, nullptr},
+    {"quickCalculatrice", Q, nullptr, 0, "Calculatrice", "Calculatrice", CommandAction::Calculator, nullptr},
     {"quit", Q, nullptr, 1, "Quitter", nullptr, CommandAction::Quit, nullptr},
 
     // Main menu
@@ -93,6 +95,7 @@ const MainCommand kCommands[] = {
     {"menuTiers", M, kMenuEntry, 2, "Identification des Tiers", nullptr, Open, "TFrmtiersgrille"},
     {"menuPersonnel", M, kMenuEntry, 2, "Identification du Personnel", nullptr, Open, "TFrmpersonnel"},
     {"menuCreationAnnexeI", M, kMenuEntry, 3, kCreationFromSalaries, nullptr, Open, "TFrmcreationannexeI"},
+    {"menuCreationAnnexeVI", M, kMenuEntry, 3, kCreationFromRebates, nullptr, Open, "TFrmcreationannexeVI"},
     {"menuCreationAnnexes", M, kMenuEntry, 3, "Création des Annexes à partir des Retenues Quotidiennes",
      nullptr, Open, "TFrmcreationannexes"},
     {"menuImportationPaie", M, kMenuEntry, 3, "Importation Annexe I à partir de la paie du personnel",
@@ -101,9 +104,10 @@ const MainCommand kCommands[] = {
      "TfmImpDlgIBX"},
     {"menuGeneration", M, kMenuDeclaration, 0, "Génération des Fichiers  de la Déclaration", nullptr, Open,
      "TFrmgenerationdeclaration"},
-    {"menuVerification", M, kMenuDeclaration, 0, "Vérification des Fichiers", nullptr, None, nullptr},
-    {"menuTalvane", M, kMenuDeclaration, 0, "Talvane", nullptr, None, nullptr},
-    {"menuQuitter", M, kMenuExit, 0, "Quitter Application", nullptr, None, nullptr},
+    {"menuVerification", M, kMenuDeclaration, 0, "Vérification des Fichiers", nullptr, Open,
+     "TFrmverificationfichiers"},
+    {"menuTalvane", M, kMenuDeclaration, 0, "Talvane", nullptr, Open, "TFrmapropos"},
+    {"menuQuitter", M, kMenuExit, 0, "Quitter Application", nullptr, CommandAction::Quit, nullptr},
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/windows/ScriptPanel.h"
 
 #include "data/DbError.h"
+#include "data/SqlErrorText.h"
 #include "data/TDatadeclaration.h"
 #include "ui/Guarded.h"
 
@@ -43,7 +44,7 @@ void ScriptPanel::BtnExecuterClick() {
         ExecuterSql->setSql(QLatin1Char(' ') + m_editor->toPlainText());
         ExecuterSql->open();
     } catch (const DbError &e) {
-        QMessageBox::critical(this, QStringLiteral("Talvane"), e.message());
+        QMessageBox::critical(this, QStringLiteral("Talvane"), sqlRefusalInFrench(e.message()));
         return;
     }
     QMessageBox::information(this, QStringLiteral("Talvane"), QStringLiteral("Sql Exécuté"));

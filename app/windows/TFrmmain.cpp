@@ -2,10 +2,13 @@
 
 #include "app/windows/RibbonLook.h"
 #include "app/windows/ScriptPanel.h"
+#include "app/windows/ShellWindows.h"
 #include "data/Dataset.h"
 #include "data/TDatadeclaration.h"
 #include "reference/Companies.h"
 #include "ui/Guarded.h"
+#include "ui/Messages.h"
+#include "ui/WindowFocus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,6 +17,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -37,7 +41,7 @@ QString captionOrHint(const MainCommand &c) {
 
 TFrmmain::TFrmmain(TDatadeclaration &dm, const WindowRegistry &registry, QWidget *parent)
     : QMainWindow(parent), m_dm(dm), m_registry(registry), m_mdi(new QMdiArea) {
-    setWindowTitle(QStringLiteral("Talvane 2018"));
+    setWindowTitle(QLatin1String(kCaption));
     setObjectName(QStringLiteral("Frmmain"));
 
     for (const MainCommand &c : mainCommands())
@@ -57,12 +61,18 @@ TFrmmain::TFrmmain(TDatadeclaration &dm, const WindowRegistry &registry, QWidget
     layout->addWidget(m_mdi, 1);
     setCentralWidget(central);
 
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &TFrmmain::updateTitle);
     m_scriptPanel = new ScriptPanel(dm, this);
     addDockWidget(Qt::BottomDockWidgetArea, m_scriptPanel);
     m_scriptPanel->hide();
 }
 
-TFrmmain::~TFrmmain() = default;
+// The child windows go with the frame: what their closing tells the frame is no longer heard.
+TFrmmain::~TFrmmain() {
+    disconnect(m_mdi, nullptr, this, nullptr);
+    for (QMdiSubWindow *child : m_mdi->subWindowList())
+        disconnect(child, nullptr, this, nullptr);
+}
 
 QAction *TFrmmain::makeAction(const MainCommand &c) {
     auto *action = new QAction(captionOrHint(c), this);
@@ -187,10 +197,13 @@ void TFrmmain::runAction(const MainCommand &c) {
         break;
     case CommandAction::PreviousWindow: m_mdi->activatePreviousSubWindow(); break;
     case CommandAction::NextWindow: m_mdi->activateNextSubWindow(); break;
-    case CommandAction::Calculator:
-        // Outside the program: whether it starts is not reported.
-        QProcess::startDetached(QStringLiteral("../Calc.exe"), {});
+    case CommandAction::Calculator: {
+        const QString program = calculatorProgram();
+        if (program.isEmpty() || !QProcess::startDetached(program, {}))
+            showMessage(this, QStringLiteral("Aucune calculatrice n'a pu être lancée : ni « ../Calc.exe » ni "
+                                             "une calculatrice du système n'est installée."));
         break;
+    }
     case CommandAction::Quit: QCoreApplication::exit(0); break;
     case CommandAction::None: break;
     }
@@ -202,6 +215,9 @@ QMdiSubWindow *TFrmmain::openWindow(const QString &className) {
 }
 
 QMdiSubWindow *TFrmmain::addChild(QWidget *window) {
+    // The window active now opened this one: it gets the keyboard back when this one closes, rather than
+    // whichever window the frame's order names.
+    const QPointer<QMdiSubWindow> opener = m_mdi->activeSubWindow();
     window->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow *child = m_mdi->addSubWindow(window);
     child->setAttribute(Qt::WA_DeleteOnClose);
@@ -211,12 +227,37 @@ QMdiSubWindow *TFrmmain::addChild(QWidget *window) {
     child->resize(size);
     // A window that closes itself (its "Fermer" button) takes its frame with it.
     connect(window, &QObject::destroyed, child, &QMdiSubWindow::close);
+    connect(child, &QObject::destroyed, this, [this, opener] {
+        if (opener && opener->isVisible())
+            returnFocusTo(opener->widget());
+        updateTitle();
+    });
     child->show();
     // The frame's cascade may push a large window out of sight: then it starts at the top left.
     if (!m_mdi->viewport()->rect().contains(child->geometry()))
         child->move(0, 0);
     m_mdi->setActiveSubWindow(child);
     return child;
+}
+
+// The caption, followed by the title of the active child window when it fills the frame. The frame's own
+// way of adding that title keeps those of windows closed since: the caption is always made again here.
+void TFrmmain::updateTitle() {
+    const QMdiSubWindow *active = m_mdi->activeSubWindow();
+    QString title = QLatin1String(kCaption);
+    if (active && active->isMaximized() && !active->windowTitle().isEmpty())
+        title += QStringLiteral(" - [%1]").arg(active->windowTitle());
+    if (windowTitle() != title) {
+        m_titling = true;
+        setWindowTitle(title);
+        m_titling = false;
+    }
+}
+
+void TFrmmain::changeEvent(QEvent *event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange && !m_titling)
+        QMetaObject::invokeMethod(this, &TFrmmain::updateTitle, Qt::QueuedConnection);
 }
 
 void TFrmmain::setActiveCompany(const ActiveCompany &company) {

@@ -23,6 +23,8 @@ class ScriptPanel;
 class TFrmmain : public QMainWindow, public Workspace {
     Q_OBJECT
 public:
+    static constexpr const char *kCaption = "Talvane 2018";
+
     explicit TFrmmain(TDatadeclaration &dm, const WindowRegistry &registry = WindowRegistry::global(),
                       QWidget *parent = nullptr);
     ~TFrmmain() override;
@@ -56,6 +58,12 @@ public:
     // The disabled commands, as "page or menu > caption".
     QStringList disabledCommands() const;
 
+    // The caption, with the title of the active child window when it is maximised.
+    void updateTitle();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void buildMenus();
     QTabWidget *buildRibbon();
@@ -73,4 +81,5 @@ private:
     QLabel *m_companyDisplay = nullptr;
     ScriptPanel *m_scriptPanel = nullptr;
     std::vector<QAction *> m_actions; // one per command, in the order of mainCommands()
+    bool m_titling = false;
 };

@@ -129,11 +129,11 @@ struct CheckSetting {
     bool GWGExporterXL::*setting;
 };
 const CheckSetting kChecks[] = {
-    {"Export Visible", &GWGExporterXL::exportVisible},
-    {"VisibleAfterExport", &GWGExporterXL::visibleAfterExport},
-    {"SaveAfterExport", &GWGExporterXL::saveAfterExport},
-    {"SaveInExcel97", &GWGExporterXL::saveIn97Format},
-    {"SilentSave", &GWGExporterXL::silentSave},
+    {"Afficher le classeur pendant l'export", &GWGExporterXL::exportVisible},
+    {"Afficher le classeur après l'export", &GWGExporterXL::visibleAfterExport},
+    {"Enregistrer le classeur après l'export", &GWGExporterXL::saveAfterExport},
+    {"Enregistrer au format Excel 97", &GWGExporterXL::saveIn97Format},
+    {"Enregistrer sans poser de question", &GWGExporterXL::silentSave},
 };
 
 // An existing file chosen in the program's own dialog (the same on every desktop), starting in the folder
@@ -155,7 +155,7 @@ QString askFile(QWidget *parent, const QString &title, const QString &filter, co
 TFrmexportexcell::TFrmexportexcell(Workspace &workspace, QWidget *parent)
     : QWidget(parent), m_workspace(workspace), m_dm(workspace.dm()),
       m_table(m_dm.newQuery(QStringLiteral("TFrmexportexcell"))) {
-    setWindowTitle(QStringLiteral("Component TGWGExporterXL checker..."));
+    setWindowTitle(QStringLiteral("Export Excel"));
     auto *layout = new QVBoxLayout(this);
 
     m_toolBar = new QToolBar(this);

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -146,8 +147,25 @@ void TfmImpDlgIBX::emptyTarget() {
     case StringGridTab: m_grid->setRowCount(0); return;
     default: break;
     }
+    const CompanyScope scope = m_dm.activeScope();
+    const QString what =
+        target().isScoped()
+            ? QStringLiteral("de la table %1 pour la société %2, exercice %3")
+                  .arg(QLatin1String(target().table), scope.code, scope.exercice)
+            : QStringLiteral("de la table %1, toutes sociétés confondues").arg(QLatin1String(target().table));
     try {
-        emptyTargetTable(m_dm, target());
+        const int rows = rowsToEmpty(m_dm, target(), scope);
+        if (rows == 0) {
+            showMessage(this, QStringLiteral("Aucune ligne à effacer %1.").arg(what));
+            return;
+        }
+        if (QMessageBox::question(
+                this, QStringLiteral("Confirmation"),
+                QStringLiteral("Voulez-vous effacer les %1 ligne(s) %2 ?").arg(rows).arg(what),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+            return;
+        const int deleted = emptyTargetTable(m_dm, target(), scope);
+        showMessage(this, QStringLiteral("%1 ligne(s) effacée(s) %2.").arg(deleted).arg(what));
     } catch (const DbError &e) {
         showDbError(this, e);
         return;

@@ -17,8 +17,8 @@ class TDatadeclaration;
 struct ImportTarget;
 
 // The import of whole tables from other sources: the table chosen in "Annexe à Importer", emptied on
-// request, then filled by the import wizard. The tables are used whole, for every company and fiscal year,
-// and rows go in as the file gives them (insert only; none of the data module's rules apply). The tabs
+// request for the active company and year, then filled by the import wizard. Rows go in as the file gives
+// them, for whatever company and year (insert only; none of the data module's rules apply). The tabs
 // "Dataset" and "DBGrid" store what is read; "ListView" and "StringGrid" only show it.
 class TfmImpDlgIBX : public QWidget {
     Q_OBJECT
@@ -40,8 +40,9 @@ public:
     Dataset &targetDataset() const;
     DatasetGrid *targetGrid() const;
 
-    // "Effacer les Données de l'Annexe": with "Dataset" or "DBGrid", the table is emptied (no question);
-    // with "ListView" or "StringGrid", only what the window shows is cleared.
+    // "Effacer les Données de l'Annexe": with "Dataset" or "DBGrid", the rows of the active company and
+    // year are deleted (a reference table whole) after a question that says how many go; with "ListView"
+    // or "StringGrid", only what the window shows is cleared.
     void emptyTarget();
     // "Importation des données".
     void importData();

@@ -76,7 +76,7 @@ void JournalBrowseWindow::loadRows() {
 }
 
 void JournalBrowseWindow::closing() {
-    dataset().close();
+    releaseDataset();
 }
 
 // A row numbered by the data module under the active company and year, then its edit window.

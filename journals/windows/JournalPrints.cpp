@@ -64,6 +64,7 @@ QVariant choose(SelectionDialog *dialog, Dataset &reference, const char *keyColu
 QWidget *runJournalReport(Workspace &workspace, const JournalReportMember &member) {
     TDatadeclaration &dm = workspace.dm();
     TFrmSelDateDuAu period;
+    period.setFiscalYear(dm.activeCompany.exercice);
     if (period.exec() != QDialog::Accepted)
         return nullptr;
     const ReportPeriod chosenPeriod{period.du(), period.au(), period.duEdit()->text(),

@@ -100,7 +100,7 @@ void Tfrmristourne::addRebate() {
 }
 
 void Tfrmristourne::closing() {
-    dataset().close();
+    releaseDataset();
 }
 
 QList<EditField> TFrmristournemaj::fields() {

@@ -5,6 +5,8 @@
 #include "exchange/windows/ExchangeWindows.h"
 #include "exchange/windows/ImportWizardDialog.h"
 #include "reference/windows/ReferencePickers.h"
+#include "report/TableReport.h"
+#include "report/windows/ReportPreview.h"
 #include "ui/CompanyBrowse.h"
 #include "ui/DatasetGrid.h"
 #include "ui/Guarded.h"
@@ -22,8 +24,10 @@ const char *const kSelect = "select * from RETENUEPERSONNEL where codesociete=:c
 // The journal's rows of the active company and year with their net, as the workbook receives them.
 const char *const kExport =
     "select  CODESOCIETE,EXERCICE,MATRICULE,MOIS,NOMPRENOM,REVENUIMPOSABLE,AVANTAGENATURE,REVENUREINVESTI,"
-    "RETENUE,RETENUE20,CONTRIBUTIONSOCIALE,REVENUIMPOSABLE+AVANTAGENATURE-RETENUE-RETENUE20-CONTRIBUTIONSOCIALE"
-    " as NETSERVI  from RETENUEPERSONNEL where codesociete=:code and exercice=:exercice Order by matricule,mois";
+    "RETENUE,RETENUE20,CONTRIBUTIONSOCIALE,REVENUIMPOSABLE+AVANTAGENATURE-RETENUE-RETENUE20-"
+    "CONTRIBUTIONSOCIALE"
+    " as NETSERVI  from RETENUEPERSONNEL where codesociete=:code and exercice=:exercice Order by "
+    "matricule,mois";
 
 QList<GridColumn> gridColumns() {
     return {{QStringLiteral("Matricule"), QStringLiteral("MATRICULE")},
@@ -93,14 +97,18 @@ TFrmretenuespersonnel::TFrmretenuespersonnel(TDatadeclaration &dm, QWidget *pare
     addButton(QStringLiteral("Ajouter"), QStringLiteral("Ajouter"), add);
     addButton(QStringLiteral("Modifier"), QStringLiteral("Modifier"), change);
     addButton(QStringLiteral("Supprimer"), QStringLiteral("Supprimer"), remove);
-    addButton(QStringLiteral("Imprimer"), QStringLiteral("Imprimer"), {});
-    addButton(QStringLiteral("Importer"), QStringLiteral("Importation des Données à partir d'Excel et Autres"),
+    auto print = [this] { printRows(); };
+    addButton(QStringLiteral("Imprimer"), QStringLiteral("Imprimer"), print);
+    addButton(QStringLiteral("Importer"),
+              QStringLiteral("Importation des Données à partir d'Excel et Autres"),
               [this] { importFromSpreadsheet(); });
-    addButton(QStringLiteral("Export Excel"), QStringLiteral("Export Excel"), [this] { exportToSpreadsheet(); });
+    addButton(QStringLiteral("Export Excel"), QStringLiteral("Export Excel"),
+              [this] { exportToSpreadsheet(); });
     addButton(QStringLiteral("Fermer"), QStringLiteral("Fermer"), close);
     addMenuEntry(QStringLiteral("Ajouter"), add);
     addMenuEntry(QStringLiteral("Modifier"), change);
     addMenuEntry(QStringLiteral("Supprimer"), remove);
+    addMenuEntry(QStringLiteral("Imprimer"), print);
     addMenuEntry(QStringLiteral("Fermer"), close);
     connect(grid(), &DatasetGrid::rowDoubleClicked, this, change);
     loadRows();
@@ -112,8 +120,37 @@ void TFrmretenuespersonnel::loadRows() {
     m_browse->load();
 }
 
+// The rows listed, in the grid's order, with their sums: a preview to print or save.
+void TFrmretenuespersonnel::printRows() {
+    if (!dataset().isOpen() || dataset().isEmpty()) {
+        showMessage(this, QStringLiteral("Aucune retenue sur salaire à imprimer."));
+        return;
+    }
+    using report::CellFormat;
+    report::TableReport table;
+    table.caption = QStringLiteral("Retenues sur Salaires");
+    table.title = QStringLiteral("Etat des Retenues sur Salaires");
+    table.subtitles = {QStringLiteral("%1   Exercice %2")
+                           .arg(m_dm.activeCompany.name.trimmed(), m_dm.activeCompany.exercice)};
+    table.orientation = QPageLayout::Landscape;
+    for (const GridColumn &c : gridColumns()) {
+        const bool amount = c.field != QLatin1String("MATRICULE") && c.field != QLatin1String("MOIS") &&
+                            c.field != QLatin1String("NOMPRENOM");
+        table.columns.push_back(
+            {c.caption,
+             {c.field},
+             amount ? CellFormat::Amount
+                    : (c.field == QLatin1String("MOIS") ? CellFormat::Number : CellFormat::Text),
+             c.field == QLatin1String("NOMPRENOM") ? 2.5 : 1.0,
+             amount});
+    }
+    table.totals = {{QStringLiteral("Totaux")}};
+    dataset().fetchRest();
+    showReportPreview(report::buildTableReport(table, report::DatasetRows(dataset())), this);
+}
+
 void TFrmretenuespersonnel::closing() {
-    dataset().close();
+    releaseDataset();
 }
 
 // A new row under the active company and year, then its edit window.
@@ -144,8 +181,8 @@ void TFrmretenuespersonnel::importFromSpreadsheet() {
 
 void TFrmretenuespersonnel::exportToSpreadsheet() {
     auto rows = m_dm.newQuery(QStringLiteral("exportretenuespersonnel"));
-    m_exported = exportQueryRows(this, grid(), m_exporter, *rows, QString::fromLatin1(kExport),
-                                 m_dm.activeScope());
+    m_exported =
+        exportQueryRows(this, grid(), m_exporter, *rows, QString::fromLatin1(kExport), m_dm.activeScope());
 }
 
 TFrmretenuepersonnelmaj::TFrmretenuepersonnelmaj(TDatadeclaration &dm, QWidget *parent)
@@ -180,8 +217,9 @@ void TFrmretenuepersonnelmaj::chooseEmployee() {
     m_choosing = true;
     const auto done = qScopeGuard([this] { m_choosing = false; });
     Dataset &personnel = m_dm.ipersonnel;
-    const bool found = lookupOrPick(personnel, QStringLiteral("MATRICULE"), row.text(QStringLiteral("MATRICULE")),
-                                    [this] { runSelectionDialog(new TFrmPERSONNELselect(m_dm, this)); });
+    const bool found =
+        lookupOrPick(personnel, QStringLiteral("MATRICULE"), row.text(QStringLiteral("MATRICULE")),
+                     [this] { runSelectionDialog(new TFrmPERSONNELselect(m_dm, this)); });
     if (!found || personnel.currentRow() < 0)
         return;
     row.setValue(QStringLiteral("MATRICULE"), personnel.value(QStringLiteral("MATRICULE")));

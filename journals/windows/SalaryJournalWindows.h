@@ -26,6 +26,7 @@ protected:
     void closing() override;
 
 private:
+    void printRows();
     void addSalaryRow();
     void importFromSpreadsheet();
     void exportToSpreadsheet();

@@ -7,6 +7,7 @@
 #include "journals/SupplierJournal.h"
 #include "journals/windows/TFrmsaisiemaj.h"
 #include "ui/DatasetGrid.h"
+#include "ui/EditWindow.h"
 #include "ui/Guarded.h"
 #include "ui/Messages.h"
 #include "ui/Workspace.h"
@@ -31,7 +32,7 @@ QList<GridColumn> headerColumns() {
             {QStringLiteral("Type Id."), QStringLiteral("TYPEIDENTIFIANT")},
             {QStringLiteral("Montant Brut"), QStringLiteral("MONTANTBRUT")},
             {QStringLiteral("Montant Ret."), QStringLiteral("MONTANTRETENUE")},
-            {QStringLiteral("Date Dec."), QStringLiteral("DATEDECLARATION")}};
+            {QStringLiteral("Date Dec."), QStringLiteral("DATEDECLARATION"), QColor(Qt::red)}};
 }
 
 } // namespace
@@ -96,21 +97,52 @@ void TFrmsaisie::buildTypePanel() {
     m_typePanel->hide();
 }
 
-void TFrmsaisie::changeTypes() {
+// Before a run that rewrites the keys of headers or lines: the edit windows still open close first (saving
+// their entries, or saying why not), so that no entry waits on a row whose key the run changes, which
+// every later save would find gone.
+bool TFrmsaisie::settleEntries() {
+    for (EditWindow *edit : findChildren<EditWindow *>())
+        if (edit->isVisible() && !edit->close())
+            return false;
+    if (m_dm.iretenuequotidien.isEditing())
+        m_dm.iretenuequotidien.post();
     if (dataset().isEditing())
         dataset().post();
-    changeLineType(m_dm, m_oldType->text(), m_newType->text());
+    return true;
+}
+
+// After such a run the lines read before hold the old keys: they are read again when a header is opened.
+void TFrmsaisie::forgetLines() {
+    m_dm.iretenuequotidien.close();
+}
+
+void TFrmsaisie::changeTypes() {
+    if (!settleEntries())
+        return;
+    forgetLines();
+    const int changed = changeLineType(m_dm, m_oldType->text(), m_newType->text());
     reopenDataset();
     m_typePanel->hide();
+    showMessage(this,
+                QStringLiteral("%1 ligne(s) de retenue passée(s) du type %2 au type %3, toutes sociétés "
+                               "et tous exercices confondus.")
+                    .arg(changed)
+                    .arg(m_oldType->text().trimmed(), m_newType->text().trimmed()));
 }
 
 void TFrmsaisie::correctYears() {
-    if (dataset().isEditing())
-        dataset().post();
+    if (!settleEntries())
+        return;
+    forgetLines();
     const YearCorrection result = correctHeaderYears(m_dm, m_dm.activeScope());
     loadRows();
-    if (!result.refused.isEmpty())
-        showError(this, result.message());
+    const QString moved =
+        QStringLiteral("%1 saisie(s) déplacée(s) vers l'exercice de leur date, avec leurs lignes.")
+            .arg(result.moved);
+    if (result.refused.isEmpty())
+        showMessage(this, moved);
+    else
+        showError(this, moved + QStringLiteral("\n\n") + result.message());
 }
 
 void TFrmsaisie::purge() {
@@ -119,6 +151,9 @@ void TFrmsaisie::purge() {
             QStringLiteral("Voulez-vous effacer les enregistrements des autres exercices ?"),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
+    if (!settleEntries())
+        return;
+    forgetLines();
     purgeOtherYears(m_dm, m_dm.activeCompany.exercice);
     loadRows();
 }

@@ -25,6 +25,8 @@ protected:
     void deleteCurrent() override;
 
 private:
+    bool settleEntries();
+    void forgetLines();
     void buildTypePanel();
     void changeTypes();
     void correctYears();

@@ -68,23 +68,6 @@ QLabel *legend(const QString &heading, const QStringList &items, QWidget *parent
     return label;
 }
 
-// Hands the key presses that reach a widget to a function first; the function returns true to stop them.
-class KeyWatcher : public QObject {
-public:
-    KeyWatcher(QObject *watched, std::function<bool(int key)> handler)
-        : QObject(watched), m_handler(std::move(handler)) {
-        watched->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override {
-        return event->type() == QEvent::KeyPress && m_handler(static_cast<QKeyEvent *>(event)->key());
-    }
-
-private:
-    std::function<bool(int)> m_handler;
-};
-
 } // namespace
 
 TFrmsaisiemaj::TFrmsaisiemaj(TDatadeclaration &dm, QWidget *parent)
@@ -179,8 +162,9 @@ void TFrmsaisiemaj::buildLines() {
                     m_grid->appendRow();
             }));
     connect(buttons[1], &QPushButton::clicked, this, guarded(this, [this] { deleteLine(); }));
-    buttons[2]->setToolTip(QStringLiteral("TVA, code d'opération et autres données du certificat électronique "
-                                          "de la ligne en cours"));
+    buttons[2]->setToolTip(
+        QStringLiteral("TVA, code d'opération et autres données du certificat électronique "
+                       "de la ligne en cours"));
     connect(buttons[2], &QPushButton::clicked, this, guarded(this, [this] { editTejOfLine(); }));
     for (QPushButton *b : {buttons[3], buttons[4]})
         connect(b, &QPushButton::clicked, this, &QWidget::close);
@@ -199,14 +183,8 @@ void TFrmsaisiemaj::buildLines() {
         if (ended && lines.isOpen())
             runGuarded(this, [this] { refreshTotals(); });
     });
-    // Up or Down on a line whose "Annexe" is empty abandons its entry (a new line disappears); the cursor
-    // then moves as the key says.
-    new KeyWatcher(m_grid, [this, &lines](int key) {
-        if ((key == Qt::Key_Up || key == Qt::Key_Down) && lines.isEditing() &&
-            lines.isNull(QStringLiteral("CATEGORIERETENUE")))
-            m_grid->cancelRow();
-        return false;
-    });
+    // Up or Down on a line whose "Annexe" is empty abandons its entry (a new line disappears).
+    m_grid->setAbandonColumn(QStringLiteral("CATEGORIERETENUE"));
     connect(&lines, &Dataset::rowRemoved, this, [this] { runGuarded(this, [this] { refreshTotals(); }); });
 }
 

@@ -123,7 +123,7 @@ TFrminitialisation::TFrminitialisation(TDatadeclaration &dm, QWidget *parent)
     row->addWidget(m_password, 1);
     layout->addLayout(row);
     const QList<QPushButton *> buttons =
-        addButtonRow(layout, this, {QStringLiteral("OK"), QStringLiteral("Cancel")});
+        addButtonRow(layout, this, {QStringLiteral("OK"), QStringLiteral("Annuler")});
     connect(buttons[0], &QPushButton::clicked, this, guarded(this, [this] { ok(); }));
     connect(buttons[1], &QPushButton::clicked, this, &QWidget::close);
 }

@@ -21,7 +21,7 @@ const SelectionDialog::Definition kThirdParties = {
 };
 
 const SelectionDialog::Definition kWithholdingTypes = {
-    "Selection Société",
+    "Sélection Type de Retenue",
     "<<<  Types de Retenues >>>",
     "select * from typeretenue Order by numerotype ",
     {{"N°", "NUMEROTYPE"}, {"Désignation de la Retenue", "DESIGNATION"}, {"Taux", "TAUX"}},

@@ -5,8 +5,8 @@
 #include "reference/windows/CompanyWindows.h"
 #include "tej/TejError.h"
 #include "tej/windows/TejThirdPartyDialog.h"
-#include "ui/Guarded.h"
 #include "ui/DatasetGrid.h"
+#include "ui/Guarded.h"
 #include "ui/WindowRegistry.h"
 #include "ui/Workspace.h"
 
@@ -54,7 +54,7 @@ TFrmtyperetenue::TFrmtyperetenue(TDatadeclaration &dm, QWidget *parent)
 }
 
 void TFrmtyperetenue::closing() {
-    dataset().close();
+    releaseDataset();
 }
 
 QList<EditField> TFrmtyperetenuemaj::fields() {
@@ -126,7 +126,8 @@ TFrmtiersmaj::TFrmtiersmaj(TDatadeclaration &dm, QWidget *parent)
                 bool ok = false;
                 const int code = dataset().value(QStringLiteral("CODE")).toInt(&ok);
                 if (!ok)
-                    throw TejError(QStringLiteral("Code : saisissez le code du tiers avant ses données TEJ."));
+                    throw TejError(
+                        QStringLiteral("Code : saisissez le code du tiers avant ses données TEJ."));
                 editTejThirdParty(this, dm, code, dataset().text(QStringLiteral("TYPEIDENTIFIANT")));
             }));
     if (auto *box = qobject_cast<QBoxLayout *>(layout()))
@@ -157,8 +158,8 @@ TFrmpersonnel::TFrmpersonnel(TDatadeclaration &dm, QWidget *parent)
 }
 
 void TFrmpersonnel::closing() {
-    dataset().close();
-    dataset().setSql(QStringLiteral("select * from personnel Order by matricule "));
+    if (releaseDataset())
+        dataset().setSql(QStringLiteral("select * from personnel Order by matricule "));
 }
 
 QList<EditField> TFrmpersonnelmaj::fields() {

@@ -1,7 +1,10 @@
 #include "report/windows/ReportPreview.h"
 
 #include "report/ReportRenderer.h"
+#include "ui/WindowFocus.h"
 
+#include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -11,7 +14,7 @@
 #include <QVBoxLayout>
 
 ReportPreview::ReportPreview(report::Report report, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_report(std::move(report)),
+    : QWidget(parent, Qt::Window), m_report(std::move(report)), m_opener(parent),
       m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(m_report.caption);
@@ -47,6 +50,12 @@ ReportPreview::ReportPreview(report::Report report, QWidget *parent)
 
 ReportPreview::~ReportPreview() = default;
 
+void ReportPreview::closeEvent(QCloseEvent *event) {
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        returnFocusTo(m_opener);
+}
+
 void ReportPreview::print() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(m_report.caption);
@@ -62,8 +71,10 @@ void ReportPreview::saveAsPdf() {
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Enregistrer en PDF"),
                                                       m_report.caption + QStringLiteral(".pdf"),
                                                       QStringLiteral("Fichiers PDF (*.pdf)"));
-    if (!path.isEmpty())
-        saveAsPdf(path);
+    if (!path.isEmpty() && saveAsPdf(path))
+        QMessageBox::information(this, QStringLiteral("Talvane"),
+                                 QStringLiteral("« %1 » est enregistré en PDF dans « %2 ».")
+                                     .arg(m_report.caption, QDir::toNativeSeparators(path)));
 }
 
 bool ReportPreview::saveAsPdf(const QString &path) {

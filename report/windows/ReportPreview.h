@@ -2,6 +2,7 @@
 
 #include "report/ReportLayout.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
@@ -9,7 +10,8 @@ class QPrintPreviewWidget;
 class QPrinter;
 
 // The preview of a report: its pages on screen, from which the user prints it or saves it as a PDF file.
-// A window of its own over its parent; it holds its report and releases it when closed.
+// A window of its own over its parent; it holds its report and releases it when closed, giving the focus
+// back to the window that opened it.
 class ReportPreview : public QWidget {
     Q_OBJECT
 public:
@@ -25,8 +27,12 @@ public:
     void saveAsPdf();                    // "Enregistrer en PDF": a file name, then the file
     bool saveAsPdf(const QString &path); // false after a message when the file cannot be written
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     report::Report m_report;
+    QPointer<QWidget> m_opener;
     std::unique_ptr<QPrinter> m_printer; // the preview's page device
     QPrintPreviewWidget *m_preview;
 };

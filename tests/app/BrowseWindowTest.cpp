@@ -244,7 +244,7 @@ TEST(SelectionDialogs, TypeAndPersonnelListTheirTables) {
     TDatadeclaration dm;
     dm.connectDatabase(db.path());
     auto *types = new TFrmtyperetenueselect(dm);
-    EXPECT_EQ(types->windowTitle(), QStringLiteral("Selection Société"));
+    EXPECT_EQ(types->windowTitle(), QStringLiteral("Sélection Type de Retenue"));
     EXPECT_EQ(dm.ityperetenue.sql(), QStringLiteral("select * from typeretenue Order by numerotype "));
     EXPECT_EQ(types->grid()->model()->rowCount(), 38);
     EXPECT_EQ(types->searchBox(), nullptr);

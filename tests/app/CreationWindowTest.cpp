@@ -63,8 +63,9 @@ TEST_F(CreationWindowTest, OkWritesThePeriodsRowsAndCloses) {
     TFrmcreationannexes *w = openCreation();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Création des Annexes"));
-    EXPECT_EQ(w->fromField()->date(), QDate::currentDate());
-    EXPECT_EQ(w->toField()->date(), QDate::currentDate());
+    // The period proposed is the active year (2018) as a whole, today being past it.
+    EXPECT_EQ(w->fromField()->date(), QDate(2018, 1, 1));
+    EXPECT_EQ(w->toField()->date(), QDate(2018, 12, 31));
     QPointer<QWidget> window = w;
 
     // Only the line dated on the last day of March is in the period.

@@ -253,13 +253,38 @@ TEST_F(ExchangeWindowsTest, ImportOfOtherSourcesStoresTheRowsAsTheFileGivesThem)
         << messages[0].toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from ANNEXEII")).toInt(), 3);
 
-    // Emptying deletes the rows of every company and year, without a question, for good.
-    const QStringList none =
-        answerMessageBoxes([&] { QTest::mouseClick(w->emptyButton(), Qt::LeftButton); }, QMessageBox::Ok);
-    EXPECT_TRUE(none.isEmpty()) << none.join(QLatin1Char('|')).toStdString();
+    // Emptying asks first, naming the rows that go: those of the active company and year only. "Non"
+    // keeps them; "Oui" deletes them for good, the other company's row stays.
+    const QString question = QStringLiteral("Voulez-vous effacer les 2 ligne(s) de la table ANNEXEII pour la "
+                                            "société 1234567AM000, exercice 2018 ?");
+    EXPECT_EQ(
+        answerMessageBoxes([&] { QTest::mouseClick(w->emptyButton(), Qt::LeftButton); }, QMessageBox::No),
+        QStringList{question});
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ANNEXEII")).toInt(), 3);
+    EXPECT_EQ(
+        answerMessageBoxes([&] { QTest::mouseClick(w->emptyButton(), Qt::LeftButton); }, QMessageBox::Yes),
+        (QStringList{question, QStringLiteral("2 ligne(s) effacée(s) de la table ANNEXEII pour la société "
+                                              "1234567AM000, exercice 2018.")}));
     dm.IBTransaction1.rollback();
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ANNEXEII")).toInt(), 0);
-    EXPECT_EQ(w->targetGrid()->model()->rowCount(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select cast(list(IDENTIFIANT || ':' || EXERCICE) as varchar(100)) "
+                                    "from ANNEXEII"))
+                  .toString(),
+              QStringLiteral("7654321BN000:2017"));
+    EXPECT_EQ(w->targetGrid()->model()->rowCount(), 1);
+    // Nothing left of the company: said, nothing asked.
+    EXPECT_EQ(
+        answerMessageBoxes([&] { QTest::mouseClick(w->emptyButton(), Qt::LeftButton); }, QMessageBox::Yes),
+        QStringList{QStringLiteral("Aucune ligne à effacer de la table ANNEXEII pour la société "
+                                   "1234567AM000, exercice 2018.")});
+    // A reference table goes whole, after the question.
+    exec(QStringLiteral("insert into TIERS (CODE, NOMBENEFICIAIRE) values (1, 'ALPHA')"));
+    w->targetList()->setCurrentIndex(7);
+    ASSERT_EQ(QLatin1String(w->target().table), QLatin1String("TIERS"));
+    EXPECT_EQ(
+        answerMessageBoxes([&] { QTest::mouseClick(w->emptyButton(), Qt::LeftButton); }, QMessageBox::Yes)
+            .value(0),
+        QStringLiteral("Voulez-vous effacer les 1 ligne(s) de la table TIERS, toutes sociétés confondues ?"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from TIERS")).toInt(), 0);
 }
 
 TEST_F(ExchangeWindowsTest, ListViewAndStringGridOnlyShowWhatIsRead) {

@@ -126,7 +126,7 @@ protected:
 
     // Save after export on, to the given file, as the user sets them.
     void saveTo(TFrmexportexcell *w, const QString &file) {
-        QCheckBox *save = w->checkBox(QStringLiteral("SaveAfterExport"));
+        QCheckBox *save = w->checkBox(QStringLiteral("Enregistrer le classeur après l'export"));
         ASSERT_NE(save, nullptr);
         if (!save->isChecked()) {
             save->setFocus();
@@ -168,7 +168,7 @@ TEST_F(ExportWindowTest, OpensFromTheMainWindowOnAnnexIOfTheActiveCompany) {
     addAnnexI(1, kOtherCompany);
     TFrmexportexcell *w = openWindow();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Component TGWGExporterXL checker..."));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Export Excel"));
     ASSERT_NE(w->exporter().source(), nullptr);
     EXPECT_EQ(w->exporter().source()->fieldName(0), QStringLiteral("CODESOCIETE"));
     EXPECT_EQ(w->exporter().source()->rowCount(), 2);
@@ -225,8 +225,8 @@ TEST_P(ExportWindowRowsTest, WorkbookHoldsTheTitlesAndTheRowsChosen) {
     const QStringList messages = click(w->button(QStringLiteral("Export vers Excel")));
     EXPECT_EQ(messages, QStringList{QStringLiteral("Export Excel terminé : classeur enregistré dans « %1 ».")
                                         .arg(QDir::toNativeSeparators(w->exporter().savePath()))});
-    EXPECT_TRUE(
-        w->statusLabel()->text().startsWith(QStringLiteral("Sended Rows : %1 in... ").arg(c.exported.size())))
+    EXPECT_TRUE(w->statusLabel()->text().startsWith(
+        QStringLiteral("Lignes envoyées : %1 en ").arg(c.exported.size())))
         << w->statusLabel()->text().toStdString();
     EXPECT_EQ(w->progressBar()->value(), 100);
 

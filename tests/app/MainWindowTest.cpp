@@ -1,3 +1,4 @@
+#include "app/windows/ShellWindows.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include "data/ActiveCompany.h"
@@ -50,6 +51,7 @@ const std::vector<Place> kRibbon = {
       {"Importation Paie du Personnel", "TFrmimportationpaie"},
       {"Importation Annexe à partir d'autres origines", "TfmImpDlgIBX"},
       {"Création de l'annexe I à partir des retenues sur salaires", "TFrmcreationannexeI"},
+      {"Création de l'annexe VI à partir des ristournes", "TFrmcreationannexeVI"},
       {"Exécuter Script", kOwn}}},
     {"Paramètres",
      {{"Sociétés", "Tfrmsocietes"},
@@ -86,14 +88,15 @@ const std::vector<Place> kMenus = {
       {"Identification du Personnel", "TFrmpersonnel"},
       {kSeparator, kNoAction},
       {"Création de l'annexe I à partir des retenues sur salaires", "TFrmcreationannexeI"},
+      {"Création de l'annexe VI à partir des ristournes", "TFrmcreationannexeVI"},
       {"Création des Annexes à partir des Retenues Quotidiennes", "TFrmcreationannexes"},
       {"Importation Annexe I à partir de la paie du personnel", "TFrmimportationpaie"},
       {"Importation Annexe à partir d'autres origines", "TfmImpDlgIBX"}}},
     {"Déclaration",
      {{"Génération des Fichiers  de la Déclaration", "TFrmgenerationdeclaration"},
-      {"Vérification des Fichiers", kNoAction},
-      {"Talvane", kNoAction}}},
-    {"Sortie", {{"Quitter Application", kNoAction}}},
+      {"Vérification des Fichiers", "TFrmverificationfichiers"},
+      {"Talvane", "TFrmapropos"}}},
+    {"Sortie", {{"Quitter Application", kOwn}}},
 };
 
 // The quick-access bar by hint (or caption), then "Quitter".
@@ -174,7 +177,7 @@ TEST_F(MainWindowTest, CaptionRibbonMenusAndQuickBar) {
     EXPECT_EQ(frame->findButton(CommandPlace::QuickBar, {}, QStringLiteral("Ouvrir Exercice"))->text(),
               QStringLiteral("Sociétés"));
     EXPECT_EQ(frame->findButton(CommandPlace::QuickBar, {}, QStringLiteral("Calculatrice"))->text(),
-              QStringLiteral("Fermer"));
+              QStringLiteral("Calculatrice"));
 }
 
 // Nothing is registered: only the commands with a behaviour of their own can be used.
@@ -192,8 +195,12 @@ TEST_F(MainWindowTest, CommandsWithoutTheirWindowAreDisabled) {
         if (!a->isSeparator() && a->isEnabled() &&
             qobject_cast<QToolButton *>(frame->quickBar()->widgetForAction(a)))
             enabled.insert(QStringLiteral("bar ") + a->text());
-    const std::set<QString> expected{"ribbon Exécuter Script", "bar Aller vers Ecran Précédant",
-                                     "bar Aller vers Ecran Suivant", "bar Fermer", "bar Quitter"};
+    const std::set<QString> expected{"ribbon Exécuter Script",
+                                     "bar Aller vers Ecran Précédant",
+                                     "bar Aller vers Ecran Suivant",
+                                     "bar Calculatrice",
+                                     "bar Quitter",
+                                     "menu Quitter Application"};
     EXPECT_EQ(enabled, expected);
     EXPECT_TRUE(frame->disabledCommands().contains(QStringLiteral("Annexes > 1")));
     EXPECT_TRUE(frame->disabledCommands().contains(QStringLiteral("Accès rapide > Sociétés")));
@@ -233,12 +240,14 @@ TEST_F(MainWindowTest, EachCommandOpensItsWindow) {
             const QString caption = QString::fromUtf8(e.caption);
             EXPECT_EQ(frame->findCommand(CommandPlace::Menu, p.first, caption)->isEnabled(),
                       e.window != kNoAction);
+            if (e.window && !*e.window)
+                continue; // "Quitter Application" ends the program
             check(
                 e, [&] { clickMenu(p.first, caption); }, e.caption);
         }
     check(
         kQuickBar[2], [&] { clickQuickBar(QStringLiteral("Ouvrir Exercice")); }, "Ouvrir Exercice");
-    EXPECT_EQ(frame->disabledCommands().size(), 3)
+    EXPECT_EQ(frame->disabledCommands().size(), 0)
         << frame->disabledCommands().join(QLatin1Char('\n')).toStdString();
 }
 
@@ -298,7 +307,8 @@ TEST_F(MainWindowTest, ActiveCompanyDisplay) {
     EXPECT_EQ(display->text(), QStringLiteral("SOCIETE X   7654321BN001  Exercice2019"));
 }
 
-// The calculator is "../Calc.exe" beside the working folder; whether it starts or not, nothing is said.
+// The calculator is "../Calc.exe" beside the working folder, else one of the system; when there is none the
+// button says so instead of doing nothing.
 TEST_F(MainWindowTest, CalculatorStartsFromTheParentOfTheWorkingFolder) {
     showFrame();
     for (const bool present : {false, true}) {
@@ -314,9 +324,17 @@ TEST_F(MainWindowTest, CalculatorStartsFromTheParentOfTheWorkingFolder) {
         }
         const QString previous = QDir::currentPath();
         QDir::setCurrent(work);
+        const bool none = calculatorProgram().isEmpty();
+        if (present) {
+            EXPECT_FALSE(none);
+        }
         const QStringList boxes = acceptMessageBoxes([&] { clickQuickBar(QStringLiteral("Calculatrice")); });
         QDir::setCurrent(previous);
-        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(boxes, none ? QStringList{QStringLiteral("Aucune calculatrice n'a pu être lancée : ni "
+                                                           "« ../Calc.exe » ni une calculatrice du système "
+                                                           "n'est installée.")}
+                              : QStringList())
+            << boxes.join(QLatin1Char('\n')).toStdString();
         if (present) {
             EXPECT_TRUE(
                 QTest::qWaitFor([&] { return QFile::exists(work + QStringLiteral("/calc-started")); }));

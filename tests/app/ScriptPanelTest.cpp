@@ -2,6 +2,7 @@
 
 #include "app/windows/ScriptPanel.h"
 #include "data/DbError.h"
+#include "data/SqlErrorText.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -65,9 +66,18 @@ TEST_F(ScriptPanelTest, RejectedStatementsShowTheDatabaseMessage) {
     for (const QString &text : cases) {
         const QString expected = errorOf(QLatin1Char(' ') + text);
         ASSERT_FALSE(expected.isEmpty()) << text.toStdString();
-        EXPECT_EQ(type(text), QStringList{expected}) << text.toStdString();
+        EXPECT_EQ(type(text), QStringList{sqlRefusalInFrench(expected)}) << text.toStdString();
     }
     EXPECT_TRUE(errorOf(QStringLiteral(" select * from ABSENTE")).contains(QStringLiteral("ABSENTE")));
+    // Said in French first, the database's words kept after.
+    const QString refusal = sqlRefusalInFrench(errorOf(QStringLiteral(" selec * from TIERS")));
+    EXPECT_TRUE(refusal.startsWith(
+        QStringLiteral("La base de données a refusé l'instruction.\nErreur dans l'instruction SQL.")))
+        << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("Mot inattendu à la ligne 1, colonne 2.")))
+        << refusal.toStdString();
+    EXPECT_TRUE(sqlRefusalInFrench(errorOf(QStringLiteral(" select * from ABSENTE")))
+                    .contains(QStringLiteral("Table inconnue :\nABSENTE")));
 }
 
 // The statement runs in the shared transaction: the windows see its work at once, other attachments only

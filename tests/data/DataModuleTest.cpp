@@ -1,4 +1,5 @@
 #include "data/DbError.h"
+#include "data/FiscalYearDates.h"
 #include "tests/support/DataModuleFixture.h"
 
 #include <QDate>
@@ -72,8 +73,30 @@ TEST_F(DataModuleTest, HeadersAreNumberedWithinTheJournalsCompanyAndYear) {
     ds.open();
     ds.append();
     EXPECT_EQ(ds.value(QStringLiteral("NUMERO")).toInt(), 5);
-    EXPECT_EQ(ds.value(QStringLiteral("DATERETENUE")).toDateTime().date(), QDate::currentDate());
+    // Dated within the journal's year: its last day, the year being over.
+    EXPECT_EQ(ds.value(QStringLiteral("DATERETENUE")).toDateTime().date(), QDate(2018, 12, 31));
     ds.cancel();
+}
+
+// The dates proposed within the fiscal year being worked.
+TEST(FiscalYearDates, TodayInsideTheYearElseItsLastDayOrItsBounds) {
+    struct Case {
+        const char *exercice;
+        QDate today, entry, from, to;
+    } cases[] = {
+        {"2024", QDate(2024, 5, 10), QDate(2024, 5, 10), QDate(2024, 5, 10), QDate(2024, 5, 10)},
+        {"2024", QDate(2026, 2, 3), QDate(2024, 12, 31), QDate(2024, 1, 1), QDate(2024, 12, 31)},
+        {"2027", QDate(2026, 2, 3), QDate(2027, 12, 31), QDate(2027, 1, 1), QDate(2027, 12, 31)},
+        {"", QDate(2026, 2, 3), QDate(2026, 2, 3), QDate(2026, 2, 3), QDate(2026, 2, 3)},
+        {"ABCD", QDate(2026, 2, 3), QDate(2026, 2, 3), QDate(2026, 2, 3), QDate(2026, 2, 3)},
+    };
+    for (const Case &c : cases) {
+        const QString year = QString::fromLatin1(c.exercice);
+        EXPECT_EQ(defaultEntryDate(year, c.today), c.entry) << c.exercice;
+        const DatePeriod period = defaultPeriod(year, c.today);
+        EXPECT_EQ(period.from, c.from) << c.exercice;
+        EXPECT_EQ(period.to, c.to) << c.exercice;
+    }
 }
 
 TEST_F(DataModuleTest, ClientWithholdingsAndRebatesAreNumberedOverTheWholeTable) {

@@ -58,8 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ExporterStatusTest, RowsAndElapsedTime) {
-    EXPECT_EQ(GWGExporterXL::statusText(120, 61250), QStringLiteral("Sended Rows : 120 in... 01:01.250"));
-    EXPECT_EQ(GWGExporterXL::statusText(0, 7), QStringLiteral("Sended Rows : 0 in... 00:00.007"));
+    EXPECT_EQ(GWGExporterXL::statusText(120, 61250), QStringLiteral("Lignes envoyées : 120 en 01:01.250"));
+    EXPECT_EQ(GWGExporterXL::statusText(0, 7), QStringLiteral("Lignes envoyées : 0 en 00:00.007"));
 }
 
 class ExporterTest : public AnnexFixture {

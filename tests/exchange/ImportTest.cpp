@@ -354,7 +354,7 @@ TEST_F(ImportTest, ControlCharactersInACellStopTheImportOnTheirRow) {
                     .arg(QLatin1String(c.character))))
                 << result.message.toStdString();
             EXPECT_EQ(committedRows(QStringLiteral("ANNEXEII")), 1);
-            emptyTargetTable(dm, other);
+            emptyTargetTable(dm, other, {QStringLiteral("1234567AM000"), QStringLiteral("2018")});
         }
     }
 }

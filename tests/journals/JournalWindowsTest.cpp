@@ -137,10 +137,22 @@ TEST_F(JournalWindowsTest, EnteringAHeaderAndItsLinesByKeys) {
         EXPECT_EQ(edit->legendTabs()->tabText(edit->legendTabs()->currentIndex()), QString::fromUtf8(p.tab));
     }
 
+    // Up and Down on the new line while its "Annexe" is empty abandon it, even from the open pick list
+    // (which would otherwise take Down as a choice); a click on the grid starts it again.
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
+        grid->editCell(0, column("CATEGORIERETENUE"));
+        ASSERT_NE(pickList(), nullptr);
+        press(key);
+        EXPECT_EQ(dm.iretenuequotidien.state(), Dataset::State::Browse) << key;
+        EXPECT_EQ(dm.iretenuequotidien.rowCount(), 0) << key;
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from RTENUEALASOURCE")).toInt(), 0) << key;
+        clickIn(edit, "Ajouter Ligne Détail");
+        ASSERT_EQ(dm.iretenuequotidien.state(), Dataset::State::Insert) << key;
+    }
+
     // The first line by Enter: 333.333 at type 25's 1.5 % keeps its unrounded withheld amount.
     grid->editCell(0, column("CATEGORIERETENUE"));
-    press(Qt::Key_Down);
-    press(Qt::Key_Down);
+    typeCell(QStringLiteral("2"));
     press(Qt::Key_Return);
     EXPECT_EQ(grid->currentIndex().column(), column("TYPERETENUE"));
     QTest::keyClick(editor(), Qt::Key_A, Qt::ControlModifier);
@@ -178,7 +190,7 @@ TEST_F(JournalWindowsTest, EnteringAHeaderAndItsLinesByKeys) {
     EXPECT_EQ(grid->currentIndex(), grid->model()->index(1, column("CATEGORIERETENUE")));
 
     // The second line: a withheld amount typed by hand is replaced when the line is saved.
-    press(Qt::Key_Down);
+    typeCell(QStringLiteral("1"));
     press(Qt::Key_Return);
     typeCell(QStringLiteral("5"));
     for (int i = 0; i < 4; ++i)
@@ -424,7 +436,7 @@ TEST_F(JournalWindowsTest, DoubleClicksOpenTheLists) {
         return title;
     };
     const QString thirdParties = QStringLiteral("Tiers");
-    const QString types = QStringLiteral("Selection Société");
+    const QString types = QStringLiteral("Sélection Type de Retenue");
 
     // The supplier journal: "Code Tiers" of the header, then the type cell of its first line.
     TFrmsaisie *journal = open<TFrmsaisie>(QStringLiteral("Retenues Frs et Autres"));
@@ -488,4 +500,125 @@ TEST_F(JournalWindowsTest, DoubleClicksOpenTheLists) {
     EXPECT_EQ(clients->dataset().value(QStringLiteral("CODE")).toInt(), 12);
     EXPECT_EQ(clients->dataset().value(QStringLiteral("TYPERETENUE")).toInt(), 25);
     EXPECT_DOUBLE_EQ(clients->dataset().number(QStringLiteral("TAUX")), 1.5);
+}
+
+// A header entered by keys in another year than the journal's, its line typed, then "Corriger Exercice":
+// the journal goes on adding and changing headers with their lines, without a message.
+TEST_F(JournalWindowsTest, AfterTheYearCorrectionTheJournalStillAddsAndEdits) {
+    TFrmsaisie *journal = open<TFrmsaisie>(QStringLiteral("Retenues Frs et Autres"));
+    ASSERT_NE(journal, nullptr);
+    // A header of `date` with one line of type 5 and gross `gross`, by keys; returns the messages shown.
+    const auto enterHeader = [&](const char *button, const QString &date, const QString &gross) {
+        QStringList messages;
+        messages << acceptMessageBoxes([&] { click(journal, button); });
+        auto *edit = shownChild<TFrmsaisiemaj>(journal);
+        if (!edit)
+            return messages << QStringLiteral("<pas de fenêtre de saisie>");
+        activate(edit);
+        grid = edit->linesGrid();
+        messages << acceptMessageBoxes([&] {
+            if (!date.isEmpty()) {
+                typeInto(edit->editor(QStringLiteral("Date de la Retenue")), date);
+                QTest::keyClick(edit->editor(QStringLiteral("Date de la Retenue")), Qt::Key_Return);
+            }
+            typeInto(edit->editor(QStringLiteral("Code Tiers")), QStringLiteral("11"));
+            QTest::keyClick(edit->editor(QStringLiteral("Code Tiers")), Qt::Key_Return);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+            if (!editor())
+                grid->editCell(dm.iretenuequotidien.currentRow(), column("CATEGORIERETENUE"));
+            QTest::keyClick(editor(), Qt::Key_A, Qt::ControlModifier);
+            typeCell(QStringLiteral("2"));
+            press(Qt::Key_Return);
+            QTest::keyClick(editor(), Qt::Key_A, Qt::ControlModifier);
+            typeCell(QStringLiteral("5"));
+            for (int i = 0; i < 5; ++i)
+                press(Qt::Key_Return);
+            QTest::keyClick(editor(), Qt::Key_A, Qt::ControlModifier);
+            typeCell(gross);
+            press(Qt::Key_Return);
+            press(Qt::Key_Return); // saves the line
+            clickIn(edit, "Valider");
+        });
+        QCoreApplication::processEvents();
+        return messages;
+    };
+
+    EXPECT_EQ(enterHeader("Ajouter", QStringLiteral("15/03/2019"), QStringLiteral("1000")), QStringList());
+    EXPECT_EQ(enterHeader("Ajouter", QStringLiteral("16/03/2018"), QStringLiteral("2000")), QStringList());
+    EXPECT_EQ(headerKeys(), (QStringList{"2018:1", "2018:2"}));
+    EXPECT_EQ(lineKeys(), (QStringList{"2018:1:5", "2018:2:5"}));
+
+    EXPECT_EQ(acceptMessageBoxes([&] { click(journal, "Corriger Exercice"); }).size(), 1); // says what moved
+    EXPECT_EQ(headerKeys(), (QStringList{"2018:2", "2019:1"}));
+    EXPECT_EQ(lineKeys(), (QStringList{"2018:2:5", "2019:1:5"}));
+
+    // A new header takes the number after the highest of 2018; the header left is changed, its line with it.
+    EXPECT_EQ(enterHeader("Ajouter", QStringLiteral("17/03/2018"), QStringLiteral("3000")), QStringList());
+    EXPECT_EQ(headerKeys(), (QStringList{"2018:2", "2018:3", "2019:1"}));
+    ASSERT_TRUE(journal->dataset().locate(QStringLiteral("NUMERO"), 2));
+    EXPECT_EQ(enterHeader("Modifier", QString(), QStringLiteral("4000")), QStringList());
+    EXPECT_DOUBLE_EQ(
+        scalar(QStringLiteral("select MONTANTBRUT from RTENUEALASOURCE where EXERCICE='2018' and NUMERO=2"))
+            .toDouble(),
+        4000);
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select MONTANTBRUT from RTENUEALASOURCERECAP where "
+                                           "EXERCICE='2018' and NUMERO=2"))
+                         .toDouble(),
+                     4000);
+    EXPECT_EQ(lineKeys(), (QStringList{"2018:2:5", "2018:3:5", "2019:1:5"}));
+
+    // The year corrected while a header of another year is open in its edit window with a line in entry:
+    // the window closes with its entry saved first, and the journal goes on.
+    EXPECT_EQ(enterHeader("Ajouter", QStringLiteral("01/02/2020"), QStringLiteral("100")), QStringList());
+    ASSERT_TRUE(journal->dataset().locate(QStringLiteral("NUMERO"), 4));
+    click(journal, "Modifier");
+    auto *openEdit = shownChild<TFrmsaisiemaj>(journal);
+    ASSERT_NE(openEdit, nullptr);
+    activate(openEdit);
+    grid = openEdit->linesGrid();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(dm.iretenuequotidien.isEditing());
+    grid->editCell(0, column("MONTANTBRUT"));
+    typeCell(QStringLiteral("200"));
+    EXPECT_EQ(acceptMessageBoxes([&] { click(journal, "Corriger Exercice"); }).size(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownChild<TFrmsaisiemaj>(journal), nullptr);
+    EXPECT_EQ(lineKeys(), (QStringList{"2018:2:5", "2018:3:5", "2019:1:5", "2020:4:5"}));
+    EXPECT_DOUBLE_EQ(
+        scalar(QStringLiteral("select MONTANTBRUT from RTENUEALASOURCE where EXERCICE='2020'")).toDouble(),
+        200);
+    EXPECT_FALSE(dm.iretenuequotidien.isEditing());
+    ASSERT_TRUE(journal->dataset().locate(QStringLiteral("NUMERO"), 2));
+    EXPECT_EQ(enterHeader("Modifier", QString(), QStringLiteral("4500")), QStringList());
+
+    // Closed and opened again, the journal still adds.
+    journal->close();
+    QCoreApplication::processEvents();
+    journal = open<TFrmsaisie>(QStringLiteral("Retenues Frs et Autres"));
+    ASSERT_NE(journal, nullptr);
+    EXPECT_EQ(enterHeader("Ajouter", QStringLiteral("18/03/2018"), QStringLiteral("5000")), QStringList());
+    EXPECT_EQ(headerKeys(), (QStringList{"2018:2", "2018:3", "2018:4", "2019:1", "2020:4"}));
+}
+
+// The date search reads the text as the user reads dates, dd/mm/yyyy, with or without the slashes.
+TEST_F(JournalWindowsTest, DateSearchReadsDayMonthYear) {
+    addHeader(company, QStringLiteral("2018"), 1, QStringLiteral("2018-03-15"));
+    addHeader(company, QStringLiteral("2018"), 2, QStringLiteral("2018-04-15"));
+    addHeader(company, QStringLiteral("2018"), 3, QStringLiteral("2018-03-05"));
+    addHeader(company, QStringLiteral("2018"), 4, QStringLiteral("2018-12-01"));
+    TFrmsaisie *journal = open<TFrmsaisie>(QStringLiteral("Retenues Frs et Autres"));
+    ASSERT_NE(journal, nullptr);
+    clickTitle(journal->grid(), QStringLiteral("Date Retenue"));
+    const struct {
+        const char *typed;
+        QStringList numbers;
+    } cases[] = {
+        {"15/03", {"1"}}, {"15", {"1", "2"}},  {"15/03/2018", {"1"}}, {"1503", {"1"}},
+        {"5/03", {"3"}},  {"0", {"3", "4"}},   {"15/03/2017", {}},    {"", {"3", "1", "2", "4"}},
+        {"01/12", {"4"}}, {"150", {"1", "2"}},
+    };
+    for (const auto &c : cases) {
+        journal->searchBox()->setText(QString::fromLatin1(c.typed));
+        EXPECT_EQ(shown(journal->grid(), QStringLiteral("N°Ordre")), c.numbers) << c.typed;
+    }
 }

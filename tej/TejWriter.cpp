@@ -4,7 +4,6 @@
 
 #include <QBuffer>
 #include <QCryptographicHash>
-#include <QXmlStreamWriter>
 #include <algorithm>
 
 QString TejFileContent::fileName() const {
@@ -153,22 +152,10 @@ void writeCertificate(QXmlStreamWriter &w, const TejCertificate &c) {
     w.writeEndElement();
 }
 
-void writeList(QXmlStreamWriter &w, const char *name, const std::vector<TejCertificate> &list) {
-    if (list.empty())
-        return;
-    w.writeStartElement(QLatin1String(name));
-    for (const TejCertificate &c : list)
-        writeCertificate(w, c);
-    w.writeEndElement();
-}
-
 } // namespace
 
-QByteArray tejFileXml(const TejFileContent &file) {
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    QXmlStreamWriter w(&buffer);
+TejXmlWriter::TejXmlWriter(QIODevice *device, const TejFileContent &file) : m_writer(device) {
+    QXmlStreamWriter &w = m_writer;
     w.setAutoFormatting(true);
     w.setAutoFormattingIndent(1);
     w.writeStartDocument();
@@ -184,19 +171,54 @@ QByteArray tejFileXml(const TejFileContent &file) {
     text(w, "AnneeDepot", QStringLiteral("%1").arg(file.year, 4, 10, QLatin1Char('0')));
     text(w, "MoisDepot", QStringLiteral("%1").arg(file.month, 2, 10, QLatin1Char('0')));
     w.writeEndElement();
-    writeList(w, "AjouterCertificats", file.added);
-    writeList(w, "ModifierCertificats", file.modified);
-    if (!file.cancelled.isEmpty()) {
-        w.writeStartElement(QStringLiteral("AnnulerCertificats"));
-        for (const QString &reference : file.cancelled) {
-            w.writeStartElement(QStringLiteral("Certificat"));
-            text(w, "Ref_certif_chez_declarant", reference);
-            w.writeEndElement();
-        }
-        w.writeEndElement();
-    }
-    w.writeEndElement();
-    w.writeEndDocument();
+}
+
+void TejXmlWriter::open(List list) {
+    if (m_list == list)
+        return;
+    if (m_list != List::None)
+        m_writer.writeEndElement();
+    m_list = list;
+    const char *const names[] = {nullptr, "AjouterCertificats", "ModifierCertificats", "AnnulerCertificats"};
+    if (list != List::None)
+        m_writer.writeStartElement(QLatin1String(names[static_cast<int>(list)]));
+}
+
+void TejXmlWriter::add(const TejCertificate &certificate) {
+    open(List::Add);
+    writeCertificate(m_writer, certificate);
+}
+
+void TejXmlWriter::modify(const TejCertificate &certificate) {
+    open(List::Modify);
+    writeCertificate(m_writer, certificate);
+}
+
+void TejXmlWriter::cancel(const QString &reference) {
+    open(List::Cancel);
+    m_writer.writeStartElement(QStringLiteral("Certificat"));
+    text(m_writer, "Ref_certif_chez_declarant", reference);
+    m_writer.writeEndElement();
+}
+
+void TejXmlWriter::finish() {
+    open(List::None);
+    m_writer.writeEndElement();
+    m_writer.writeEndDocument();
+}
+
+QByteArray tejFileXml(const TejFileContent &file) {
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    TejXmlWriter w(&buffer, file);
+    for (const TejCertificate &c : file.added)
+        w.add(c);
+    for (const TejCertificate &c : file.modified)
+        w.modify(c);
+    for (const QString &reference : file.cancelled)
+        w.cancel(reference);
+    w.finish();
     return out;
 }
 

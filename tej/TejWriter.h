@@ -3,6 +3,30 @@
 #include "tej/TejCertificate.h"
 
 #include <QByteArray>
+#include <QXmlStreamWriter>
+
+class QIODevice;
+
+// A certificates file written as it goes, elements in the schema's order, UTF-8: the heading, then the
+// added certificates, the modified ones and the cancelled references, each list opened at its first
+// certificate and closed when the next list or the end comes. The bytes are those of tejFileXml, whatever
+// the number of certificates, and only the certificate being written is held.
+class TejXmlWriter {
+public:
+    // Writes the heading of `file` (its declarant, acte, year and month; its lists are not read).
+    TejXmlWriter(QIODevice *device, const TejFileContent &file);
+    void add(const TejCertificate &certificate);
+    void modify(const TejCertificate &certificate);
+    void cancel(const QString &reference);
+    void finish();
+    bool hasError() const { return m_writer.hasError(); }
+
+private:
+    enum class List { None, Add, Modify, Cancel };
+    void open(List list);
+    QXmlStreamWriter m_writer;
+    List m_list = List::None;
+};
 
 // The XML of a certificates file, elements in the schema's order, UTF-8.
 QByteArray tejFileXml(const TejFileContent &file);

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QStringList>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char **environ;
+
+// A program run as a process of its own and measured from outside: wall time and its own peak memory.
+struct ProcessMeasure {
+    double seconds = 0;
+    long peakMb = 0;
+    int status = -1; // as wait() gives it; 0 for a clean exit
+};
+
+// Runs `arguments` (the program first) with its output sent to /dev/null (or to `output` when given).
+inline ProcessMeasure runMeasured(const QStringList &arguments, const QString &output = {}) {
+    std::vector<QByteArray> args;
+    for (const QString &a : arguments)
+        args.push_back(a.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const QByteArray out = output.isEmpty() ? QByteArray("/dev/null") : output.toLocal8Bit();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ProcessMeasure m;
+    QElapsedTimer t;
+    t.start();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        rusage usage{};
+        wait4(pid, &status, 0, &usage);
+        m.seconds = static_cast<double>(t.nsecsElapsed()) / 1e9;
+        m.peakMb = usage.ru_maxrss / 1024;
+        m.status = status;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return m;
+}

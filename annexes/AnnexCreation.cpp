@@ -8,6 +8,7 @@
 #include "data/RowCursor.h"
 #include "data/TDatadeclaration.h"
 #include "data/UnitOfWork.h"
+#include "data/Win1252.h"
 #include "reference/Companies.h"
 
 #include <QHash>
@@ -15,6 +16,8 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -57,10 +60,28 @@ struct Group {
     int type = 0;
     double gross = 0;
     double withheld = 0;
+    std::vector<int> numeros; // of its lines, to name them if the group goes to no annex
+    // Of its last line as stored, taken as the lines come.
+    std::optional<double> lastRate;
+    std::string lastKind, lastCategory;
+    // The same as the annexes take them, once the group is complete.
     QVariant rate;
     QString kind;
     QString category;
-    std::vector<int> numeros; // of its lines, to name them if the group goes to no annex
+
+    void takeLast(const RowCursor &line, int fRate, int fKind, int fCategory) {
+        lastRate = line.isNull(fRate) ? std::nullopt : std::optional<double>(line.number(fRate));
+        const QByteArrayView kindBytes = line.bytes(fKind), categoryBytes = line.bytes(fCategory);
+        lastKind.assign(kindBytes.data(), static_cast<std::size_t>(kindBytes.size()));
+        lastCategory.assign(categoryBytes.data(), static_cast<std::size_t>(categoryBytes.size()));
+    }
+    void settle() {
+        rate = lastRate ? QVariant(*lastRate) : QVariant();
+        kind = win1252::decode(lastKind.data(), static_cast<qsizetype>(lastKind.size())).trimmed();
+        if (kind.isEmpty())
+            kind = QStringLiteral("6");
+        category = win1252::decode(lastCategory.data(), static_cast<qsizetype>(lastCategory.size()));
+    }
 };
 
 // The Annex I row of one employee over the range: every Annex I route of the third party's groups.
@@ -116,6 +137,15 @@ public:
             for (const char *rate : {"TAUXREMUNIRATIONS", "TAUXPLUSVALUE", "TAUXVALEURMOBILIERE",
                                      "TAUXPLUSVALUECESSION", "TAUXMONTANT"})
                 m_start[static_cast<std::size_t>(index(rate))] = 0.0;
+        for (std::size_t i = 0; i < m_columns.size(); ++i)
+            if (m_columns[i]->field != AnnexField::Amount)
+                m_texts.push_back(static_cast<int>(i));
+        for (const char *column : {"TYPEIDENTIFIANT", "IDENTIFIANTBENEFICIAIRE", m_annex.nameColumn,
+                                   "ADRESSE", m_annex.activityColumn, "PHYSIQUEMORALE"}) {
+            const auto it = m_index.constFind(QLatin1String(column));
+            if (it != m_index.constEnd() && (m_columns[static_cast<std::size_t>(*it)]->flags & Required))
+                m_requiredOfThirdParty.push_back(*it);
+        }
     }
 
     const AnnexDefinition &annex() const { return m_annex; }
@@ -129,25 +159,20 @@ public:
     // What stops the row: a required text of the third party empty, a text with a control character.
     QStringList problems(const std::vector<QVariant> &row) const {
         QStringList out;
-        const QList<const char *> fromThirdParty = {"TYPEIDENTIFIANT",      "IDENTIFIANTBENEFICIAIRE",
-                                                    m_annex.nameColumn,     "ADRESSE",
-                                                    m_annex.activityColumn, "PHYSIQUEMORALE"};
-        for (std::size_t i = 0; i < m_columns.size(); ++i) {
-            const AnnexColumn &c = *m_columns[i];
-            if (c.field == AnnexField::Amount || row[i].typeId() != QMetaType::QString)
+        for (int i : m_texts) {
+            const QVariant &value = row[static_cast<std::size_t>(i)];
+            if (value.typeId() != QMetaType::QString)
                 continue;
-            const QString text = row[i].toString();
+            const QString text = value.toString();
             const qsizetype at = controlchars::indexIn(text);
             if (at >= 0)
                 out << QStringLiteral("le champ %1 contient %2.")
-                           .arg(QLatin1String(c.column), controlchars::describe(text, at));
+                           .arg(QLatin1String(m_columns[static_cast<std::size_t>(i)]->column),
+                                controlchars::describe(text, at));
         }
-        for (const char *column : fromThirdParty) {
-            const auto it = m_index.constFind(QLatin1String(column));
-            if (it == m_index.constEnd())
-                continue;
-            const AnnexColumn &c = *m_columns[static_cast<std::size_t>(*it)];
-            if ((c.flags & Required) && row[static_cast<std::size_t>(*it)].toString().trimmed().isEmpty())
+        for (int i : m_requiredOfThirdParty) {
+            const AnnexColumn &c = *m_columns[static_cast<std::size_t>(i)];
+            if (row[static_cast<std::size_t>(i)].toString().trimmed().isEmpty())
                 out << QStringLiteral("le champ %1 (« %2 ») est vide chez le tiers.")
                            .arg(QLatin1String(c.column), QString::fromUtf8(c.label).trimmed());
         }
@@ -181,11 +206,16 @@ public:
     }
 
 private:
+    // Column names come from the tables as the same few literals: each is looked up by name once.
     int index(const char *column) const {
+        const auto known = m_byPointer.find(column);
+        if (known != m_byPointer.end())
+            return known->second;
         const auto it = m_index.constFind(QLatin1String(column));
         if (it == m_index.constEnd())
             throw DbError(QStringLiteral("La colonne %1 n'est pas de l'annexe %2.")
                               .arg(QLatin1String(column), QLatin1String(m_annex.roman)));
+        m_byPointer.emplace(column, *it);
         return *it;
     }
     // The numbering rule of the annex rows, taken once: the rows of the run follow each other.
@@ -208,7 +238,10 @@ private:
     CompanyScope m_company;
     std::vector<const AnnexColumn *> m_columns;
     QHash<QString, int> m_index;
+    mutable std::unordered_map<const char *, int> m_byPointer;
     std::vector<QVariant> m_start;
+    std::vector<int> m_texts;                // columns that are not amounts
+    std::vector<int> m_requiredOfThirdParty; // required texts taken from the third party
     FbStatement m_insert;
     int m_next = 1;
 };
@@ -496,15 +529,16 @@ AnnexCreationResult createAnnexes(TDatadeclaration &dm, const QDate &from, const
         Group g;
         bool inGroup = false, anyThirdParty = false;
         while (lines.next()) {
-            const int code = lines.value(fCode).toInt();
-            const int type = lines.value(fType).toInt();
+            const int code = static_cast<int>(lines.integer(fCode));
+            const int type = static_cast<int>(lines.integer(fType));
+            const int numero = static_cast<int>(lines.integer(fNumero));
             if (lines.isNull(fDate)) {
-                result.skipped.push_back(
-                    {lines.value(fNumero).toInt(), type, code, SkippedLine::Reason::NoDate, ' ', ' '});
+                result.skipped.push_back({numero, type, code, SkippedLine::Reason::NoDate, ' ', ' '});
                 continue;
             }
             ++result.lines;
             if (inGroup && (code != g.code || type != g.type)) {
+                g.settle();
                 creation.complete(g);
                 inGroup = false;
             }
@@ -518,17 +552,15 @@ AnnexCreationResult createAnnexes(TDatadeclaration &dm, const QDate &from, const
                 g.numeros.clear();
                 inGroup = true;
             }
-            g.numeros.push_back(lines.value(fNumero).toInt());
+            g.numeros.push_back(numero);
             g.gross += lines.number(fGross); // an empty amount counts as 0
             g.withheld += lines.number(fWithheld);
-            g.rate = lines.value(fRate);
-            g.kind = lines.text(fKind).trimmed();
-            if (g.kind.isEmpty())
-                g.kind = QStringLiteral("6");
-            g.category = lines.text(fCategory);
+            g.takeLast(lines, fRate, fKind, fCategory);
         }
-        if (inGroup)
+        if (inGroup) {
+            g.settle();
             creation.complete(g);
+        }
         creation.finishEmployee();
         if (creation.failed())
             creation.stop();

@@ -13,6 +13,7 @@ extern char **environ;
 // A program run as a process of its own and measured from outside: wall time and its own peak memory.
 struct ProcessMeasure {
     double seconds = 0;
+    double cpuSeconds = 0; // user and system: what it costs on a machine shared with others
     long peakMb = 0;
     int status = -1; // as wait() gives it; 0 for a clean exit
 };
@@ -40,6 +41,8 @@ inline ProcessMeasure runMeasured(const QStringList &arguments, const QString &o
         wait4(pid, &status, 0, &usage);
         m.seconds = static_cast<double>(t.nsecsElapsed()) / 1e9;
         m.peakMb = usage.ru_maxrss / 1024;
+        m.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
         m.status = status;
     }
     posix_spawn_file_actions_destroy(&actions);

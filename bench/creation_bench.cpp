@@ -101,8 +101,8 @@ long annexRows(const QString &path) {
 }
 
 void print(const char *what, int lines, const ProcessMeasure &m, long rows) {
-    std::printf("%-28s %9d lines: %7.2f s, peak %5ld MB, %ld annex rows%s\n", what, lines, m.seconds,
-                m.peakMb, rows, m.status == 0 ? "" : " (FAILED)");
+    std::printf("%-28s %9d lines: %7.2f s (cpu %6.2f s), peak %5ld MB, %ld annex rows%s\n", what, lines,
+                m.seconds, m.cpuSeconds, m.peakMb, rows, m.status == 0 ? "" : " (FAILED)");
     std::fflush(stdout);
 }
 
@@ -144,7 +144,8 @@ int main(int argc, char **argv) {
         const ProcessMeasure anchor =
             runMeasured({QStringLiteral("isql-fb"), QStringLiteral("-q"), QStringLiteral("-i"), script});
         print("INSERT ... SELECT (isql-fb)", lines, anchor, annexRows(anchored));
-        std::printf("%-28s %9d lines: %.2f\n", "ratio", lines, creation.seconds / anchor.seconds);
+        std::printf("%-28s %9d lines: %.2f (cpu %.2f)\n", "ratio", lines, creation.seconds / anchor.seconds,
+                    creation.cpuSeconds / anchor.cpuSeconds);
         failures += creation.status != 0 || anchor.status != 0;
     }
     return failures == 0 ? 0 : 1;

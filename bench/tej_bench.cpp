@@ -99,7 +99,7 @@ int fetch(const QString &path) {
 }
 
 void print(const char *what, const ProcessMeasure &m) {
-    std::printf("%-44s %7.2f s, peak %5ld MB%s\n", what, m.seconds, m.peakMb,
+    std::printf("%-36s %7.2f s (cpu %6.2f s), peak %5ld MB%s\n", what, m.seconds, m.cpuSeconds, m.peakMb,
                 m.status == 0 ? "" : " (FAILED)");
     std::fflush(stdout);
 }
@@ -140,13 +140,16 @@ int main(int argc, char **argv) {
     print("xmllint --stream --schema", lint);
     const ProcessMeasure fetched = runMeasured({app.applicationFilePath(), QStringLiteral("fetch"), path});
     print("database fetch of the same rows", fetched);
-    std::printf("  ratio tej / (xmllint + fetch): %.2f\n", tej.seconds / (lint.seconds + fetched.seconds));
+    std::printf("  ratio tej / (xmllint + fetch): %.2f (cpu %.2f)\n",
+                tej.seconds / (lint.seconds + fetched.seconds),
+                tej.cpuSeconds / (lint.cpuSeconds + fetched.cpuSeconds));
 
     const ProcessMeasure check =
         runMeasured({QStringLiteral(TALVANE_CLI), QStringLiteral("tej-check"), file});
     print("tej-check", check);
     const ProcessMeasure lintAgain = runMeasured(xmllint);
     print("xmllint --stream --schema", lintAgain);
-    std::printf("  ratio tej-check / xmllint: %.2f\n", check.seconds / lintAgain.seconds);
+    std::printf("  ratio tej-check / xmllint: %.2f (cpu %.2f)\n", check.seconds / lintAgain.seconds,
+                check.cpuSeconds / lintAgain.cpuSeconds);
     return tej.status == 0 && check.status == 0 && lint.status == 0 ? 0 : 1;
 }

@@ -2,6 +2,8 @@
 
 #include "data/FbStatement.h"
 
+#include <QByteArrayView>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <vector>
@@ -28,12 +30,19 @@ public:
     // Of the current row.
     bool isNull(int column) const { return m_statement.layout().isNull(m_record.data(), column); }
     QVariant value(int column) const { return m_statement.layout().read(m_record.data(), column); }
-    // A number column, 0 when null.
+    // A number column, 0 when null. Read in place, without a variant: the sums of a run over millions of
+    // rows.
     double number(int column) const;
+    // A whole number column, 0 when null; read in place too.
+    qint64 integer(int column) const;
+    // The stored bytes of a text column (a fixed one with its padding), valid until the next row; empty
+    // when null.
+    QByteArrayView bytes(int column) const;
     // A text column, trailing blanks of a fixed column kept; empty when null.
     QString text(int column) const;
 
 private:
     FbStatement m_statement;
     std::vector<char> m_record;
+    mutable QHash<QString, int> m_columns; // by name, once asked
 };

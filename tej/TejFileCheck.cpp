@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <cstring>
 #include <libxml/xmlreader.h>
 #include <libxml/xmlschemas.h>
 #include <map>
@@ -173,7 +174,7 @@ public:
 
     void start(Tag tag, xmlTextReaderPtr reader) {
         const Tag parent = m_open.empty() ? Tag::Other : m_open.back();
-        m_text.clear();
+        m_text.resize(0);
         if (m_open.size() == 1 && (tag == Tag::Modify || tag == Tag::Cancel) &&
             m_acte == QLatin1String("0") && !m_acteSaid) {
             m_acteSaid = true;
@@ -198,7 +199,11 @@ public:
         m_open.push_back(tag);
     }
 
-    void text(const xmlChar *value) { m_text += reinterpret_cast<const char *>(value); }
+    // Only the texts of the elements read are kept.
+    void text(const xmlChar *value) {
+        if (!m_open.empty() && m_open.back() != Tag::Other)
+            m_text += reinterpret_cast<const char *>(value);
+    }
 
     void end() {
         const Tag tag = m_open.back();
@@ -254,7 +259,7 @@ private:
     };
 
     QString content() const { return QString::fromUtf8(m_text).trimmed(); }
-    qint64 integer() const { return m_text.trimmed().toLongLong(); }
+    qint64 integer() const { return QByteArrayView(m_text).trimmed().toLongLong(); }
 
     void headingEnd() {
         if (!m_fileName.isEmpty()) {
@@ -489,4 +494,77 @@ QStringList checkTejFile(const QByteArray &xml, const QString &fileName) {
                                     XML_PARSE_NONET),
                  fileName)
         .problems;
+}
+
+TejConcurrentCheck::TejConcurrentCheck(const QString &fileName) {
+    xmlInitParser();
+    schema();
+    m_thread = std::thread([this, fileName] {
+        try {
+            m_result = check(xmlReaderForIO(
+                                 [](void *self, char *buffer, int size) {
+                                     return static_cast<TejConcurrentCheck *>(self)->read(buffer, size);
+                                 },
+                                 nullptr, this, "certificats.xml", nullptr, XML_PARSE_NONET),
+                             fileName);
+        } catch (...) {
+            m_failure = std::current_exception();
+        }
+        // Whatever the reader left unread is not waited for.
+        const std::lock_guard lock(m_mutex);
+        m_abandoned = true;
+        m_blocks.clear();
+        m_changed.notify_all();
+    });
+}
+
+TejConcurrentCheck::~TejConcurrentCheck() {
+    if (!m_thread.joinable())
+        return;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_ended = true;
+        m_blocks.clear();
+    }
+    m_changed.notify_all();
+    m_thread.join();
+}
+
+void TejConcurrentCheck::add(QByteArrayView bytes) {
+    constexpr std::size_t kWaiting = 4;
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_abandoned || m_blocks.size() < kWaiting; });
+    if (m_abandoned)
+        return;
+    m_blocks.emplace_back(bytes.toByteArray());
+    m_changed.notify_all();
+}
+
+int TejConcurrentCheck::read(char *buffer, int size) {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_ended || !m_blocks.empty(); });
+    if (m_blocks.empty())
+        return 0;
+    const QByteArray &block = m_blocks.front();
+    const int n = static_cast<int>(std::min<qsizetype>(size, block.size() - m_offset));
+    std::memcpy(buffer, block.constData() + m_offset, static_cast<std::size_t>(n));
+    m_offset += n;
+    if (m_offset == block.size()) {
+        m_blocks.pop_front();
+        m_offset = 0;
+        m_changed.notify_all();
+    }
+    return n;
+}
+
+TejFileCheck TejConcurrentCheck::finish() {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_ended = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+    if (m_failure)
+        std::rethrow_exception(m_failure);
+    return m_result;
 }

@@ -77,7 +77,7 @@ public:
         : m_dm(dm), m_code(code), m_month(month), m_fileName(fileName), m_acte(QString::number(acte)),
           m_today(QDate::currentDate()), m_insert(dm.IBTransaction1), m_update(dm.IBTransaction1) {}
 
-    void added(const TejCertificate &c) {
+    void added(const TejCertificate &c, const QString &digest) {
         if (!m_insert.isPrepared())
             m_insert.prepare(QStringLiteral(
                 "insert into TEJCERTIFICAT (CODESOCIETE, REFERENCE, SEQUENCE, EXERCICE, NUMERO, MOIS, "
@@ -92,7 +92,7 @@ public:
         m_insert.setParameter(QStringLiteral("fichier"), m_fileName);
         m_insert.setParameter(QStringLiteral("dateenvoi"), m_today);
         m_insert.setParameter(QStringLiteral("acte"), m_acte);
-        m_insert.setParameter(QStringLiteral("empreinte"), tejCertificateDigest(c));
+        m_insert.setParameter(QStringLiteral("empreinte"), digest);
         m_insert.execute();
     }
 
@@ -144,7 +144,6 @@ public:
             QFile::remove(m_file.fileName());
     }
     QFile &file() { return m_file; }
-    QString name() const { return m_file.fileName(); }
     void open() {
         if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             fail();
@@ -265,7 +264,14 @@ TejResult generateTejFile(TDatadeclaration &dm, const TejRequest &request) {
     SentRecords records(dm, declarant.code, month, fileName, heading.acte);
     TemporaryFile temporary(path);
     temporary.open();
-    TejXmlWriter writer(&temporary.file(), heading);
+    // Checked as it is written, on a thread of its own: the bytes checked are the bytes written.
+    TejConcurrentCheck check(fileName);
+    TejXmlWriter writer(
+        [&temporary, &check](QByteArrayView bytes) {
+            check.add(bytes);
+            return temporary.file().write(bytes.data(), bytes.size()) == bytes.size();
+        },
+        heading);
 
     // References: a number that only grows for the company, never given twice.
     int sequence =
@@ -283,8 +289,7 @@ TejResult generateTejFile(TDatadeclaration &dm, const TejRequest &request) {
                 TejCertificate &c = *h.certificate;
                 c.reference =
                     QStringLiteral("%1-%2").arg(request.year).arg(++sequence, 6, 10, QLatin1Char('0'));
-                writer.add(c);
-                records.added(c);
+                records.added(c, writer.add(c));
                 ++result.added;
             }
         }
@@ -331,10 +336,10 @@ TejResult generateTejFile(TDatadeclaration &dm, const TejRequest &request) {
             leftOutText();
         return result;
     }
-    const TejFileCheck check = checkTejFileAt(temporary.name(), fileName);
-    if (!check.problems.isEmpty())
+    const TejFileCheck checked = check.finish();
+    if (!checked.problems.isEmpty())
         throw TejError(QStringLiteral("Le fichier %1 ne passe pas le contrôle ; rien n'a été écrit :\n%2")
-                           .arg(fileName, check.problems.mid(0, 10).join(QLatin1Char('\n'))));
+                           .arg(fileName, checked.problems.mid(0, 10).join(QLatin1Char('\n'))));
     temporary.rename();
     try {
         unit.commit();

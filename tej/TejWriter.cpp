@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <algorithm>
+#include <optional>
+#include <unordered_map>
 
 QString TejFileContent::fileName() const {
     return QStringLiteral("%1-%2-%3-%4.xml")
@@ -29,11 +31,21 @@ qint64 tejWithheld(qint64 ttcMillimes, qint64 rateHundredths) {
 
 namespace {
 
+// An element name, made a text once: the names are the same few literals, written millions of times in a
+// large file.
+const QString &elementName(const char *name) {
+    thread_local std::unordered_map<const char *, QString> names;
+    auto it = names.find(name);
+    if (it == names.end())
+        it = names.emplace(name, QLatin1String(name)).first;
+    return it->second;
+}
+
 void text(QXmlStreamWriter &w, const char *name, const QString &value) {
-    w.writeTextElement(QLatin1String(name), value);
+    w.writeTextElement(elementName(name), value);
 }
 void number(QXmlStreamWriter &w, const char *name, qint64 value) {
-    w.writeTextElement(QLatin1String(name), QString::number(value));
+    w.writeTextElement(elementName(name), QString::number(value));
 }
 
 void writeBeneficiary(QXmlStreamWriter &w, const TejBeneficiary &b) {
@@ -154,8 +166,43 @@ void writeCertificate(QXmlStreamWriter &w, const TejCertificate &c) {
 
 } // namespace
 
-TejXmlWriter::TejXmlWriter(QIODevice *device, const TejFileContent &file) : m_writer(device) {
-    QXmlStreamWriter &w = m_writer;
+namespace {
+
+// The certificate as a writer without formatting gives it: the bytes written with formatting, without the
+// line breaks and indents the formatting puts between elements. Only where no text of the certificate
+// holds a line break of its own, which the formatting's would not be told from.
+std::optional<QByteArray> unformatted(QStringView formatted, const TejCertificate &c) {
+    const TejBeneficiary &b = c.beneficiary;
+    for (const QString *text : {&b.identifier, &b.country, &b.category, &b.name, &b.address, &b.activity,
+                                &b.email, &b.phone, &c.reference})
+        if (text->contains(QLatin1Char('\n')) || text->contains(QLatin1Char('\r')))
+            return std::nullopt;
+    QString out;
+    out.reserve(formatted.size());
+    qsizetype from = formatted.indexOf(QLatin1Char('<'));
+    while (from >= 0 && from < formatted.size()) {
+        const qsizetype lineBreak = formatted.indexOf(QLatin1Char('\n'), from);
+        const qsizetype end = lineBreak < 0 ? formatted.size() : lineBreak;
+        out += formatted.sliced(from, end - from);
+        from = end + 1;
+        while (lineBreak >= 0 && from < formatted.size() && formatted[from] == QLatin1Char(' '))
+            ++from;
+        if (lineBreak < 0)
+            break;
+    }
+    return out.toUtf8();
+}
+
+QString sha1(QByteArrayView bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+}
+
+} // namespace
+
+namespace {
+
+// The declaration, the declarant and the reference of the file, its first element left open.
+void writeHeading(QXmlStreamWriter &w, const TejFileContent &file) {
     w.setAutoFormatting(true);
     w.setAutoFormattingIndent(1);
     w.writeStartDocument();
@@ -173,6 +220,27 @@ TejXmlWriter::TejXmlWriter(QIODevice *device, const TejFileContent &file) : m_wr
     w.writeEndElement();
 }
 
+void writeList(QXmlStreamWriter &w, const char *name, const std::vector<TejCertificate> &list) {
+    if (list.empty())
+        return;
+    w.writeStartElement(QLatin1String(name));
+    for (const TejCertificate &c : list)
+        writeCertificate(w, c);
+    w.writeEndElement();
+}
+
+} // namespace
+
+// Written into a text and encoded a block at a time, which costs far less than a device written element
+// by element; a writer on a text leaves the encoding out of the declaration, which the file states.
+TejXmlWriter::TejXmlWriter(Output out, const TejFileContent &file)
+    : m_out(std::move(out)), m_writer(&m_text) {
+    writeHeading(m_writer, file);
+    const QLatin1String bare("<?xml version=\"1.0\"?>");
+    if (m_text.startsWith(bare))
+        m_text.replace(0, bare.size(), QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+}
+
 void TejXmlWriter::open(List list) {
     if (m_list == list)
         return;
@@ -184,14 +252,32 @@ void TejXmlWriter::open(List list) {
         m_writer.writeStartElement(QLatin1String(names[static_cast<int>(list)]));
 }
 
-void TejXmlWriter::add(const TejCertificate &certificate) {
-    open(List::Add);
-    writeCertificate(m_writer, certificate);
+// The bytes written reach the device once they pass `above`; a certificate's bytes are whole in the
+// buffer when its digest is taken.
+void TejXmlWriter::flush(qsizetype above) {
+    if (m_text.size() <= above)
+        return;
+    if (!m_out(m_text.toUtf8()))
+        m_failed = true;
+    m_text.resize(0);
 }
 
-void TejXmlWriter::modify(const TejCertificate &certificate) {
-    open(List::Modify);
+QString TejXmlWriter::write(List list, const TejCertificate &certificate) {
+    open(list);
+    const qsizetype start = m_text.size();
     writeCertificate(m_writer, certificate);
+    const std::optional<QByteArray> bytes = unformatted(QStringView(m_text).sliced(start), certificate);
+    const QString digest = bytes ? sha1(*bytes) : tejCertificateDigest(certificate);
+    flush(1 << 19);
+    return digest;
+}
+
+QString TejXmlWriter::add(const TejCertificate &certificate) {
+    return write(List::Add, certificate);
+}
+
+QString TejXmlWriter::modify(const TejCertificate &certificate) {
+    return write(List::Modify, certificate);
 }
 
 void TejXmlWriter::cancel(const QString &reference) {
@@ -199,26 +285,35 @@ void TejXmlWriter::cancel(const QString &reference) {
     m_writer.writeStartElement(QStringLiteral("Certificat"));
     text(m_writer, "Ref_certif_chez_declarant", reference);
     m_writer.writeEndElement();
+    flush(1 << 19);
 }
 
 void TejXmlWriter::finish() {
     open(List::None);
     m_writer.writeEndElement();
     m_writer.writeEndDocument();
+    flush(0);
 }
 
 QByteArray tejFileXml(const TejFileContent &file) {
     QByteArray out;
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
-    TejXmlWriter w(&buffer, file);
-    for (const TejCertificate &c : file.added)
-        w.add(c);
-    for (const TejCertificate &c : file.modified)
-        w.modify(c);
-    for (const QString &reference : file.cancelled)
-        w.cancel(reference);
-    w.finish();
+    QXmlStreamWriter w(&buffer);
+    writeHeading(w, file);
+    writeList(w, "AjouterCertificats", file.added);
+    writeList(w, "ModifierCertificats", file.modified);
+    if (!file.cancelled.isEmpty()) {
+        w.writeStartElement(QStringLiteral("AnnulerCertificats"));
+        for (const QString &reference : file.cancelled) {
+            w.writeStartElement(QStringLiteral("Certificat"));
+            text(w, "Ref_certif_chez_declarant", reference);
+            w.writeEndElement();
+        }
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    w.writeEndDocument();
     return out;
 }
 
@@ -228,5 +323,5 @@ QString tejCertificateDigest(const TejCertificate &certificate) {
     buffer.open(QIODevice::WriteOnly);
     QXmlStreamWriter w(&buffer);
     writeCertificate(w, certificate);
-    return QString::fromLatin1(QCryptographicHash::hash(out, QCryptographicHash::Sha1).toHex());
+    return sha1(out);
 }

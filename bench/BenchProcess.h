@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryFile>
 #include <QStringList>
 #include <fcntl.h>
 #include <spawn.h>
@@ -19,9 +21,18 @@ struct ProcessMeasure {
 };
 
 // Runs `arguments` (the program first) with its output sent to /dev/null (or to `output` when given).
+// The peak memory is the one /usr/bin/time reports when it is there: a process spawned from this one
+// otherwise starts its count at this one's memory.
 inline ProcessMeasure runMeasured(const QStringList &arguments, const QString &output = {}) {
+    QTemporaryFile peak;
+    const bool timed = QFile::exists(QStringLiteral("/usr/bin/time")) && peak.open();
+    const QStringList command =
+        timed ? QStringList{QStringLiteral("/usr/bin/time"), QStringLiteral("-f"), QStringLiteral("%M"),
+                            QStringLiteral("-o"), peak.fileName()} +
+                    arguments
+              : arguments;
     std::vector<QByteArray> args;
-    for (const QString &a : arguments)
+    for (const QString &a : command)
         args.push_back(a.toLocal8Bit());
     std::vector<char *> argv;
     for (QByteArray &a : args)
@@ -44,6 +55,11 @@ inline ProcessMeasure runMeasured(const QStringList &arguments, const QString &o
         m.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
         m.status = status;
+        if (timed) {
+            peak.seek(0);
+            const QList<QByteArray> lines = peak.readAll().trimmed().split('\n');
+            m.peakMb = lines.last().trimmed().toLong() / 1024;
+        }
     }
     posix_spawn_file_actions_destroy(&actions);
     return m;

@@ -1,5 +1,6 @@
 #include "tej/TejWriter.h"
 
+#include "tej/FastXmlWriter.h"
 #include "tej/TejText.h"
 
 #include <QBuffer>
@@ -41,14 +42,14 @@ const QString &elementName(const char *name) {
     return it->second;
 }
 
-void text(QXmlStreamWriter &w, const char *name, const QString &value) {
+template <typename Writer> void text(Writer &w, const char *name, const QString &value) {
     w.writeTextElement(elementName(name), value);
 }
-void number(QXmlStreamWriter &w, const char *name, qint64 value) {
+template <typename Writer> void number(Writer &w, const char *name, qint64 value) {
     w.writeTextElement(elementName(name), QString::number(value));
 }
 
-void writeBeneficiary(QXmlStreamWriter &w, const TejBeneficiary &b) {
+template <typename Writer> void writeBeneficiary(Writer &w, const TejBeneficiary &b) {
     w.writeStartElement(QStringLiteral("Beneficiaire"));
     w.writeStartElement(QStringLiteral("IdTaxpayer"));
     switch (b.kind) {
@@ -95,7 +96,7 @@ void writeBeneficiary(QXmlStreamWriter &w, const TejBeneficiary &b) {
     w.writeEndElement();
 }
 
-void writeOperation(QXmlStreamWriter &w, const TejOperation &o) {
+template <typename Writer> void writeOperation(Writer &w, const TejOperation &o) {
     w.writeStartElement(QStringLiteral("Operation"));
     w.writeAttribute(QStringLiteral("IdTypeOperation"), o.code);
     number(w, "AnneeFacturation", o.invoiceYear);
@@ -120,7 +121,7 @@ void writeOperation(QXmlStreamWriter &w, const TejOperation &o) {
     w.writeEndElement();
 }
 
-void writeCertificate(QXmlStreamWriter &w, const TejCertificate &c) {
+template <typename Writer> void writeCertificate(Writer &w, const TejCertificate &c) {
     w.writeStartElement(QStringLiteral("Certificat"));
     writeBeneficiary(w, c.beneficiary);
     text(w, "DatePayement", tejDate(c.paymentDate));
@@ -168,31 +169,6 @@ void writeCertificate(QXmlStreamWriter &w, const TejCertificate &c) {
 
 namespace {
 
-// The certificate as a writer without formatting gives it: the bytes written with formatting, without the
-// line breaks and indents the formatting puts between elements. Only where no text of the certificate
-// holds a line break of its own, which the formatting's would not be told from.
-std::optional<QByteArray> unformatted(QStringView formatted, const TejCertificate &c) {
-    const TejBeneficiary &b = c.beneficiary;
-    for (const QString *text : {&b.identifier, &b.country, &b.category, &b.name, &b.address, &b.activity,
-                                &b.email, &b.phone, &c.reference})
-        if (text->contains(QLatin1Char('\n')) || text->contains(QLatin1Char('\r')))
-            return std::nullopt;
-    QString out;
-    out.reserve(formatted.size());
-    qsizetype from = formatted.indexOf(QLatin1Char('<'));
-    while (from >= 0 && from < formatted.size()) {
-        const qsizetype lineBreak = formatted.indexOf(QLatin1Char('\n'), from);
-        const qsizetype end = lineBreak < 0 ? formatted.size() : lineBreak;
-        out += formatted.sliced(from, end - from);
-        from = end + 1;
-        while (lineBreak >= 0 && from < formatted.size() && formatted[from] == QLatin1Char(' '))
-            ++from;
-        if (lineBreak < 0)
-            break;
-    }
-    return out.toUtf8();
-}
-
 QString sha1(QByteArrayView bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
 }
@@ -202,9 +178,7 @@ QString sha1(QByteArrayView bytes) {
 namespace {
 
 // The declaration, the declarant and the reference of the file, its first element left open.
-void writeHeading(QXmlStreamWriter &w, const TejFileContent &file) {
-    w.setAutoFormatting(true);
-    w.setAutoFormattingIndent(1);
+template <typename Writer> void writeHeading(Writer &w, const TejFileContent &file) {
     w.writeStartDocument();
     w.writeStartElement(QStringLiteral("DeclarationsRS"));
     w.writeAttribute(QStringLiteral("VersionSchema"), QStringLiteral("1.0"));
@@ -231,14 +205,9 @@ void writeList(QXmlStreamWriter &w, const char *name, const std::vector<TejCerti
 
 } // namespace
 
-// Written into a text and encoded a block at a time, which costs far less than a device written element
-// by element; a writer on a text leaves the encoding out of the declaration, which the file states.
 TejXmlWriter::TejXmlWriter(Output out, const TejFileContent &file)
-    : m_out(std::move(out)), m_writer(&m_text) {
+    : m_out(std::move(out)), m_writer(&m_text, true) {
     writeHeading(m_writer, file);
-    const QLatin1String bare("<?xml version=\"1.0\"?>");
-    if (m_text.startsWith(bare))
-        m_text.replace(0, bare.size(), QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
 }
 
 void TejXmlWriter::open(List list) {
@@ -249,7 +218,7 @@ void TejXmlWriter::open(List list) {
     m_list = list;
     const char *const names[] = {nullptr, "AjouterCertificats", "ModifierCertificats", "AnnulerCertificats"};
     if (list != List::None)
-        m_writer.writeStartElement(QLatin1String(names[static_cast<int>(list)]));
+        m_writer.writeStartElement(elementName(names[static_cast<int>(list)]));
 }
 
 // The bytes written reach the device once they pass `above`; a certificate's bytes are whole in the
@@ -264,12 +233,13 @@ void TejXmlWriter::flush(qsizetype above) {
 
 QString TejXmlWriter::write(List list, const TejCertificate &certificate) {
     open(list);
-    const qsizetype start = m_text.size();
+    // The digest of the certificate as a writer without formatting gives it, as tejCertificateDigest.
+    m_unformatted.resize(0);
+    m_writer.copyTo(&m_unformatted);
     writeCertificate(m_writer, certificate);
-    const std::optional<QByteArray> bytes = unformatted(QStringView(m_text).sliced(start), certificate);
-    const QString digest = bytes ? sha1(*bytes) : tejCertificateDigest(certificate);
+    m_writer.copyTo(nullptr);
     flush(1 << 19);
-    return digest;
+    return sha1(m_unformatted.toUtf8());
 }
 
 QString TejXmlWriter::add(const TejCertificate &certificate) {
@@ -300,6 +270,8 @@ QByteArray tejFileXml(const TejFileContent &file) {
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
     QXmlStreamWriter w(&buffer);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(1);
     writeHeading(w, file);
     writeList(w, "AjouterCertificats", file.added);
     writeList(w, "ModifierCertificats", file.modified);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "tej/FastXmlWriter.h"
 #include "tej/TejCertificate.h"
 
 #include <QByteArray>
-#include <QXmlStreamWriter>
 #include <functional>
 
 // A certificates file written as it goes, elements in the schema's order, UTF-8: the heading, then the
@@ -22,7 +22,7 @@ public:
     void cancel(const QString &reference);
     // Ends the document and writes what is left to the device.
     void finish();
-    bool hasError() const { return m_failed || m_writer.hasError(); }
+    bool hasError() const { return m_failed; }
 
 private:
     enum class List { None, Add, Modify, Cancel };
@@ -30,8 +30,9 @@ private:
     QString write(List list, const TejCertificate &certificate);
     void flush(qsizetype above);
     Output m_out;
-    QString m_text; // written since the last flush
-    QXmlStreamWriter m_writer;
+    QString m_text;        // written since the last flush
+    QString m_unformatted; // the last certificate, for its digest
+    FastXmlWriter m_writer;
     List m_list = List::None;
     bool m_failed = false;
 };

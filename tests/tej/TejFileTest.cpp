@@ -495,3 +495,61 @@ TEST_F(TejFileTest, ALargeFileIsCheckedAsAStreamAndItsFaultsCounted) {
     EXPECT_GT(cut.count, 0);
     EXPECT_EQ(cut.problems.value(0), QStringLiteral("Le fichier n'est pas un XML bien formé :"));
 }
+
+// Whatever a text holds (characters to escape, accents, a tab, a character the file cannot carry, one
+// beyond the first plane), the file written as a stream is the one document, and each certificate's
+// digest the one recorded for it.
+TEST(TejXmlWriterTest, EveryTextIsWrittenAsTheOneDocumentWritesIt) {
+    const QStringList texts = {QStringLiteral("SOCIETE A & B <SARL> \"X\" l'ami"), QStringLiteral("Études"),
+                               QStringLiteral("a\tb"), QStringLiteral("a") + QChar(0x01) + QStringLiteral("b"),
+                               QString::fromUtf8("math \xF0\x9D\x90\x80"), QString(), QStringLiteral("a\nb")};
+    TejFileContent content;
+    content.declarantTaxNumber = QStringLiteral("0001238L");
+    content.declarantCategory = QStringLiteral("PM");
+    content.acte = 1;
+    content.year = 2026;
+    content.month = 3;
+    for (int i = 0; i < texts.size(); ++i) {
+        TejCertificate c;
+        c.reference = QStringLiteral("2026-%1").arg(i + 1, 6, 10, QLatin1Char('0'));
+        c.paymentDate = QDate(2026, 3, 2);
+        c.beneficiary.identifier = QStringLiteral("0000001B");
+        c.beneficiary.category = QStringLiteral("PM");
+        c.beneficiary.name = texts[i];
+        c.beneficiary.address = texts[(i + 1) % texts.size()];
+        c.beneficiary.activity = texts[(i + 2) % texts.size()];
+        c.beneficiary.email = QStringLiteral("a@b.tn");
+        c.beneficiary.phone = QStringLiteral("71000000");
+        TejOperation o;
+        o.code = texts[(i + 3) % texts.size()];
+        o.invoiceYear = 2026;
+        o.rateHundredths = 150;
+        o.hasVat = i % 2 == 0;
+        o.vatRateHundredths = 1900;
+        o.ttc = 1190000;
+        o.tva = o.hasVat ? 190000 : 0;
+        o.ht = o.ttc - o.tva;
+        o.rs = tejWithheld(o.ttc, o.rateHundredths);
+        if (i % 3 == 0)
+            o.taxes.push_back({texts[(i + 4) % texts.size()], 2500, 47500});
+        c.operations = {o, o};
+        (i % 2 ? content.modified : content.added).push_back(c);
+    }
+    content.cancelled = {QStringLiteral("2026-000099"), QStringLiteral("A&B")};
+
+    QByteArray streamed;
+    TejXmlWriter writer(
+        [&streamed](QByteArrayView bytes) {
+            streamed += bytes;
+            return true;
+        },
+        content);
+    for (const TejCertificate &c : content.added)
+        EXPECT_EQ(writer.add(c), tejCertificateDigest(c)) << c.reference.toStdString();
+    for (const TejCertificate &c : content.modified)
+        EXPECT_EQ(writer.modify(c), tejCertificateDigest(c)) << c.reference.toStdString();
+    for (const QString &reference : content.cancelled)
+        writer.cancel(reference);
+    writer.finish();
+    EXPECT_EQ(streamed, tejFileXml(content));
+}

@@ -2,8 +2,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryFile>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <algorithm>
 #include <QXmlStreamWriter>
+#include <algorithm>
 #include <vector>
 
 // The calls of QXmlStreamWriter the file is written with, and the same characters out, with its automatic
@@ -13,11 +13,26 @@ class FastXmlWriter {
 public:
     FastXmlWriter(QString *out, bool formatted) : m_out(out), m_formatted(formatted) {}
 
-    // What is written from now on also goes, without the formatting, to `copy` (none: null). The start
-    // tag left open is closed first, so that the copy begins with what follows.
-    void copyTo(QString *copy) {
+    // From here on, the text written without the formatting is kept apart too (until unformatted()): the
+    // start tag left open is closed first, so that it begins with what follows.
+    void startUnformatted() {
         closeStart();
-        m_copy = copy;
+        m_unformattedFrom = m_out->size();
+        m_indents.clear();
+    }
+    // What was written since startUnformatted(), without the lines and blanks of the formatting; the
+    // formatting is no longer noted.
+    QString takeUnformatted() {
+        QString out;
+        qsizetype from = m_unformattedFrom;
+        for (const auto &[at, length] : m_indents) {
+            out.append(QStringView(*m_out).sliced(from, at - from));
+            from = at + length;
+        }
+        out.append(QStringView(*m_out).sliced(from));
+        m_unformattedFrom = -1;
+        m_indents.clear();
+        return out;
     }
 
     void writeStartDocument() { put(QLatin1String("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")); }
@@ -93,16 +108,14 @@ private:
         }
         m_inStart = m_inEmpty = false;
     }
-    template <typename Text> void put(const Text &text) {
-        m_out->append(text);
-        if (m_copy)
-            m_copy->append(text);
-    }
+    template <typename Text> void put(const Text &text) { m_out->append(text); }
     // A line, then a blank per level: the formatting, which the copy does not take.
     void indent(std::size_t level) {
         static const QString blanks(64, QLatin1Char(' '));
         if (!m_formatted)
             return;
+        if (m_unformattedFrom >= 0)
+            m_indents.emplace_back(m_out->size(), static_cast<qsizetype>(level) + 1);
         m_out->append(QLatin1Char('\n'));
         for (; level > 0; level -= std::min<std::size_t>(level, 64))
             m_out->append(QStringView(blanks).left(static_cast<qsizetype>(std::min<std::size_t>(level, 64))));
@@ -132,7 +145,8 @@ private:
     }
 
     QString *m_out;
-    QString *m_copy = nullptr;
+    qsizetype m_unformattedFrom = -1;                       // none kept apart
+    std::vector<std::pair<qsizetype, qsizetype>> m_indents; // where and how long, since startUnformatted()
     bool m_formatted;
     std::vector<QString> m_open; // the elements open, the outermost first
     bool m_inStart = false;      // the start tag of the last element is not closed yet

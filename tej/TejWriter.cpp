@@ -234,12 +234,11 @@ void TejXmlWriter::flush(qsizetype above) {
 QString TejXmlWriter::write(List list, const TejCertificate &certificate) {
     open(list);
     // The digest of the certificate as a writer without formatting gives it, as tejCertificateDigest.
-    m_unformatted.resize(0);
-    m_writer.copyTo(&m_unformatted);
+    m_writer.startUnformatted();
     writeCertificate(m_writer, certificate);
-    m_writer.copyTo(nullptr);
+    const QString digest = sha1(m_writer.takeUnformatted().toUtf8());
     flush(1 << 19);
-    return sha1(m_unformatted.toUtf8());
+    return digest;
 }
 
 QString TejXmlWriter::add(const TejCertificate &certificate) {

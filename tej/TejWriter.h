@@ -30,8 +30,7 @@ private:
     QString write(List list, const TejCertificate &certificate);
     void flush(qsizetype above);
     Output m_out;
-    QString m_text;        // written since the last flush
-    QString m_unformatted; // the last certificate, for its digest
+    QString m_text; // written since the last flush
     FastXmlWriter m_writer;
     List m_list = List::None;
     bool m_failed = false;

@@ -500,9 +500,13 @@ TEST_F(TejFileTest, ALargeFileIsCheckedAsAStreamAndItsFaultsCounted) {
 // beyond the first plane), the file written as a stream is the one document, and each certificate's
 // digest the one recorded for it.
 TEST(TejXmlWriterTest, EveryTextIsWrittenAsTheOneDocumentWritesIt) {
-    const QStringList texts = {QStringLiteral("SOCIETE A & B <SARL> \"X\" l'ami"), QStringLiteral("Études"),
-                               QStringLiteral("a\tb"), QStringLiteral("a") + QChar(0x01) + QStringLiteral("b"),
-                               QString::fromUtf8("math \xF0\x9D\x90\x80"), QString(), QStringLiteral("a\nb")};
+    const QStringList texts = {QStringLiteral("SOCIETE A & B <SARL> \"X\" l'ami"),
+                               QStringLiteral("Études"),
+                               QStringLiteral("a\tb"),
+                               QStringLiteral("a") + QChar(0x01) + QStringLiteral("b"),
+                               QString::fromUtf8("math \xF0\x9D\x90\x80"),
+                               QString(),
+                               QStringLiteral("a\nb")};
     TejFileContent content;
     content.declarantTaxNumber = QStringLiteral("0001238L");
     content.declarantCategory = QStringLiteral("PM");

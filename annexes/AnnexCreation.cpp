@@ -1,28 +1,58 @@
 #include "annexes/AnnexCreation.h"
 
 #include "annexes/AnnexDefinitions.h"
+#include "annexes/AnnexRules.h"
 #include "annexes/WithholdingMapping.h"
+#include "data/ControlCharacters.h"
 #include "data/DbError.h"
+#include "data/RowCursor.h"
 #include "data/TDatadeclaration.h"
 #include "data/UnitOfWork.h"
+#include "data/Win1252.h"
 #include "reference/Companies.h"
 
 #include <QHash>
+#include <algorithm>
+#include <array>
 #include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
-// The journal lines of the range, with their third party; a line whose third party is gone is left out.
-const QStringList kJournalQuery = {
-    QStringLiteral("select tiers.CODE, tiers.IDENTIFIANT, tiers.ACTIVITE, tiers.ADRESSE, "
-                   "tiers.NOMBENEFICIAIRE, tiers.PHYSIQUEMORALE, tiers.TYPEIDENTIFIANT, "
-                   "rtenuealasource.MONTANTBRUT, rtenuealasource.MONTANTRETENUE, rtenuealasource.TAUX, "
-                   "rtenuealasource.TYPEMONTANTS, rtenuealasource.TYPERETENUE, "
-                   "rtenuealasource.CATEGORIERETENUE"),
-    QStringLiteral("from tiers join rtenuealasource on tiers.CODE = rtenuealasource.CODE"),
-    QStringLiteral("where (rtenuealasource.dateretenue between :datedu and :dateau)"),
-    QStringLiteral("and rtenuealasource.codesociete=:codesociete and rtenuealasource.exercice=:exercice"),
-    QStringLiteral("order by code,typeretenue")};
+// The lines of the company and year in the range, and those without a date (no range holds them, so they
+// are named), narrow: the third party's texts are read once per third party. A group's lines follow each
+// other, the latest last: it gives the group's rate, kind of amounts and category. The range ends before
+// the day after `to`, so that a line of the last day stored with a time of day counts.
+const char kJournalQuery[] =
+    "select CODE, TYPERETENUE, NUMERO, DATERETENUE, MONTANTBRUT, MONTANTRETENUE, TAUX, TYPEMONTANTS, "
+    "CATEGORIERETENUE from RTENUEALASOURCE where CODESOCIETE = :codesociete and EXERCICE = :exercice and "
+    "(DATERETENUE >= :datedu and DATERETENUE < :lendemain or DATERETENUE is null) "
+    "order by CODE, TYPERETENUE, DATERETENUE, NUMERO";
+
+const char kThirdPartyQuery[] = "select TYPEIDENTIFIANT, IDENTIFIANT, NOMBENEFICIAIRE, ADRESSE, ACTIVITE, "
+                                "PHYSIQUEMORALE from TIERS where CODE = :code";
+
+// An Annex I beneficiary is an employee of PERSONNEL whose IDENTIFIANT is the third party's identifier, the
+// first by registration number: it gives the civil status and the children.
+const char kEmployeeQuery[] =
+    "select first 1 ETATCIVIL, ENFANT from PERSONNEL where IDENTIFIANT = :identifiant order by MATRICULE";
+
+// The solidarity contribution is computed on the salary that income tax is computed on: its gross is the
+// employee's salary only when no income tax line carries it.
+constexpr int kSolidarityType = 3;
+
+// Refusals named in the message; the others are counted.
+constexpr int kRefusalsShown = 20;
+
+const char *const kRomans[] = {"I", "II", "III", "IV", "V", "VI", "VII"};
+
+struct ThirdParty {
+    int code = 0;
+    bool exists = false;
+    QString identifierType, identifier, name, address, activity, person;
+};
 
 // The lines of one third party and one type, summed; the rest is taken from the group's last line.
 struct Group {
@@ -30,179 +60,435 @@ struct Group {
     int type = 0;
     double gross = 0;
     double withheld = 0;
+    std::vector<int> numeros; // of its lines, to name them if the group goes to no annex
+    // Of its last line as stored, taken as the lines come.
+    std::optional<double> lastRate;
+    std::string lastKind, lastCategory;
+    // The same as the annexes take them, once the group is complete.
     QVariant rate;
     QString kind;
     QString category;
-    QString identifierType, identifier, name, address, activity, person;
+
+    void takeLast(const RowCursor &line, int fRate, int fKind, int fCategory) {
+        lastRate = line.isNull(fRate) ? std::nullopt : std::optional<double>(line.number(fRate));
+        const QByteArrayView kindBytes = line.bytes(fKind), categoryBytes = line.bytes(fCategory);
+        lastKind.assign(kindBytes.data(), static_cast<std::size_t>(kindBytes.size()));
+        lastCategory.assign(categoryBytes.data(), static_cast<std::size_t>(categoryBytes.size()));
+    }
+    void settle() {
+        rate = lastRate ? QVariant(*lastRate) : QVariant();
+        kind = win1252::decode(lastKind.data(), static_cast<qsizetype>(lastKind.size())).trimmed();
+        if (kind.isEmpty())
+            kind = QStringLiteral("6");
+        category = win1252::decode(lastCategory.data(), static_cast<qsizetype>(lastCategory.size()));
+    }
 };
 
-struct CivilStatus {
-    QString etatCivil;
-    QVariant enfant;
+// The Annex I row of one employee over the range: every Annex I route of the third party's groups.
+struct EmployeeRow {
+    bool open = false;
+    QList<int> types;
+    const char *salaryColumn = nullptr;
+    double salary = 0, solidaritySalary = 0, otherGross = 0; // income tax, solidarity, levy alone
+    bool hasSalary = false, hasSolidaritySalary = false;
+    double withheld = 0; // every route's withheld total, once each
+    std::vector<std::pair<const char *, double>> withheldColumns;
+    std::vector<const PresetValue *> presets;
 };
 
-// A row ready to be written: its annex, its values by column, and the group it comes from.
-struct PendingRow {
-    int annex;
-    QList<QPair<QString, QVariant>> values;
-    const Group *group;
-};
-
-const char *const kRomans[] = {"I", "II", "III", "IV", "V", "VI", "VII"};
-
-QString whereOf(const Group &g, int annex) {
-    return QStringLiteral("Tiers %1 (%2), type de retenue %3, Annexe %4")
-        .arg(QString::number(g.code), g.name.trimmed(), QString::number(g.type),
-             QLatin1String(kRomans[annex - 1]));
+QString whereOf(const ThirdParty &t, const QList<int> &types, int annex) {
+    QStringList numbers;
+    for (int type : types)
+        numbers << QString::number(type);
+    return QStringLiteral("Tiers %1 (%2), %3 %4, Annexe %5")
+        .arg(QString::number(t.code), t.name.trimmed(),
+             types.size() == 1 ? QStringLiteral("type de retenue") : QStringLiteral("types de retenue"),
+             numbers.join(QStringLiteral(", ")), QLatin1String(kRomans[annex - 1]));
 }
 
-std::vector<Group> readGroups(TDatadeclaration &dm, const CompanyScope &company, const QDate &from,
-                              const QDate &to, int *lines) {
-    auto irecap = dm.newQuery(QStringLiteral("irecap"));
-    irecap->setSql(kJournalQuery);
-    irecap->setParam(QStringLiteral("datedu"), from);
-    irecap->setParam(QStringLiteral("dateau"), to);
-    irecap->setParam(QStringLiteral("codesociete"), company.code);
-    irecap->setParam(QStringLiteral("exercice"), company.exercice);
-    irecap->open();
-    *lines = irecap->rowCount();
+bool typeHasRoutes(int type) {
+    const std::vector<WithholdingRoute> &routes = withholdingRoutes();
+    return std::any_of(routes.begin(), routes.end(),
+                       [type](const WithholdingRoute &r) { return r.type == type; });
+}
 
-    const Dataset &q = *irecap;
-    const int fCode = q.fieldIndex(QStringLiteral("CODE")),
-              fType = q.fieldIndex(QStringLiteral("TYPERETENUE")),
-              fGross = q.fieldIndex(QStringLiteral("MONTANTBRUT")),
-              fWithheld = q.fieldIndex(QStringLiteral("MONTANTRETENUE")),
-              fRate = q.fieldIndex(QStringLiteral("TAUX")),
-              fKind = q.fieldIndex(QStringLiteral("TYPEMONTANTS")),
-              fCategory = q.fieldIndex(QStringLiteral("CATEGORIERETENUE")),
-              fIdType = q.fieldIndex(QStringLiteral("TYPEIDENTIFIANT")),
-              fId = q.fieldIndex(QStringLiteral("IDENTIFIANT")),
-              fName = q.fieldIndex(QStringLiteral("NOMBENEFICIAIRE")),
-              fAddress = q.fieldIndex(QStringLiteral("ADRESSE")),
-              fActivity = q.fieldIndex(QStringLiteral("ACTIVITE")),
-              fPerson = q.fieldIndex(QStringLiteral("PHYSIQUEMORALE"));
+char firstChar(const QString &text) {
+    const QString t = text.trimmed();
+    return t.isEmpty() ? ' ' : t.at(0).toLatin1();
+}
 
-    std::vector<Group> groups;
-    for (int row = 0; row < q.rowCount(); ++row) {
-        const int code = q.valueAt(row, fCode).toInt();
-        const int type = q.valueAt(row, fType).toInt();
-        if (groups.empty() || groups.back().code != code || groups.back().type != type) {
-            groups.emplace_back();
-            groups.back().code = code;
-            groups.back().type = type;
+// The rows of one annex as the creation writes them: one prepared insert of every column of the annex,
+// the columns the creation leaves empty given what the annex rules give them (starting value, completion),
+// each row numbered on from the highest number of the company and year.
+class AnnexWriter {
+public:
+    AnnexWriter(TDatadeclaration &dm, int annex, const CompanyScope &company)
+        : m_dm(dm), m_annex(annexDefinition(annex)), m_company(company), m_insert(dm.IBTransaction1) {
+        for (const AnnexColumn &c : m_annex.columns) {
+            const QString name = QLatin1String(c.column);
+            if (m_index.contains(name))
+                continue;
+            m_index.insert(name, static_cast<int>(m_columns.size()));
+            m_columns.push_back(&c);
+            // Every amount at 0, Annex IV's other rates too; the group's own values come over them.
+            m_start.push_back(c.field == AnnexField::Amount ? QVariant(0.0) : annexEmptyColumnValue(c));
         }
-        Group &g = groups.back();
-        g.gross += q.valueAt(row, fGross).toDouble(); // an empty amount counts as 0
-        g.withheld += q.valueAt(row, fWithheld).toDouble();
-        g.rate = q.valueAt(row, fRate);
-        g.kind = q.valueAt(row, fKind).toString().trimmed();
-        if (g.kind.isEmpty())
-            g.kind = QStringLiteral("6");
-        g.category = q.valueAt(row, fCategory).toString();
-        g.identifierType = q.valueAt(row, fIdType).toString();
-        g.identifier = q.valueAt(row, fId).toString();
-        g.name = q.valueAt(row, fName).toString();
-        g.address = q.valueAt(row, fAddress).toString();
-        g.activity = q.valueAt(row, fActivity).toString();
-        g.person = q.valueAt(row, fPerson).toString();
-    }
-    return groups;
-}
-
-// The civil status of the employees by identifier: an Annex I beneficiary is an employee of PERSONNEL whose
-// IDENTIFIANT is the third party's identifier.
-QHash<QString, CivilStatus> readCivilStatus(TDatadeclaration &dm) {
-    auto q = dm.newQuery(QStringLiteral("etatcivil"));
-    q->setSql(QStringLiteral("select IDENTIFIANT, ETATCIVIL, ENFANT from PERSONNEL order by MATRICULE"));
-    q->open();
-    QHash<QString, CivilStatus> status;
-    for (int row = 0; row < q->rowCount(); ++row) {
-        const QString id = q->valueAt(row, 0).toString().trimmed();
-        if (!id.isEmpty() && !status.contains(id))
-            status.insert(id, {q->valueAt(row, 1).toString().trimmed(), q->valueAt(row, 2)});
-    }
-    return status;
-}
-
-// The values of the row a route makes of a group, or the reason it cannot be written.
-PendingRow rowOf(const Group &g, const WithholdingRoute &route, const QHash<QString, CivilStatus> &personnel,
-                 QStringList *problems) {
-    const AnnexDefinition &a = annexDefinition(route.annex);
-    PendingRow row{route.annex, {}, &g};
-    auto set = [&row](const QString &column, const QVariant &value) { row.values.append({column, value}); };
-
-    // Every amount at 0 first (Annex IV's other rates too), then the group's own.
-    for (const AnnexColumn &c : a.columns)
-        if (c.field == AnnexField::Amount)
-            set(QLatin1String(c.column), 0.0);
-    if (route.annex == 4) {
-        for (const char *rate :
-             {"TAUXREMUNIRATIONS", "TAUXPLUSVALUE", "TAUXVALEURMOBILIERE", "TAUXPLUSVALUECESSION"})
-            set(QLatin1String(rate), 0.0);
-        set(QStringLiteral("TAUXMONTANT"), g.rate.isNull() ? QVariant(0.0) : g.rate);
+        if (annex == 4)
+            for (const char *rate : {"TAUXREMUNIRATIONS", "TAUXPLUSVALUE", "TAUXVALEURMOBILIERE",
+                                     "TAUXPLUSVALUECESSION", "TAUXMONTANT"})
+                m_start[static_cast<std::size_t>(index(rate))] = 0.0;
+        for (std::size_t i = 0; i < m_columns.size(); ++i)
+            if (m_columns[i]->field != AnnexField::Amount)
+                m_texts.push_back(static_cast<int>(i));
+        for (const char *column : {"TYPEIDENTIFIANT", "IDENTIFIANTBENEFICIAIRE", m_annex.nameColumn,
+                                   "ADRESSE", m_annex.activityColumn, "PHYSIQUEMORALE"}) {
+            const auto it = m_index.constFind(QLatin1String(column));
+            if (it != m_index.constEnd() && (m_columns[static_cast<std::size_t>(*it)]->flags & Required))
+                m_requiredOfThirdParty.push_back(*it);
+        }
     }
 
-    const QList<QPair<QString, QString>> beneficiary = {
-        {QStringLiteral("TYPEIDENTIFIANT"), g.identifierType},
-        {QStringLiteral("IDENTIFIANTBENEFICIAIRE"), g.identifier},
-        {QLatin1String(a.nameColumn), g.name},
-        {QStringLiteral("ADRESSE"), g.address},
-        {QLatin1String(a.activityColumn), g.activity}};
-    for (const auto &[column, value] : beneficiary)
-        set(column, value);
-    if (route.annex >= 2)
-        set(QStringLiteral("PHYSIQUEMORALE"), g.person);
-    if (route.annex == 2 || route.annex == 4)
-        set(QStringLiteral("TYPEMONTANTSERVIS"), g.kind);
+    const AnnexDefinition &annex() const { return m_annex; }
+    std::vector<QVariant> newRow() const { return m_start; }
+    // As a dataset takes a value: an empty text is no value.
+    void set(std::vector<QVariant> &row, const char *column, const QVariant &value) const {
+        const bool empty = value.typeId() == QMetaType::QString && value.toString().isEmpty();
+        row[static_cast<std::size_t>(index(column))] = empty ? QVariant() : value;
+    }
 
-    if (route.grossColumn)
-        set(QLatin1String(route.grossColumn), g.gross);
-    for (const char *column : route.withheldColumns)
-        set(QLatin1String(column), g.withheld);
-    set(QLatin1String(a.netColumn), g.gross - g.withheld);
-    // Annex I's total taxable income, which the recap lines read, is the taxable income plus the benefits
-    // in kind (0 here), as the edit window and the verification compute it.
-    if (route.annex == 1)
-        set(QStringLiteral("TOTALREVENU"), route.grossColumn ? g.gross : 0.0);
-    for (const PresetValue &p : route.presets)
-        set(QLatin1String(p.column), p.value);
+    // What stops the row: a required text of the third party empty, a text with a control character.
+    QStringList problems(const std::vector<QVariant> &row) const {
+        QStringList out;
+        for (int i : m_texts) {
+            const QVariant &value = row[static_cast<std::size_t>(i)];
+            if (value.typeId() != QMetaType::QString)
+                continue;
+            const QString text = value.toString();
+            const qsizetype at = controlchars::indexIn(text);
+            if (at >= 0)
+                out << QStringLiteral("le champ %1 contient %2.")
+                           .arg(QLatin1String(m_columns[static_cast<std::size_t>(i)]->column),
+                                controlchars::describe(text, at));
+        }
+        for (int i : m_requiredOfThirdParty) {
+            const AnnexColumn &c = *m_columns[static_cast<std::size_t>(i)];
+            if (row[static_cast<std::size_t>(i)].toString().trimmed().isEmpty())
+                out << QStringLiteral("le champ %1 (« %2 ») est vide chez le tiers.")
+                           .arg(QLatin1String(c.column), QString::fromUtf8(c.label).trimmed());
+        }
+        return out;
+    }
 
-    if (route.annex == 1) {
-        const auto employee = personnel.constFind(g.identifier.trimmed());
-        if (employee == personnel.constEnd() || employee->etatCivil.isEmpty()) {
-            problems->append(whereOf(g, 1) +
-                             QStringLiteral(" : aucun employé du personnel d'identifiant « %1 » ne donne "
-                                            "l'état civil du bénéficiaire.")
-                                 .arg(g.identifier.trimmed()));
+    // Throws DbError when the database refuses the row.
+    void write(std::vector<QVariant> &row) {
+        if (!m_insert.isPrepared()) {
+            QStringList names, marks;
+            for (const AnnexColumn *c : m_columns) {
+                names << QLatin1String(c->column);
+                marks << QStringLiteral("?");
+            }
+            m_insert.prepare(QStringLiteral("insert into %1 (%2) values (%3)")
+                                 .arg(QLatin1String(m_annex.table), names.join(QLatin1Char(',')),
+                                      marks.join(QLatin1Char(','))));
+            m_next = firstNumber();
+        }
+        set(row, m_annex.companyColumn, m_company.code);
+        set(row, "EXERCICE", m_company.exercice);
+        set(row, "NUMEROORDRE", m_next);
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const QVariant &value = row[i];
+            m_insert.setParameter(static_cast<int>(i), value.isNull() && (m_columns[i]->flags & Complete)
+                                                           ? annexEmptyColumnValue(*m_columns[i])
+                                                           : value);
+        }
+        m_insert.execute();
+        ++m_next;
+    }
+
+private:
+    // Column names come from the tables as the same few literals: each is looked up by name once.
+    int index(const char *column) const {
+        const auto known = m_byPointer.find(column);
+        if (known != m_byPointer.end())
+            return known->second;
+        const auto it = m_index.constFind(QLatin1String(column));
+        if (it == m_index.constEnd())
+            throw DbError(QStringLiteral("La colonne %1 n'est pas de l'annexe %2.")
+                              .arg(QLatin1String(column), QLatin1String(m_annex.roman)));
+        m_byPointer.emplace(column, *it);
+        return *it;
+    }
+    // The numbering rule of the annex rows, taken once: the rows of the run follow each other.
+    int firstNumber() {
+        RowCursor max(
+            m_dm.IBTransaction1,
+            QStringLiteral("select max(NUMEROORDRE) from %1 where %2 = :code and EXERCICE = :exercice")
+                .arg(QLatin1String(m_annex.table), QLatin1String(m_annex.companyColumn)));
+        max.setParameter(QStringLiteral("code"), m_company.code);
+        max.setParameter(QStringLiteral("exercice"), m_company.exercice);
+        max.open();
+        const int highest = max.next() && !max.isNull(0) ? max.value(0).toInt() : 0;
+        while (max.next()) {
+        }
+        return highest + 1;
+    }
+
+    TDatadeclaration &m_dm;
+    const AnnexDefinition &m_annex;
+    CompanyScope m_company;
+    std::vector<const AnnexColumn *> m_columns;
+    QHash<QString, int> m_index;
+    mutable std::unordered_map<const char *, int> m_byPointer;
+    std::vector<QVariant> m_start;
+    std::vector<int> m_texts;                // columns that are not amounts
+    std::vector<int> m_requiredOfThirdParty; // required texts taken from the third party
+    FbStatement m_insert;
+    int m_next = 1;
+};
+
+// One run: the groups as they complete, checked and written; the refusals to name.
+class Creation {
+public:
+    Creation(TDatadeclaration &dm, AnnexCreationResult &result)
+        : m_dm(dm), m_result(result), m_thirdParties(dm.IBTransaction1, QLatin1String(kThirdPartyQuery)) {}
+
+    // A group of the third party read last is complete.
+    void complete(Group &g) {
+        ++m_result.groups;
+        if (!m_thirdParty.exists) {
+            skip(g, SkippedLine::Reason::ThirdPartyGone);
+            return;
+        }
+        const std::vector<const WithholdingRoute *> routes =
+            routesFor(g.type, m_thirdParty.identifierType, g.category);
+        if (routes.empty())
+            skip(g, typeHasRoutes(g.type) ? SkippedLine::Reason::NoAnnexForThirdParty
+                                          : SkippedLine::Reason::TypeWithoutAnnex);
+        for (const WithholdingRoute *route : routes) {
+            if (route->annex == 1)
+                addToEmployee(g, *route);
+            else
+                writeRow(g, *route);
+        }
+    }
+
+    // The lines that follow are of this third party: the previous one's Annex I row is complete.
+    void startThirdParty(int code) {
+        finishEmployee();
+        m_thirdParty = ThirdParty{};
+        m_thirdParty.code = code;
+        m_thirdParties.setParameter(QStringLiteral("code"), code);
+        m_thirdParties.open();
+        if (m_thirdParties.next()) {
+            m_thirdParty.exists = true;
+            m_thirdParty.identifierType = m_thirdParties.text(0);
+            m_thirdParty.identifier = m_thirdParties.text(1);
+            m_thirdParty.name = m_thirdParties.text(2);
+            m_thirdParty.address = m_thirdParties.text(3);
+            m_thirdParty.activity = m_thirdParties.text(4);
+            m_thirdParty.person = m_thirdParties.text(5);
+            while (m_thirdParties.next()) {
+            }
+        }
+    }
+
+    void finishEmployee() {
+        if (!m_employee.open)
+            return;
+        const EmployeeRow e = std::move(m_employee);
+        m_employee = EmployeeRow{};
+        AnnexWriter &w = writer(1);
+        std::vector<QVariant> row = w.newRow();
+        setBeneficiary(w, row);
+        // The salary once: income tax lines carry it, else the solidarity contribution's.
+        const bool taxed = e.hasSalary || e.hasSolidaritySalary;
+        const double salary = e.hasSalary ? e.salary : e.solidaritySalary;
+        if (taxed && e.salaryColumn)
+            w.set(row, e.salaryColumn, salary);
+        for (const auto &[column, amount] : e.withheldColumns)
+            w.set(row, column, amount);
+        w.set(row, w.annex().netColumn, (taxed ? salary : e.otherGross) - e.withheld);
+        // The total taxable income, which the recap lines read, is the taxable income plus the benefits in
+        // kind (0 here), as the edit window and the verification compute it.
+        w.set(row, "TOTALREVENU", taxed ? salary : 0.0);
+        for (const PresetValue *p : e.presets)
+            w.set(row, p->column, p->value);
+
+        QStringList problems;
+        if (const std::optional<std::pair<QString, QVariant>> status = civilStatus()) {
+            w.set(row, "ETATCIVIL", status->first);
+            w.set(row, "ENFANT", status->second.isNull() ? QVariant(0) : status->second);
         } else {
-            set(QStringLiteral("ETATCIVIL"), employee->etatCivil);
-            set(QStringLiteral("ENFANT"), employee->enfant.isNull() ? QVariant(0) : employee->enfant);
+            problems << QStringLiteral(
+                            "aucun employé du personnel d'identifiant « %1 » ne donne l'état civil "
+                            "du bénéficiaire.")
+                            .arg(m_thirdParty.identifier.trimmed());
+        }
+        problems << w.problems(row);
+        submit(1, row, whereOf(m_thirdParty, e.types, 1), problems);
+    }
+
+    bool failed() const { return m_refusals > 0; }
+    [[noreturn]] void stop() const {
+        QStringList shown = m_refused;
+        if (m_refusals > kRefusalsShown)
+            shown << QStringLiteral("… et %1 autres.").arg(m_refusals - kRefusalsShown);
+        throw AnnexCreationError(
+            QStringLiteral("La création des annexes est arrêtée ; aucune ligne n'a été écrite :\n") +
+            shown.join(QLatin1Char('\n')));
+    }
+
+private:
+    void skip(const Group &g, SkippedLine::Reason reason) {
+        for (int numero : g.numeros)
+            m_result.skipped.push_back({numero, g.type, g.code, reason,
+                                        firstChar(m_thirdParty.identifierType), firstChar(g.category)});
+    }
+
+    AnnexWriter &writer(int annex) {
+        std::unique_ptr<AnnexWriter> &w = m_writers[static_cast<std::size_t>(annex - 1)];
+        if (!w)
+            w = std::make_unique<AnnexWriter>(m_dm, annex, m_result.company);
+        return *w;
+    }
+
+    void setBeneficiary(const AnnexWriter &w, std::vector<QVariant> &row) const {
+        const AnnexDefinition &a = w.annex();
+        w.set(row, "TYPEIDENTIFIANT", m_thirdParty.identifierType);
+        w.set(row, "IDENTIFIANTBENEFICIAIRE", m_thirdParty.identifier);
+        w.set(row, a.nameColumn, m_thirdParty.name);
+        w.set(row, "ADRESSE", m_thirdParty.address);
+        w.set(row, a.activityColumn, m_thirdParty.activity);
+        if (a.number >= 2)
+            w.set(row, "PHYSIQUEMORALE", m_thirdParty.person);
+    }
+
+    void writeRow(const Group &g, const WithholdingRoute &route) {
+        AnnexWriter &w = writer(route.annex);
+        std::vector<QVariant> row = w.newRow();
+        setBeneficiary(w, row);
+        if (route.annex == 2 || route.annex == 4)
+            w.set(row, "TYPEMONTANTSERVIS", g.kind);
+        if (route.annex == 4)
+            w.set(row, "TAUXMONTANT", g.rate.isNull() ? QVariant(0.0) : g.rate);
+        if (route.grossColumn)
+            w.set(row, route.grossColumn, g.gross);
+        for (const char *column : route.withheldColumns)
+            w.set(row, column, g.withheld);
+        w.set(row, w.annex().netColumn, g.gross - g.withheld);
+        for (const PresetValue &p : route.presets)
+            w.set(row, p.column, p.value);
+        submit(route.annex, row, whereOf(m_thirdParty, {g.type}, route.annex), w.problems(row));
+    }
+
+    void addToEmployee(const Group &g, const WithholdingRoute &route) {
+        EmployeeRow &e = m_employee;
+        e.open = true;
+        if (!e.types.contains(g.type))
+            e.types << g.type;
+        if (!route.grossColumn) {
+            e.otherGross += g.gross;
+        } else {
+            e.salaryColumn = route.grossColumn;
+            if (g.type == kSolidarityType) {
+                e.solidaritySalary += g.gross;
+                e.hasSolidaritySalary = true;
+            } else {
+                e.salary += g.gross;
+                e.hasSalary = true;
+            }
+        }
+        e.withheld += g.withheld;
+        for (const char *column : route.withheldColumns) {
+            auto it = std::find_if(e.withheldColumns.begin(), e.withheldColumns.end(),
+                                   [column](const auto &c) { return qstrcmp(c.first, column) == 0; });
+            if (it == e.withheldColumns.end())
+                e.withheldColumns.emplace_back(column, g.withheld);
+            else
+                it->second += g.withheld;
+        }
+        for (const PresetValue &p : route.presets)
+            e.presets.push_back(&p);
+    }
+
+    std::optional<std::pair<QString, QVariant>> civilStatus() {
+        if (!m_employees)
+            m_employees = std::make_unique<RowCursor>(m_dm.IBTransaction1, QLatin1String(kEmployeeQuery));
+        m_employees->setParameter(QStringLiteral("identifiant"), m_thirdParty.identifier.trimmed());
+        m_employees->open();
+        std::optional<std::pair<QString, QVariant>> status;
+        if (m_employees->next()) {
+            const QString etatCivil = m_employees->text(0).trimmed();
+            if (!etatCivil.isEmpty())
+                status = std::make_pair(etatCivil, m_employees->value(1));
+            while (m_employees->next()) {
+            }
+        }
+        return status;
+    }
+
+    // Writes a checked row; after the first refusal, rows are only checked, to name every refusal.
+    void submit(int annex, std::vector<QVariant> &row, const QString &where, const QStringList &problems) {
+        for (const QString &p : problems)
+            refuse(where + QStringLiteral(" : ") + p);
+        if (failed())
+            return;
+        try {
+            writer(annex).write(row);
+            ++m_result.rowsPerAnnex[static_cast<std::size_t>(annex - 1)];
+        } catch (const DbError &e) {
+            refuse(where + QStringLiteral(" : ") + e.message());
         }
     }
 
-    // The texts the annex requires.
-    for (const auto &[column, value] : row.values) {
-        const AnnexColumn *c = a.find(column);
-        if (c && (c->flags & Required) && c->field != AnnexField::Amount &&
-            value.toString().trimmed().isEmpty())
-            problems->append(whereOf(g, route.annex) +
-                             QStringLiteral(" : le champ %1 (« %2 ») est vide chez le tiers.")
-                                 .arg(column, QString::fromUtf8(c->label).trimmed()));
+    void refuse(const QString &message) {
+        if (++m_refusals <= kRefusalsShown)
+            m_refused << message;
     }
-    return row;
-}
 
-[[noreturn]] void stop(const QStringList &problems) {
-    constexpr int kShown = 20;
-    QStringList shown = problems.mid(0, kShown);
-    if (problems.size() > kShown)
-        shown << QStringLiteral("… et %1 autres.").arg(problems.size() - kShown);
-    throw AnnexCreationError(
-        QStringLiteral("La création des annexes est arrêtée ; aucune ligne n'a été écrite :\n") +
-        shown.join(QLatin1Char('\n')));
-}
+    TDatadeclaration &m_dm;
+    AnnexCreationResult &m_result;
+    RowCursor m_thirdParties;
+    std::unique_ptr<RowCursor> m_employees;
+    std::array<std::unique_ptr<AnnexWriter>, 5> m_writers;
+    ThirdParty m_thirdParty;
+    EmployeeRow m_employee;
+    QStringList m_refused;
+    int m_refusals = 0;
+};
 
 } // namespace
+
+QString skippedLineText(const SkippedLine &line) {
+    const QString where = QStringLiteral("Retenue n° %1, type %2")
+                              .arg(QString::number(line.numero), QString::number(line.type));
+    const QString thirdParty = QStringLiteral(", tiers %1").arg(line.code);
+    switch (line.reason) {
+    case SkippedLine::Reason::NoDate:
+        return where + thirdParty +
+               QStringLiteral(" : elle n'a pas de date de retenue, aucune période ne la "
+                              "comprend.");
+    case SkippedLine::Reason::ThirdPartyGone:
+        return where + QStringLiteral(" : le tiers %1 n'existe plus.").arg(line.code);
+    case SkippedLine::Reason::TypeWithoutAnnex:
+        return where + thirdParty + QStringLiteral(" : aucune annexe ne reçoit ce type de retenue.");
+    case SkippedLine::Reason::NoAnnexForThirdParty:
+        return where + thirdParty +
+               QStringLiteral(" : ce type ne va à aucune annexe pour un identifiant de type « %1 » et la "
+                              "catégorie « %2 ».")
+                   .arg(QString(QLatin1Char(line.identifierType)), QString(QLatin1Char(line.category)));
+    }
+    return where;
+}
+
+QStringList AnnexCreationResult::rowCounts() const {
+    QStringList out;
+    for (int annex = 0; annex < 5; ++annex)
+        out << QStringLiteral("Annexe %1 : %2 ligne(s)")
+                   .arg(QLatin1String(kRomans[annex]))
+                   .arg(rowsPerAnnex[static_cast<std::size_t>(annex)]);
+    return out;
+}
 
 AnnexCreationResult createAnnexes(TDatadeclaration &dm, const QDate &from, const QDate &to) {
     if (!from.isValid() || !to.isValid())
@@ -219,55 +505,65 @@ AnnexCreationResult createAnnexes(TDatadeclaration &dm, const QDate &from, const
         const ActiveCompany marked = companyOfRow(dm.Isociete);
         result.company = {marked.code, marked.exercice};
     }
-    const std::vector<Group> groups = readGroups(dm, result.company, from, to, &result.lines);
-    result.groups = static_cast<int>(groups.size());
 
-    // Every group checked before anything is written.
-    QHash<QString, CivilStatus> personnel;
-    bool personnelRead = false;
-    QStringList problems;
-    std::vector<PendingRow> rows;
-    for (const Group &g : groups) {
-        for (const WithholdingRoute *route : routesFor(g.type, g.identifierType, g.category)) {
-            if (route->annex == 1 && !personnelRead) {
-                personnel = readCivilStatus(dm);
-                personnelRead = true;
-            }
-            rows.push_back(rowOf(g, *route, personnel, &problems));
-        }
-    }
-    if (!problems.isEmpty())
-        stop(problems);
-
-    // Written under the marked company and year, numbered within them; all or nothing.
-    std::array<std::unique_ptr<Dataset>, 5> targets;
     {
+        // Written under the marked company and year, numbered within them; all or nothing.
         UnitOfWork unit(dm.IBTransaction1);
-        for (const PendingRow &row : rows) {
-            std::unique_ptr<Dataset> &target = targets[row.annex - 1];
-            const AnnexDefinition &a = annexDefinition(row.annex);
-            if (!target) {
-                const QString table = QLatin1String(a.table);
-                target = dm.newTableDataset(QStringLiteral("creation") + QLatin1String(a.roman), table,
-                                            dm.writeKey(table));
-                target->setSql(QStringLiteral("select * from %1 where %2=:code and exercice=:exercice")
-                                   .arg(table, QLatin1String(a.companyColumn)));
-                target->setScope(result.company);
-                target->open();
+        Creation creation(dm, result);
+        RowCursor lines(dm.IBTransaction1, QLatin1String(kJournalQuery));
+        lines.setParameter(QStringLiteral("codesociete"), result.company.code);
+        lines.setParameter(QStringLiteral("exercice"), result.company.exercice);
+        lines.setParameter(QStringLiteral("datedu"), from);
+        lines.setParameter(QStringLiteral("lendemain"), to.addDays(1));
+        lines.open();
+        const int fCode = lines.column(QStringLiteral("CODE")),
+                  fType = lines.column(QStringLiteral("TYPERETENUE")),
+                  fNumero = lines.column(QStringLiteral("NUMERO")),
+                  fDate = lines.column(QStringLiteral("DATERETENUE")),
+                  fGross = lines.column(QStringLiteral("MONTANTBRUT")),
+                  fWithheld = lines.column(QStringLiteral("MONTANTRETENUE")),
+                  fRate = lines.column(QStringLiteral("TAUX")),
+                  fKind = lines.column(QStringLiteral("TYPEMONTANTS")),
+                  fCategory = lines.column(QStringLiteral("CATEGORIERETENUE"));
+
+        Group g;
+        bool inGroup = false, anyThirdParty = false;
+        while (lines.next()) {
+            const int code = static_cast<int>(lines.integer(fCode));
+            const int type = static_cast<int>(lines.integer(fType));
+            const int numero = static_cast<int>(lines.integer(fNumero));
+            if (lines.isNull(fDate)) {
+                result.skipped.push_back({numero, type, code, SkippedLine::Reason::NoDate, ' ', ' '});
+                continue;
             }
-            try {
-                target->append();
-                for (const auto &[column, value] : row.values)
-                    target->setValue(column, value);
-                target->post();
-            } catch (const DbError &e) {
-                target->cancel();
-                throw AnnexCreationError(
-                    QStringLiteral("La création des annexes est arrêtée ; aucune ligne n'a été écrite :\n") +
-                    whereOf(*row.group, row.annex) + QStringLiteral(" : ") + e.message());
+            ++result.lines;
+            if (inGroup && (code != g.code || type != g.type)) {
+                g.settle();
+                creation.complete(g);
+                inGroup = false;
             }
-            ++result.rowsPerAnnex[row.annex - 1];
+            if (!inGroup) {
+                if (!anyThirdParty || code != g.code)
+                    creation.startThirdParty(code);
+                anyThirdParty = true;
+                g.code = code;
+                g.type = type;
+                g.gross = g.withheld = 0;
+                g.numeros.clear();
+                inGroup = true;
+            }
+            g.numeros.push_back(numero);
+            g.gross += lines.number(fGross); // an empty amount counts as 0
+            g.withheld += lines.number(fWithheld);
+            g.takeLast(lines, fRate, fKind, fCategory);
         }
+        if (inGroup) {
+            g.settle();
+            creation.complete(g);
+        }
+        creation.finishEmployee();
+        if (creation.failed())
+            creation.stop();
         unit.commit();
     }
 

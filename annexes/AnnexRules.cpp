@@ -15,6 +15,10 @@ QVariant emptyValue(const AnnexColumn &c) {
 
 } // namespace
 
+QVariant annexEmptyColumnValue(const AnnexColumn &column) {
+    return column.flags & (StartZero | StartAlways | Complete) ? emptyValue(column) : QVariant();
+}
+
 void addAnnexRules(TDatadeclaration &dm) {
     for (const AnnexDefinition &a : annexDefinitions()) {
         const QString table = QLatin1String(a.table);

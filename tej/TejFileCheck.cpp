@@ -6,23 +6,20 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
-#include <libxml/parser.h>
-#include <libxml/tree.h>
+#include <cstring>
+#include <libxml/xmlreader.h>
 #include <libxml/xmlschemas.h>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace {
 
-void collectError(void *data, xmlErrorPtr error) {
-    auto *messages = static_cast<QStringList *>(data);
-    if (!error)
-        return;
-    const QString text = QString::fromUtf8(error->message ? error->message : "").trimmed();
-    messages->append(QStringLiteral("Ligne %1 : %2").arg(error->line).arg(text));
-}
+// Problems named in full; the others are counted.
+constexpr int kKept = 1000;
 
 // The schema, compiled once per run.
 xmlSchemaPtr schema() {
@@ -40,35 +37,33 @@ xmlSchemaPtr schema() {
     return compiled;
 }
 
-// Children elements of a node by name.
-std::vector<xmlNodePtr> children(xmlNodePtr node, const char *name = nullptr) {
-    std::vector<xmlNodePtr> out;
-    for (xmlNodePtr c = node ? node->children : nullptr; c; c = c->next)
-        if (c->type == XML_ELEMENT_NODE && (!name || xmlStrcmp(c->name, BAD_CAST name) == 0))
-            out.push_back(c);
-    return out;
+struct Problems {
+    QStringList list;
+    qint64 count = 0;
+    void add(const QString &message) {
+        if (++count <= kKept)
+            list << message;
+    }
+    void insert(qsizetype at, const QString &message) {
+        if (++count <= kKept)
+            list.insert(std::min(at, list.size()), message);
+    }
+};
+
+// What the parser and the schema say, apart.
+struct Errors {
+    Problems parser, schema;
+};
+
+void collectError(void *data, xmlErrorPtr error) {
+    if (!error || error->level < XML_ERR_ERROR)
+        return;
+    auto *errors = static_cast<Errors *>(data);
+    const QString text = QString::fromUtf8(error->message ? error->message : "").trimmed();
+    (error->domain == XML_FROM_SCHEMASV ? errors->schema : errors->parser)
+        .add(QStringLiteral("Ligne %1 : %2").arg(error->line).arg(text));
 }
-xmlNodePtr child(xmlNodePtr node, const char *name) {
-    const auto list = children(node, name);
-    return list.empty() ? nullptr : list.front();
-}
-QString content(xmlNodePtr node) {
-    if (!node)
-        return {};
-    xmlChar *c = xmlNodeGetContent(node);
-    const QString s = QString::fromUtf8(reinterpret_cast<const char *>(c)).trimmed();
-    xmlFree(c);
-    return s;
-}
-QString attribute(xmlNodePtr node, const char *name) {
-    xmlChar *c = xmlGetProp(node, BAD_CAST name);
-    const QString s = c ? QString::fromUtf8(reinterpret_cast<const char *>(c)).trimmed() : QString();
-    xmlFree(c);
-    return s;
-}
-qint64 integer(xmlNodePtr node) {
-    return node ? content(node).toLongLong() : 0;
-}
+
 // A decimal of the schema in hundredths; empty when it has more than two decimals.
 std::optional<qint64> hundredths(const QString &text) {
     static const QRegularExpression pattern(
@@ -92,155 +87,484 @@ std::optional<qint64> wholeMillimes(const QString &text) {
         return std::nullopt;
     return *h / 100;
 }
-qint64 withheld(qint64 ttc, qint64 rateHundredths) {
-    return tejWithheld(ttc, rateHundredths);
+
+// The elements the check reads; every other is only validated.
+enum class Tag : unsigned char {
+    Other,
+    Declarant,
+    Identifiant,
+    Reference,
+    ActeDepot,
+    AnneeDepot,
+    MoisDepot,
+    Add,
+    Modify,
+    Cancel,
+    Certificat,
+    DatePayement,
+    CertificateReference,
+    Operations,
+    Operation,
+    MontantHT,
+    MontantTVA,
+    MontantTTC,
+    MontantRS,
+    MontantNetServi,
+    TauxRS,
+    Tax,
+    Total,
+    TotalMontantHT,
+    TotalMontantTVA,
+    TotalMontantTTC,
+    TotalMontantRS,
+    TotalMontantNetServi,
+    TotalTaxes,
+    TotalTax,
+};
+
+Tag tagNamed(const char *name) {
+    static const std::pair<const char *, Tag> tags[] = {
+        {"Declarant", Tag::Declarant},
+        {"Identifiant", Tag::Identifiant},
+        {"ReferenceDeclaration", Tag::Reference},
+        {"ActeDepot", Tag::ActeDepot},
+        {"AnneeDepot", Tag::AnneeDepot},
+        {"MoisDepot", Tag::MoisDepot},
+        {"AjouterCertificats", Tag::Add},
+        {"ModifierCertificats", Tag::Modify},
+        {"AnnulerCertificats", Tag::Cancel},
+        {"Certificat", Tag::Certificat},
+        {"DatePayement", Tag::DatePayement},
+        {"Ref_certif_chez_declarant", Tag::CertificateReference},
+        {"ListeOperations", Tag::Operations},
+        {"Operation", Tag::Operation},
+        {"MontantHT", Tag::MontantHT},
+        {"MontantTVA", Tag::MontantTVA},
+        {"MontantTTC", Tag::MontantTTC},
+        {"MontantRS", Tag::MontantRS},
+        {"MontantNetServi", Tag::MontantNetServi},
+        {"TauxRS", Tag::TauxRS},
+        {"TaxeAdditionnelle", Tag::Tax},
+        {"TotalPayement", Tag::Total},
+        {"TotalMontantHT", Tag::TotalMontantHT},
+        {"TotalMontantTVA", Tag::TotalMontantTVA},
+        {"TotalMontantTTC", Tag::TotalMontantTTC},
+        {"TotalMontantRS", Tag::TotalMontantRS},
+        {"TotalMontantNetServi", Tag::TotalMontantNetServi},
+        {"TotalTaxes", Tag::TotalTaxes},
+        {"TotalTaxeAdditionnelle", Tag::TotalTax},
+    };
+    for (const auto &[n, tag] : tags)
+        if (qstrcmp(n, name) == 0)
+            return tag;
+    return Tag::Other;
 }
 
-void checkCertificate(xmlNodePtr cert, int year, int month, QSet<QString> *references, QStringList *out) {
-    const QString reference = content(child(cert, "Ref_certif_chez_declarant"));
-    const QString where = QStringLiteral("Certificat « %1 »").arg(reference);
-    if (reference.isEmpty())
-        out->append(QStringLiteral("Un certificat n'a pas de référence (Ref_certif_chez_declarant)."));
-    else if (references->contains(reference))
-        out->append(QStringLiteral("%1 : la référence figure deux fois dans le fichier.").arg(where));
-    references->insert(reference);
-    const QString date = content(child(cert, "DatePayement"));
-    if (date.mid(3, 2).toInt() != month || date.mid(6, 4).toInt() != year)
-        out->append(QStringLiteral("%1 : la date de paiement %2 n'est pas du mois %3/%4 du fichier.")
-                        .arg(where, date)
-                        .arg(month, 2, 10, QLatin1Char('0'))
-                        .arg(year));
+QString attribute(xmlTextReaderPtr reader, const char *name) {
+    xmlChar *c = xmlTextReaderGetAttribute(reader, BAD_CAST name);
+    const QString s = c ? QString::fromUtf8(reinterpret_cast<const char *>(c)).trimmed() : QString();
+    xmlFree(c);
+    return s;
+}
 
-    qint64 ht = 0, tva = 0, ttc = 0, rs = 0, net = 0;
-    std::map<QString, qint64> taxes;
-    int n = 0;
-    for (xmlNodePtr op : children(child(cert, "ListeOperations"), "Operation")) {
-        ++n;
-        const QString at =
-            QStringLiteral("%1, opération %2 (%3)").arg(where).arg(n).arg(attribute(op, "IdTypeOperation"));
-        const qint64 oht = integer(child(op, "MontantHT")), otva = integer(child(op, "MontantTVA")),
-                     ottc = integer(child(op, "MontantTTC")), ors = integer(child(op, "MontantRS")),
-                     onet = integer(child(op, "MontantNetServi"));
-        if (ottc != oht + otva)
-            out->append(QStringLiteral("%1 : MontantTTC %2 n'est pas MontantHT %3 + MontantTVA %4.")
-                            .arg(at)
-                            .arg(ottc)
-                            .arg(oht)
-                            .arg(otva));
-        const std::optional<qint64> rate = hundredths(content(child(op, "TauxRS")));
-        if (rate && ors != withheld(ottc, *rate))
-            out->append(QStringLiteral("%1 : MontantRS %2 n'est pas %3 % de MontantTTC %4 (attendu %5).")
-                            .arg(at)
-                            .arg(ors)
-                            .arg(content(child(op, "TauxRS")))
-                            .arg(ottc)
-                            .arg(withheld(ottc, *rate)));
-        qint64 opTaxes = 0;
-        for (xmlNodePtr tax : children(op, "TaxeAdditionnelle")) {
-            const std::optional<qint64> amount = wholeMillimes(content(tax));
-            if (!amount) {
-                out->append(QStringLiteral("%1 : la taxe %2 n'est pas un nombre entier de millimes.")
-                                .arg(at, attribute(tax, "Code")));
-                continue;
-            }
-            opTaxes += *amount;
-            taxes[attribute(tax, "Code")] += *amount;
+// The content checks, fed with the elements as the reader meets them.
+class ContentCheck {
+public:
+    explicit ContentCheck(const QString &fileName) : m_fileName(fileName) {}
+
+    void start(Tag tag, xmlTextReaderPtr reader) {
+        const Tag parent = m_open.empty() ? Tag::Other : m_open.back();
+        m_text.resize(0);
+        if (m_open.size() == 1 && (tag == Tag::Modify || tag == Tag::Cancel) &&
+            m_acte == QLatin1String("0") && !m_acteSaid) {
+            m_acteSaid = true;
+            problems.insert(m_afterHeading,
+                            QStringLiteral("Un fichier initial (acte 0) ne peut ni modifier ni "
+                                           "annuler de certificat."));
         }
-        if (onet != ottc - ors - opTaxes)
-            out->append(QStringLiteral("%1 : MontantNetServi %2 n'est pas TTC - RS - taxes = %3.")
-                            .arg(at)
-                            .arg(onet)
-                            .arg(ottc - ors - opTaxes));
-        ht += oht;
-        tva += otva;
-        ttc += ottc;
-        rs += ors;
-        net += onet;
+        if (tag == Tag::Certificat &&
+            (parent == Tag::Add || parent == Tag::Modify || parent == Tag::Cancel)) {
+            m_certificate = Certificate{};
+            m_cancelList = parent == Tag::Cancel;
+        } else if (tag == Tag::Operation && parent == Tag::Operations) {
+            m_operation = Operation{};
+            m_operation.code = attribute(reader, "IdTypeOperation");
+            ++m_certificate.operations;
+        } else if (tag == Tag::Tax && parent == Tag::Operation) {
+            m_taxCode = attribute(reader, "Code");
+        } else if (tag == Tag::TotalTax && parent == Tag::TotalTaxes) {
+            const std::optional<qint64> amount = wholeMillimes(attribute(reader, "Montant"));
+            m_certificate.totalTaxes[attribute(reader, "Code")] += amount.value_or(-1);
+        }
+        m_open.push_back(tag);
     }
-    const xmlNodePtr total = child(cert, "TotalPayement");
-    const std::pair<const char *, qint64> sums[] = {{"TotalMontantHT", ht},
-                                                    {"TotalMontantTVA", tva},
-                                                    {"TotalMontantTTC", ttc},
-                                                    {"TotalMontantRS", rs},
-                                                    {"TotalMontantNetServi", net}};
-    for (const auto &[name, sum] : sums) {
-        const qint64 written = integer(child(total, name));
-        if (written != sum)
-            out->append(QStringLiteral("%1 : %2 vaut %3 alors que ses opérations font %4.")
-                            .arg(where, QLatin1String(name))
-                            .arg(written)
-                            .arg(sum));
+
+    // Only the texts of the elements read are kept.
+    void text(const xmlChar *value) {
+        if (!m_open.empty() && m_open.back() != Tag::Other)
+            m_text += reinterpret_cast<const char *>(value);
     }
-    std::map<QString, qint64> totalTaxes;
-    for (xmlNodePtr t : children(child(total, "TotalTaxes"), "TotalTaxeAdditionnelle")) {
-        const std::optional<qint64> amount = wholeMillimes(attribute(t, "Montant"));
-        totalTaxes[attribute(t, "Code")] += amount.value_or(-1);
+
+    void end() {
+        const Tag tag = m_open.back();
+        m_open.pop_back();
+        const Tag parent = m_open.empty() ? Tag::Other : m_open.back();
+        switch (parent) {
+        case Tag::Declarant:
+            if (tag == Tag::Identifiant)
+                m_declarant = content();
+            break;
+        case Tag::Reference:
+            if (tag == Tag::ActeDepot)
+                m_acte = content();
+            else if (tag == Tag::AnneeDepot)
+                m_year = content().toInt();
+            else if (tag == Tag::MoisDepot)
+                m_month = content().toInt();
+            break;
+        case Tag::Certificat:
+            if (tag == Tag::DatePayement)
+                m_certificate.date = content();
+            else if (tag == Tag::CertificateReference)
+                reference(content());
+            break;
+        case Tag::Operation: operationValue(tag); break;
+        case Tag::Operations:
+            if (tag == Tag::Operation)
+                operationEnd();
+            break;
+        case Tag::Total: totalValue(tag); break;
+        default: break;
+        }
+        if (tag == Tag::Reference && m_open.size() == 1)
+            headingEnd();
+        else if (tag == Tag::Certificat && (parent == Tag::Add || parent == Tag::Modify))
+            certificateEnd();
     }
-    if (totalTaxes != taxes)
-        out->append(QStringLiteral("%1 : TotalTaxes ne reprend pas, code par code, les taxes additionnelles "
-                                   "de ses opérations.")
-                        .arg(where));
+
+    Problems problems;
+
+private:
+    struct Operation {
+        QString code;
+        qint64 ht = 0, tva = 0, ttc = 0, rs = 0, net = 0, taxes = 0;
+        QString rate;
+    };
+    struct Certificate {
+        QString reference, date, where;
+        int operations = 0;
+        qint64 ht = 0, tva = 0, ttc = 0, rs = 0, net = 0;
+        std::map<QString, qint64> taxes, totalTaxes;
+        std::map<Tag, qint64> totals;
+    };
+
+    QString content() const { return QString::fromUtf8(m_text).trimmed(); }
+    qint64 integer() const { return QByteArrayView(m_text).trimmed().toLongLong(); }
+
+    void headingEnd() {
+        if (!m_fileName.isEmpty()) {
+            const QString expected = QStringLiteral("%1-%2-%3-%4.xml")
+                                         .arg(m_declarant)
+                                         .arg(m_year, 4, 10, QLatin1Char('0'))
+                                         .arg(m_month, 2, 10, QLatin1Char('0'))
+                                         .arg(m_acte);
+            if (m_fileName != expected)
+                problems.add(QStringLiteral("Le fichier s'appelle %1 alors que son contenu demande %2.")
+                                 .arg(m_fileName, expected));
+        }
+        m_afterHeading = problems.list.size();
+    }
+
+    // References are kept as 64-bit digests: a few bytes each, however many certificates.
+    bool seenBefore(const QString &reference) {
+        const quint64 digest = qHash(QStringView(reference), 0x5441564C414E45ULL);
+        if (m_references.contains(digest))
+            return true;
+        m_references.insert(digest);
+        return false;
+    }
+
+    void reference(const QString &reference) {
+        m_certificate.reference = reference;
+        if (m_cancelList) {
+            if (reference.isEmpty())
+                problems.add(QStringLiteral("Un certificat à annuler n'a pas de référence."));
+            else if (seenBefore(reference))
+                problems.add(
+                    QStringLiteral("Certificat « %1 » : la référence figure deux fois dans le fichier.")
+                        .arg(reference));
+            return;
+        }
+        m_certificate.where = QStringLiteral("Certificat « %1 »").arg(reference);
+        const QString &where = m_certificate.where;
+        if (reference.isEmpty())
+            problems.add(QStringLiteral("Un certificat n'a pas de référence (Ref_certif_chez_declarant)."));
+        else if (seenBefore(reference))
+            problems.add(QStringLiteral("%1 : la référence figure deux fois dans le fichier.").arg(where));
+        const QString &date = m_certificate.date;
+        if (date.mid(3, 2).toInt() != m_month || date.mid(6, 4).toInt() != m_year)
+            problems.add(QStringLiteral("%1 : la date de paiement %2 n'est pas du mois %3/%4 du fichier.")
+                             .arg(where, date)
+                             .arg(m_month, 2, 10, QLatin1Char('0'))
+                             .arg(m_year));
+    }
+
+    QString operationPlace() const {
+        return QStringLiteral("%1, opération %2 (%3)")
+            .arg(m_certificate.where)
+            .arg(m_certificate.operations)
+            .arg(m_operation.code);
+    }
+
+    void operationValue(Tag tag) {
+        Operation &o = m_operation;
+        switch (tag) {
+        case Tag::MontantHT: o.ht = integer(); break;
+        case Tag::MontantTVA: o.tva = integer(); break;
+        case Tag::MontantTTC: o.ttc = integer(); break;
+        case Tag::MontantRS: o.rs = integer(); break;
+        case Tag::MontantNetServi: o.net = integer(); break;
+        case Tag::TauxRS: o.rate = content(); break;
+        case Tag::Tax: {
+            const std::optional<qint64> amount = wholeMillimes(content());
+            if (!amount) {
+                problems.add(QStringLiteral("%1 : la taxe %2 n'est pas un nombre entier de millimes.")
+                                 .arg(operationPlace(), m_taxCode));
+                break;
+            }
+            o.taxes += *amount;
+            m_certificate.taxes[m_taxCode] += *amount;
+            break;
+        }
+        default: break;
+        }
+    }
+
+    void operationEnd() {
+        const Operation &o = m_operation;
+        const QString at = operationPlace();
+        if (o.ttc != o.ht + o.tva)
+            problems.add(QStringLiteral("%1 : MontantTTC %2 n'est pas MontantHT %3 + MontantTVA %4.")
+                             .arg(at)
+                             .arg(o.ttc)
+                             .arg(o.ht)
+                             .arg(o.tva));
+        const std::optional<qint64> rate = hundredths(o.rate);
+        if (rate && o.rs != tejWithheld(o.ttc, *rate))
+            problems.add(QStringLiteral("%1 : MontantRS %2 n'est pas %3 % de MontantTTC %4 (attendu %5).")
+                             .arg(at)
+                             .arg(o.rs)
+                             .arg(o.rate)
+                             .arg(o.ttc)
+                             .arg(tejWithheld(o.ttc, *rate)));
+        if (o.net != o.ttc - o.rs - o.taxes)
+            problems.add(QStringLiteral("%1 : MontantNetServi %2 n'est pas TTC - RS - taxes = %3.")
+                             .arg(at)
+                             .arg(o.net)
+                             .arg(o.ttc - o.rs - o.taxes));
+        Certificate &c = m_certificate;
+        c.ht += o.ht;
+        c.tva += o.tva;
+        c.ttc += o.ttc;
+        c.rs += o.rs;
+        c.net += o.net;
+    }
+
+    void totalValue(Tag tag) {
+        if (tag == Tag::TotalMontantHT || tag == Tag::TotalMontantTVA || tag == Tag::TotalMontantTTC ||
+            tag == Tag::TotalMontantRS || tag == Tag::TotalMontantNetServi)
+            m_certificate.totals[tag] = integer();
+    }
+
+    void certificateEnd() {
+        const Certificate &c = m_certificate;
+        const std::pair<const char *, std::pair<Tag, qint64>> sums[] = {
+            {"TotalMontantHT", {Tag::TotalMontantHT, c.ht}},
+            {"TotalMontantTVA", {Tag::TotalMontantTVA, c.tva}},
+            {"TotalMontantTTC", {Tag::TotalMontantTTC, c.ttc}},
+            {"TotalMontantRS", {Tag::TotalMontantRS, c.rs}},
+            {"TotalMontantNetServi", {Tag::TotalMontantNetServi, c.net}}};
+        for (const auto &[name, total] : sums) {
+            const auto it = c.totals.find(total.first);
+            const qint64 written = it == c.totals.end() ? 0 : it->second;
+            if (written != total.second)
+                problems.add(QStringLiteral("%1 : %2 vaut %3 alors que ses opérations font %4.")
+                                 .arg(c.where, QLatin1String(name))
+                                 .arg(written)
+                                 .arg(total.second));
+        }
+        if (c.totalTaxes != c.taxes)
+            problems.add(
+                QStringLiteral("%1 : TotalTaxes ne reprend pas, code par code, les taxes additionnelles "
+                               "de ses opérations.")
+                    .arg(c.where));
+    }
+
+    QString m_fileName;
+    std::vector<Tag> m_open; // the elements open, the root first
+    QByteArray m_text;       // of the element open last
+    QString m_declarant, m_acte;
+    int m_year = 0, m_month = 0;
+    qsizetype m_afterHeading = 0;
+    bool m_acteSaid = false;
+    bool m_cancelList = false;
+    Certificate m_certificate;
+    Operation m_operation;
+    QString m_taxCode;
+    QSet<quint64> m_references;
+};
+
+QStringList withHeading(const QString &heading, const Problems &problems) {
+    QStringList out{heading};
+    out << problems.list;
+    if (problems.count > problems.list.size())
+        out << QStringLiteral("… et %1 autres anomalies.").arg(problems.count - problems.list.size());
+    return out;
+}
+
+TejFileCheck check(xmlTextReaderPtr reader, const QString &fileName) {
+    TejFileCheck result;
+    if (!reader) {
+        result.problems << QStringLiteral("Le fichier ne se lit pas.");
+        result.count = 1;
+        return result;
+    }
+    Errors errors;
+    xmlTextReaderSetStructuredErrorHandler(reader, collectError, &errors);
+    if (xmlTextReaderSetSchema(reader, schema()) != 0) {
+        xmlFreeTextReader(reader);
+        throw TejError(QStringLiteral("Le schéma TEJ ne peut pas servir au contrôle du fichier."));
+    }
+    ContentCheck content(fileName);
+    // Element names are interned by the reader: each is looked up once.
+    QHash<const xmlChar *, Tag> tags;
+    int read = 0;
+    while ((read = xmlTextReaderRead(reader)) == 1) {
+        switch (xmlTextReaderNodeType(reader)) {
+        case XML_READER_TYPE_ELEMENT: {
+            const xmlChar *name = xmlTextReaderConstLocalName(reader);
+            auto it = tags.constFind(name);
+            if (it == tags.constEnd())
+                it = tags.insert(name, tagNamed(reinterpret_cast<const char *>(name)));
+            const bool empty = xmlTextReaderIsEmptyElement(reader) == 1;
+            content.start(*it, reader);
+            if (empty)
+                content.end();
+            break;
+        }
+        case XML_READER_TYPE_TEXT:
+        case XML_READER_TYPE_CDATA: content.text(xmlTextReaderConstValue(reader)); break;
+        case XML_READER_TYPE_END_ELEMENT: content.end(); break;
+        default: break;
+        }
+    }
+    const bool valid = xmlTextReaderIsValid(reader) == 1;
+    xmlFreeTextReader(reader);
+
+    if (read < 0 || errors.parser.count > 0) {
+        if (errors.parser.count == 0)
+            errors.parser.add(QStringLiteral("Le fichier n'est pas un document XML."));
+        result.problems =
+            withHeading(QStringLiteral("Le fichier n'est pas un XML bien formé :"), errors.parser);
+        result.count = errors.parser.count;
+    } else if (errors.schema.count > 0 || !valid) {
+        result.problems =
+            errors.schema.count == 0
+                ? QStringList{QStringLiteral("Le fichier ne respecte pas le schéma TEJ.")}
+                : withHeading(QStringLiteral("Le fichier ne respecte pas le schéma TEJ :"), errors.schema);
+        result.count = std::max<qint64>(errors.schema.count, 1);
+    } else {
+        result.problems = content.problems.list;
+        if (content.problems.count > content.problems.list.size())
+            result.problems << QStringLiteral("… et %1 autres anomalies.")
+                                   .arg(content.problems.count - content.problems.list.size());
+        result.count = content.problems.count;
+    }
+    return result;
 }
 
 } // namespace
 
-QStringList checkTejFile(const QByteArray &xml, const QString &fileName) {
-    QStringList problems;
-    xmlSetStructuredErrorFunc(&problems, collectError);
-    xmlDocPtr doc = xmlReadMemory(xml.constData(), static_cast<int>(xml.size()), "certificats.xml", nullptr,
-                                  XML_PARSE_NONET);
-    xmlSetStructuredErrorFunc(nullptr, nullptr);
-    if (!doc) {
-        if (problems.isEmpty())
-            problems << QStringLiteral("Le fichier n'est pas un document XML.");
-        problems.prepend(QStringLiteral("Le fichier n'est pas un XML bien formé :"));
-        return problems;
-    }
-    xmlSchemaValidCtxtPtr validation = xmlSchemaNewValidCtxt(schema());
-    xmlSchemaSetValidStructuredErrors(validation, collectError, &problems);
-    const int result = xmlSchemaValidateDoc(validation, doc);
-    xmlSchemaFreeValidCtxt(validation);
-    if (result != 0) {
-        if (problems.isEmpty())
-            problems << QStringLiteral("Le fichier ne respecte pas le schéma TEJ.");
-        else
-            problems.prepend(QStringLiteral("Le fichier ne respecte pas le schéma TEJ :"));
-        xmlFreeDoc(doc);
-        return problems;
-    }
+TejFileCheck checkTejFileAt(const QString &path, const QString &fileName) {
+    return check(xmlReaderForFile(QFile::encodeName(path).constData(), nullptr, XML_PARSE_NONET), fileName);
+}
 
-    const xmlNodePtr root = xmlDocGetRootElement(doc);
-    const xmlNodePtr declaration = child(root, "ReferenceDeclaration");
-    const int year = content(child(declaration, "AnneeDepot")).toInt();
-    const int month = content(child(declaration, "MoisDepot")).toInt();
-    const QString acte = content(child(declaration, "ActeDepot"));
-    if (!fileName.isEmpty()) {
-        const QString expected = QStringLiteral("%1-%2-%3-%4.xml")
-                                     .arg(content(child(child(root, "Declarant"), "Identifiant")))
-                                     .arg(year, 4, 10, QLatin1Char('0'))
-                                     .arg(month, 2, 10, QLatin1Char('0'))
-                                     .arg(acte);
-        if (fileName != expected)
-            problems << QStringLiteral("Le fichier s'appelle %1 alors que son contenu demande %2.")
-                            .arg(fileName, expected);
+QStringList checkTejFile(const QByteArray &xml, const QString &fileName) {
+    return check(xmlReaderForMemory(xml.constData(), static_cast<int>(xml.size()), "certificats.xml", nullptr,
+                                    XML_PARSE_NONET),
+                 fileName)
+        .problems;
+}
+
+TejConcurrentCheck::TejConcurrentCheck(const QString &fileName) {
+    xmlInitParser();
+    schema();
+    m_thread = std::thread([this, fileName] {
+        try {
+            m_result = check(xmlReaderForIO(
+                                 [](void *self, char *buffer, int size) {
+                                     return static_cast<TejConcurrentCheck *>(self)->read(buffer, size);
+                                 },
+                                 nullptr, this, "certificats.xml", nullptr, XML_PARSE_NONET),
+                             fileName);
+        } catch (...) {
+            m_failure = std::current_exception();
+        }
+        // Whatever the reader left unread is not waited for.
+        const std::lock_guard lock(m_mutex);
+        m_abandoned = true;
+        m_blocks.clear();
+        m_changed.notify_all();
+    });
+}
+
+TejConcurrentCheck::~TejConcurrentCheck() {
+    if (!m_thread.joinable())
+        return;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_ended = true;
+        m_blocks.clear();
     }
-    if (acte == QLatin1String("0") &&
-        (child(root, "ModifierCertificats") || child(root, "AnnulerCertificats")))
-        problems << QStringLiteral(
-            "Un fichier initial (acte 0) ne peut ni modifier ni annuler de certificat.");
-    QSet<QString> references;
-    for (const char *list : {"AjouterCertificats", "ModifierCertificats"})
-        for (xmlNodePtr cert : children(child(root, list), "Certificat"))
-            checkCertificate(cert, year, month, &references, &problems);
-    for (xmlNodePtr cert : children(child(root, "AnnulerCertificats"), "Certificat")) {
-        const QString reference = content(child(cert, "Ref_certif_chez_declarant"));
-        if (reference.isEmpty())
-            problems << QStringLiteral("Un certificat à annuler n'a pas de référence.");
-        else if (references.contains(reference))
-            problems << QStringLiteral("Certificat « %1 » : la référence figure deux fois dans le fichier.")
-                            .arg(reference);
-        references.insert(reference);
+    m_changed.notify_all();
+    m_thread.join();
+}
+
+void TejConcurrentCheck::add(QByteArrayView bytes) {
+    constexpr std::size_t kWaiting = 4;
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_abandoned || m_blocks.size() < kWaiting; });
+    if (m_abandoned)
+        return;
+    m_blocks.emplace_back(bytes.toByteArray());
+    m_changed.notify_all();
+}
+
+int TejConcurrentCheck::read(char *buffer, int size) {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_ended || !m_blocks.empty(); });
+    if (m_blocks.empty())
+        return 0;
+    const QByteArray &block = m_blocks.front();
+    const int n = static_cast<int>(std::min<qsizetype>(size, block.size() - m_offset));
+    std::memcpy(buffer, block.constData() + m_offset, static_cast<std::size_t>(n));
+    m_offset += n;
+    if (m_offset == block.size()) {
+        m_blocks.pop_front();
+        m_offset = 0;
+        m_changed.notify_all();
     }
-    xmlFreeDoc(doc);
-    return problems;
+    return n;
+}
+
+TejFileCheck TejConcurrentCheck::finish() {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_ended = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+    if (m_failure)
+        std::rethrow_exception(m_failure);
+    return m_result;
 }

@@ -1,17 +1,21 @@
 #include "tej/TejGeneration.h"
 
 #include "data/FbStatement.h"
+#include "data/RowCursor.h"
 #include "data/TDatadeclaration.h"
 #include "declaration/CompanyRow.h"
 #include "tej/TejError.h"
 #include "tej/TejFileCheck.h"
+#include "tej/TejSchema.h"
 #include "tej/TejText.h"
 #include "tej/TejWriter.h"
 
 #include <QDir>
 #include <QFile>
-#include <QHash>
-#include <QSaveFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -34,43 +38,6 @@ Declarant markedDeclarant(TDatadeclaration &dm) {
             row->code.mid(8, 1) == QLatin1String("P") ? QStringLiteral("PP") : QStringLiteral("PM")};
 }
 
-struct Sent {
-    QString reference;
-    int sequence = 0;
-    QString exercice;
-    int numero = 0;
-    QString month;
-    QString digest;
-    bool cancelled = false;
-};
-
-std::vector<Sent> readSent(TDatadeclaration &dm, const QString &code) {
-    auto q = dm.newQuery(QStringLiteral("tejSent"));
-    q->setSql(QStringLiteral("select REFERENCE, SEQUENCE, EXERCICE, NUMERO, MOIS, EMPREINTE, ANNULE from "
-                             "TEJCERTIFICAT where CODESOCIETE = :code order by SEQUENCE"));
-    q->setParam(QStringLiteral("code"), code);
-    q->open();
-    std::vector<Sent> sent;
-    sent.reserve(q->rowCount());
-    for (int r = 0; r < q->rowCount(); ++r)
-        sent.push_back({q->valueAt(r, 0).toString().trimmed(), q->valueAt(r, 1).toInt(),
-                        q->valueAt(r, 2).toString(), q->valueAt(r, 3).toInt(), q->valueAt(r, 4).toString(),
-                        q->valueAt(r, 5).toString().trimmed(),
-                        q->valueAt(r, 6).toString() == QLatin1String("O")});
-    return sent;
-}
-
-using HeaderKey = QPair<QString, int>;
-
-// The certificates not cancelled, by the header they were made from.
-QHash<HeaderKey, const Sent *> liveCertificates(const std::vector<Sent> &sent) {
-    QHash<HeaderKey, const Sent *> live;
-    for (const Sent &s : sent)
-        if (!s.cancelled)
-            live.insert({s.exercice, s.numero}, &s);
-    return live;
-}
-
 QString monthKey(int year, int month) {
     return QStringLiteral("%1-%2").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
 }
@@ -79,52 +46,130 @@ QString plural(int n, const char *one, const char *many) {
     return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n == 1 ? one : many));
 }
 
-// Records what the file carries, in the unit of work of the generation.
-void recordSent(TDatadeclaration &dm, const QString &code, const TejFileContent &content,
-                const QString &month, const QString &fileName) {
-    FbTransaction &t = dm.IBTransaction1;
-    t.ensureStarted();
-    const QDate today = QDate::currentDate();
-    const QString acte = QString::number(content.acte);
-    if (!content.added.empty()) {
-        FbStatement insert(t);
-        insert.prepare(QStringLiteral(
-            "insert into TEJCERTIFICAT (CODESOCIETE, REFERENCE, SEQUENCE, EXERCICE, NUMERO, MOIS, FICHIER, "
-            "DATEENVOI, ACTE, EMPREINTE, ANNULE) values (:code, :reference, :sequence, :exercice, :numero, "
-            ":mois, :fichier, :dateenvoi, :acte, :empreinte, 'N')"));
-        for (const TejCertificate &c : content.added) {
-            insert.setParameter(QStringLiteral("code"), code);
-            insert.setParameter(QStringLiteral("reference"), c.reference);
-            insert.setParameter(QStringLiteral("sequence"), c.reference.section(QLatin1Char('-'), 1).toInt());
-            insert.setParameter(QStringLiteral("exercice"), c.exercice);
-            insert.setParameter(QStringLiteral("numero"), c.numero);
-            insert.setParameter(QStringLiteral("mois"), month);
-            insert.setParameter(QStringLiteral("fichier"), fileName);
-            insert.setParameter(QStringLiteral("dateenvoi"), today);
-            insert.setParameter(QStringLiteral("acte"), acte);
-            insert.setParameter(QStringLiteral("empreinte"), tejCertificateDigest(c));
-            insert.execute();
-        }
+// One number of the company's certificates, by a query that gives one row of one column.
+QVariant single(TDatadeclaration &dm, const char *sql, const QString &code, const QString &month = {}) {
+    RowCursor q(dm.IBTransaction1, QLatin1String(sql));
+    q.setParameter(QStringLiteral("code"), code);
+    if (!month.isEmpty())
+        q.setParameter(QStringLiteral("mois"), month);
+    q.open();
+    QVariant value;
+    if (q.next())
+        value = q.value(0);
+    while (q.next()) {
     }
-    FbStatement update(t);
-    update.prepare(QStringLiteral(
-        "update TEJCERTIFICAT set FICHIER = :fichier, DATEENVOI = :dateenvoi, ACTE = :acte, EMPREINTE = "
-        ":empreinte, ANNULE = :annule where CODESOCIETE = :code and REFERENCE = :reference"));
-    auto updateOne = [&](const QString &reference, const QVariant &digest, const char *cancelled) {
-        update.setParameter(QStringLiteral("fichier"), fileName);
-        update.setParameter(QStringLiteral("dateenvoi"), today);
-        update.setParameter(QStringLiteral("acte"), acte);
-        update.setParameter(QStringLiteral("empreinte"), digest);
-        update.setParameter(QStringLiteral("annule"), QLatin1String(cancelled));
-        update.setParameter(QStringLiteral("code"), code);
-        update.setParameter(QStringLiteral("reference"), reference);
-        update.execute();
-    };
-    for (const TejCertificate &c : content.modified)
-        updateOne(c.reference, tejCertificateDigest(c), "N");
-    for (const QString &reference : content.cancelled)
-        updateOne(reference, QVariant(), "O");
+    return value;
 }
+
+// The certificates sent for the month and not cancelled whose header is no longer in the month (deleted,
+// or dated in another month since): the rectificative file cancels them.
+const char kGoneCondition[] =
+    "s.CODESOCIETE = :code and s.MOIS = :mois and s.ANNULE = 'N' and not exists (select 1 from "
+    "RTENUEALASOURCERECAP h where h.CODESOCIETE = s.CODESOCIETE and h.EXERCICE = s.EXERCICE and "
+    "h.NUMERO = s.NUMERO and h.DATERETENUE >= :debut and h.DATERETENUE < :fin)";
+
+// What a file's run records of the certificates it carries, one statement each, in the unit of work of
+// the generation.
+class SentRecords {
+public:
+    SentRecords(TDatadeclaration &dm, const QString &code, const QString &month, const QString &fileName,
+                int acte)
+        : m_dm(dm), m_code(code), m_month(month), m_fileName(fileName), m_acte(QString::number(acte)),
+          m_today(QDate::currentDate()), m_insert(dm.IBTransaction1), m_update(dm.IBTransaction1) {}
+
+    void added(const TejCertificate &c, const QString &digest) {
+        if (!m_insert.isPrepared())
+            m_insert.prepare(QStringLiteral(
+                "insert into TEJCERTIFICAT (CODESOCIETE, REFERENCE, SEQUENCE, EXERCICE, NUMERO, MOIS, "
+                "FICHIER, DATEENVOI, ACTE, EMPREINTE, ANNULE) values (:code, :reference, :sequence, "
+                ":exercice, :numero, :mois, :fichier, :dateenvoi, :acte, :empreinte, 'N')"));
+        m_insert.setParameter(QStringLiteral("code"), m_code);
+        m_insert.setParameter(QStringLiteral("reference"), c.reference);
+        m_insert.setParameter(QStringLiteral("sequence"), c.reference.section(QLatin1Char('-'), 1).toInt());
+        m_insert.setParameter(QStringLiteral("exercice"), c.exercice);
+        m_insert.setParameter(QStringLiteral("numero"), c.numero);
+        m_insert.setParameter(QStringLiteral("mois"), m_month);
+        m_insert.setParameter(QStringLiteral("fichier"), m_fileName);
+        m_insert.setParameter(QStringLiteral("dateenvoi"), m_today);
+        m_insert.setParameter(QStringLiteral("acte"), m_acte);
+        m_insert.setParameter(QStringLiteral("empreinte"), digest);
+        m_insert.execute();
+    }
+
+    void modified(const QString &reference, const QString &digest) {
+        if (!m_update.isPrepared())
+            m_update.prepare(QStringLiteral(
+                "update TEJCERTIFICAT set FICHIER = :fichier, DATEENVOI = :dateenvoi, ACTE = :acte, "
+                "EMPREINTE = :empreinte where CODESOCIETE = :code and REFERENCE = :reference"));
+        m_update.setParameter(QStringLiteral("fichier"), m_fileName);
+        m_update.setParameter(QStringLiteral("dateenvoi"), m_today);
+        m_update.setParameter(QStringLiteral("acte"), m_acte);
+        m_update.setParameter(QStringLiteral("empreinte"), digest);
+        m_update.setParameter(QStringLiteral("code"), m_code);
+        m_update.setParameter(QStringLiteral("reference"), reference);
+        m_update.execute();
+    }
+
+    // Every certificate of the month whose header is gone, at once, once the file has named them.
+    void cancelGone(const QDate &first) {
+        FbStatement cancel(m_dm.IBTransaction1);
+        cancel.prepare(
+            QStringLiteral("update TEJCERTIFICAT s set FICHIER = :fichier, DATEENVOI = :dateenvoi, "
+                           "ACTE = :acte, EMPREINTE = null, ANNULE = 'O' where ") +
+            QLatin1String(kGoneCondition));
+        cancel.setParameter(QStringLiteral("fichier"), m_fileName);
+        cancel.setParameter(QStringLiteral("dateenvoi"), m_today);
+        cancel.setParameter(QStringLiteral("acte"), m_acte);
+        cancel.setParameter(QStringLiteral("code"), m_code);
+        cancel.setParameter(QStringLiteral("mois"), m_month);
+        cancel.setParameter(QStringLiteral("debut"), first);
+        cancel.setParameter(QStringLiteral("fin"), first.addMonths(1));
+        cancel.execute();
+    }
+
+private:
+    TDatadeclaration &m_dm;
+    QString m_code, m_month, m_fileName, m_acte;
+    QDate m_today;
+    FbStatement m_insert, m_update;
+};
+
+// The file under its temporary name until it is checked and renamed; removed if the run ends before.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(const QString &path)
+        : m_path(path), m_file(path + QLatin1String(".talvane.tmp")) {}
+    ~TemporaryFile() {
+        if (!m_renamed)
+            QFile::remove(m_file.fileName());
+    }
+    QFile &file() { return m_file; }
+    void open() {
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            fail();
+    }
+    // Written whole to the disk, then closed.
+    void close() {
+        if (!m_file.flush() || ::fsync(m_file.handle()) != 0)
+            fail();
+        m_file.close();
+    }
+    void rename() {
+        if (std::rename(QFile::encodeName(m_file.fileName()).constData(),
+                        QFile::encodeName(m_path).constData()))
+            throw TejError(QStringLiteral("Impossible d'écrire %1 : %2")
+                               .arg(m_path, QString::fromLocal8Bit(std::strerror(errno))));
+        m_renamed = true;
+    }
+    [[noreturn]] void fail() {
+        throw TejError(QStringLiteral("Impossible d'écrire %1 : %2").arg(m_path, m_file.errorString()));
+    }
+
+private:
+    QString m_path;
+    QFile m_file;
+    bool m_renamed = false;
+};
 
 } // namespace
 
@@ -133,18 +178,15 @@ std::vector<TejHeader> tejMonthOfMarkedCompany(TDatadeclaration &dm, int year, i
     const Declarant declarant = markedDeclarant(dm);
     std::vector<TejHeader> headers = readTejMonth(dm, declarant.code, year, month);
     if (sent) {
-        const std::vector<Sent> all = readSent(dm, declarant.code);
-        const auto live = liveCertificates(all);
         sent->clear();
         for (const TejHeader &h : headers) {
-            const Sent *s = live.value({h.exercice, h.numero});
             TejSentState state;
-            if (s) {
-                state.reference = s->reference;
+            if (h.sent) {
+                state.reference = h.sent->reference;
                 if (h.certificate) {
                     TejCertificate c = *h.certificate;
-                    c.reference = s->reference;
-                    state.changed = tejCertificateDigest(c) != s->digest;
+                    c.reference = h.sent->reference;
+                    state.changed = tejCertificateDigest(c) != h.sent->digest;
                 }
             }
             sent->push_back(state);
@@ -161,103 +203,144 @@ TejResult generateTejFile(TDatadeclaration &dm, const TejRequest &request) {
     if (request.folder.trimmed().isEmpty() || !QDir(request.folder).exists())
         throw TejError(QStringLiteral("Dossier : « %1 » n'existe pas.").arg(request.folder));
     const Declarant declarant = markedDeclarant(dm);
-    std::vector<TejHeader> headers = readTejMonth(dm, declarant.code, request.year, request.month);
-    const std::vector<Sent> sent = readSent(dm, declarant.code);
-    const QHash<HeaderKey, const Sent *> live = liveCertificates(sent);
+    if (!tejSchemaPresent(dm))
+        throw TejError(tejSchemaMissingMessage());
     const QString month = monthKey(request.year, request.month);
+    const QDate first(request.year, request.month, 1);
     const bool initialDone =
-        std::any_of(sent.begin(), sent.end(), [&](const Sent &s) { return s.month == month; });
+        !single(dm, "select first 1 1 from TEJCERTIFICAT where CODESOCIETE = :code and MOIS = :mois",
+                declarant.code, month)
+             .isNull();
 
     TejResult result;
-    TejFileContent content;
-    content.declarantTaxNumber = declarant.taxNumber;
-    content.declarantCategory = declarant.category;
-    content.acte = request.rectificative ? 1 : 0;
-    content.year = request.year;
-    content.month = request.month;
-
-    QSet<HeaderKey> inMonth;
-    std::vector<TejCertificate> fresh;
-    for (TejHeader &h : headers) {
-        inMonth.insert({h.exercice, h.numero});
-        const Sent *s = live.value({h.exercice, h.numero});
-        if (!h.certificate) {
-            result.leftOut.push_back(h);
-            continue;
-        }
-        if (!s) {
-            fresh.push_back(*h.certificate);
-        } else if (s->month == month) {
-            TejCertificate c = *h.certificate;
-            c.reference = s->reference;
-            if (tejCertificateDigest(c) != s->digest)
-                content.modified.push_back(std::move(c));
-        }
-        // A header sent in another month and now dated in this one waits for its cancellation there.
-    }
-    for (const Sent &s : sent)
-        if (!s.cancelled && s.month == month && !inMonth.contains({s.exercice, s.numero}))
-            content.cancelled << s.reference;
-
+    TejFileContent heading;
+    heading.declarantTaxNumber = declarant.taxNumber;
+    heading.declarantCategory = declarant.category;
+    heading.acte = request.rectificative ? 1 : 0;
+    heading.year = request.year;
+    heading.month = request.month;
+    const QString fileName = heading.fileName();
     const QString monthText =
         QStringLiteral("%1/%2").arg(request.month, 2, 10, QLatin1Char('0')).arg(request.year);
-    const QString leftOutText =
-        result.leftOut.empty()
-            ? QString()
-            : QStringLiteral(" %1 de côté faute de données.")
-                  .arg(plural(static_cast<int>(result.leftOut.size()), "en-tête laissé", "en-têtes laissés"));
-    if (!request.rectificative) {
-        if (initialDone) {
-            result.message =
-                fresh.empty()
-                    ? QStringLiteral(
-                          "Le fichier initial de %1 a déjà été produit et aucun nouveau certificat "
-                          "n'est à envoyer : aucun fichier écrit.")
-                          .arg(monthText)
-                    : QStringLiteral("Le fichier initial de %1 a déjà été produit : %2 iront dans le fichier "
-                                     "rectificatif. Aucun fichier écrit.")
-                          .arg(monthText, plural(static_cast<int>(fresh.size()), "nouveau certificat",
-                                                 "nouveaux certificats"));
-            result.message += leftOutText;
-            return result;
+    auto leftOutText = [&result] {
+        return result.leftOut.empty() ? QString()
+                                      : QStringLiteral(" %1 de côté faute de données.")
+                                            .arg(plural(static_cast<int>(result.leftOut.size()),
+                                                        "en-tête laissé", "en-têtes laissés"));
+    };
+
+    // No file to write: the headers are read for what they lack, and the certificates not sent counted.
+    if (request.rectificative ? !initialDone : initialDone) {
+        int fresh = 0;
+        TejMonthReader headers(dm, declarant.code, request.year, request.month);
+        TejHeader h;
+        while (headers.next(h)) {
+            if (!h.certificate)
+                result.leftOut.push_back(std::move(h));
+            else if (!h.sent)
+                ++fresh;
         }
-        content.modified.clear();
-        content.cancelled.clear();
-    } else if (!initialDone) {
-        result.message = QStringLiteral("Aucun fichier initial n'a été produit pour %1 : générez d'abord le "
-                                        "fichier initial. Aucun fichier écrit.")
-                             .arg(monthText) +
-                         leftOutText;
+        if (request.rectificative)
+            result.message =
+                QStringLiteral("Aucun fichier initial n'a été produit pour %1 : générez d'abord le "
+                               "fichier initial. Aucun fichier écrit.")
+                    .arg(monthText);
+        else if (fresh == 0)
+            result.message = QStringLiteral("Le fichier initial de %1 a déjà été produit et aucun nouveau "
+                                            "certificat n'est à envoyer : aucun fichier écrit.")
+                                 .arg(monthText);
+        else
+            result.message = QStringLiteral("Le fichier initial de %1 a déjà été produit : %2 iront dans le "
+                                            "fichier rectificatif. Aucun fichier écrit.")
+                                 .arg(monthText, plural(fresh, "nouveau certificat", "nouveaux certificats"));
+        result.message += leftOutText();
         return result;
     }
-    content.added = std::move(fresh);
-    if (content.added.empty() && content.modified.empty() && content.cancelled.isEmpty()) {
-        result.message =
-            QStringLiteral("Aucun certificat à envoyer pour %1 : aucun fichier écrit.").arg(monthText) +
-            leftOutText;
-        return result;
-    }
 
-    // References: a number that only grows for the company, never given twice.
-    int sequence = 0;
-    for (const Sent &s : sent)
-        sequence = std::max(sequence, s.sequence);
-    for (TejCertificate &c : content.added)
-        c.reference = QStringLiteral("%1-%2").arg(request.year).arg(++sequence, 6, 10, QLatin1Char('0'));
-
-    const QByteArray xml = tejFileXml(content);
-    const QString fileName = content.fileName();
-    const QStringList problems = checkTejFile(xml, fileName);
-    if (!problems.isEmpty())
-        throw TejError(QStringLiteral("Le fichier %1 ne passe pas le contrôle ; rien n'a été écrit :\n%2")
-                           .arg(fileName, problems.mid(0, 10).join(QLatin1Char('\n'))));
-
+    // The file written as the headers are read, what it carries recorded on the way; all undone, and the
+    // temporary file removed, unless the file is checked and in place.
     const QString path = QDir(request.folder).filePath(fileName);
     UnitOfWork unit(dm.IBTransaction1);
-    recordSent(dm, declarant.code, content, month, fileName);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size() || !file.commit())
-        throw TejError(QStringLiteral("Impossible d'écrire %1 : %2").arg(path, file.errorString()));
+    SentRecords records(dm, declarant.code, month, fileName, heading.acte);
+    TemporaryFile temporary(path);
+    temporary.open();
+    // Checked as it is written, on a thread of its own: the bytes checked are the bytes written.
+    TejConcurrentCheck check(fileName);
+    TejXmlWriter writer(
+        [&temporary, &check](QByteArrayView bytes) {
+            check.add(bytes);
+            return temporary.file().write(bytes.data(), bytes.size()) == bytes.size();
+        },
+        heading);
+
+    // References: a number that only grows for the company, never given twice.
+    int sequence =
+        single(dm, "select max(SEQUENCE) from TEJCERTIFICAT where CODESOCIETE = :code", declarant.code)
+            .toInt();
+    {
+        TejMonthReader headers(dm, declarant.code, request.year, request.month);
+        TejHeader h;
+        while (headers.next(h)) {
+            if (!h.certificate) {
+                result.leftOut.push_back(std::move(h));
+            } else if (!h.sent) {
+                // A header sent in another month and now dated in this one waits for its cancellation
+                // there; one never sent is added.
+                TejCertificate &c = *h.certificate;
+                c.reference =
+                    QStringLiteral("%1-%2").arg(request.year).arg(++sequence, 6, 10, QLatin1Char('0'));
+                records.added(c, writer.add(c));
+                ++result.added;
+            }
+        }
+    }
+    if (request.rectificative) {
+        // The certificates of the month sent before and changed since (those just added are as sent).
+        TejMonthReader headers(dm, declarant.code, request.year, request.month);
+        TejHeader h;
+        while (headers.next(h)) {
+            if (!h.certificate || !h.sent || h.sent->month != month)
+                continue;
+            TejCertificate &c = *h.certificate;
+            c.reference = h.sent->reference;
+            const QString digest = tejCertificateDigest(c);
+            if (digest == h.sent->digest)
+                continue;
+            writer.modify(c);
+            records.modified(c.reference, digest);
+            ++result.modified;
+        }
+        RowCursor gone(dm.IBTransaction1, QStringLiteral("select s.REFERENCE from TEJCERTIFICAT s where ") +
+                                              QLatin1String(kGoneCondition) +
+                                              QStringLiteral(" order by s.SEQUENCE"));
+        gone.setParameter(QStringLiteral("code"), declarant.code);
+        gone.setParameter(QStringLiteral("mois"), month);
+        gone.setParameter(QStringLiteral("debut"), first);
+        gone.setParameter(QStringLiteral("fin"), first.addMonths(1));
+        gone.open();
+        while (gone.next()) {
+            writer.cancel(gone.text(0).trimmed());
+            ++result.cancelled;
+        }
+        if (result.cancelled)
+            records.cancelGone(first);
+    }
+    writer.finish();
+    if (writer.hasError())
+        temporary.fail();
+    temporary.close();
+
+    if (result.added + result.modified + result.cancelled == 0) {
+        result.message =
+            QStringLiteral("Aucun certificat à envoyer pour %1 : aucun fichier écrit.").arg(monthText) +
+            leftOutText();
+        return result;
+    }
+    const TejFileCheck checked = check.finish();
+    if (!checked.problems.isEmpty())
+        throw TejError(QStringLiteral("Le fichier %1 ne passe pas le contrôle ; rien n'a été écrit :\n%2")
+                           .arg(fileName, checked.problems.mid(0, 10).join(QLatin1Char('\n'))));
+    temporary.rename();
     try {
         unit.commit();
     } catch (...) {
@@ -266,9 +349,6 @@ TejResult generateTejFile(TDatadeclaration &dm, const TejRequest &request) {
     }
 
     result.file = path;
-    result.added = static_cast<int>(content.added.size());
-    result.modified = static_cast<int>(content.modified.size());
-    result.cancelled = static_cast<int>(content.cancelled.size());
     QStringList parts;
     if (result.added)
         parts << plural(result.added, "certificat ajouté", "certificats ajoutés");
@@ -278,6 +358,6 @@ TejResult generateTejFile(TDatadeclaration &dm, const TejRequest &request) {
         parts << plural(result.cancelled, "annulé", "annulés");
     result.message =
         QStringLiteral("Fichier écrit : %1 (%2).").arg(fileName, parts.join(QStringLiteral(", "))) +
-        leftOutText;
+        leftOutText();
     return result;
 }

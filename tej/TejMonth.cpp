@@ -1,5 +1,6 @@
 #include "tej/TejMonth.h"
 
+#include "data/RowCursor.h"
 #include "data/TDatadeclaration.h"
 #include "declaration/FieldEncoding.h"
 #include "tej/TejCodes.h"
@@ -66,6 +67,10 @@ bool isPurchase(const QString &code) {
            code == QLatin1String("RS7_000003") || code == QLatin1String("RS7_000006");
 }
 
+QVariant field(const RowCursor &row, const QString &name) {
+    return row.value(row.column(name));
+}
+
 struct Line {
     int type = 0;
     QVariant gross, rate, withheld, vatRate, vatAmount;
@@ -73,13 +78,13 @@ struct Line {
     bool cnpc = false, pCharge = false;
 };
 
-void buildBeneficiary(const Dataset &h, int r, TejHeader &header, TejBeneficiary &b) {
+void buildBeneficiary(const RowCursor &h, TejHeader &header, TejBeneficiary &b) {
     QStringList &missing = header.missing;
-    const QString type = h.valueAt(r, QStringLiteral("TYPEIDENTIFIANT")).toString().trimmed();
-    const QString identifier = h.valueAt(r, QStringLiteral("IDENTIFIANT")).toString().trimmed().toUpper();
-    const QString person = h.valueAt(r, QStringLiteral("PHYSIQUEMORALE")).toString().trimmed();
-    const QString country = h.valueAt(r, QStringLiteral("PAYS")).toString().trimmed().toUpper();
-    const QVariant birth = h.valueAt(r, QStringLiteral("DATENAISSANCE"));
+    const QString type = field(h, QStringLiteral("TYPEIDENTIFIANT")).toString().trimmed();
+    const QString identifier = field(h, QStringLiteral("IDENTIFIANT")).toString().trimmed().toUpper();
+    const QString person = field(h, QStringLiteral("PHYSIQUEMORALE")).toString().trimmed();
+    const QString country = field(h, QStringLiteral("PAYS")).toString().trimmed().toUpper();
+    const QVariant birth = field(h, QStringLiteral("DATENAISSANCE"));
     b.birthDate = birth.isNull() ? QDate() : birth.toDateTime().date();
     b.country = country;
     b.category = person == QLatin1String("1")   ? QStringLiteral("PP")
@@ -120,14 +125,14 @@ void buildBeneficiary(const Dataset &h, int r, TejHeader &header, TejBeneficiary
     } else {
         missing << QStringLiteral("Type Identifiant : « %1 » n'est pas 1, 2, 3 ou 4.").arg(type);
     }
-    const QString resident = h.valueAt(r, QStringLiteral("RESIDENT")).toString().trimmed();
+    const QString resident = field(h, QStringLiteral("RESIDENT")).toString().trimmed();
     b.resident = resident.isEmpty() ? type != QLatin1String("4") : resident == QLatin1String("1");
 
-    b.name = tejText(h.valueAt(r, QStringLiteral("NOMBENEFICIARE")).toString());
-    b.address = tejText(h.valueAt(r, QStringLiteral("ADRESSE")).toString());
-    b.activity = tejText(h.valueAt(r, QStringLiteral("ACTIVITE")).toString());
-    b.email = h.valueAt(r, QStringLiteral("EMAIL")).toString().trimmed();
-    b.phone = tejText(h.valueAt(r, QStringLiteral("TELEPHONE")).toString());
+    b.name = tejText(field(h, QStringLiteral("NOMBENEFICIARE")).toString());
+    b.address = tejText(field(h, QStringLiteral("ADRESSE")).toString());
+    b.activity = tejText(field(h, QStringLiteral("ACTIVITE")).toString());
+    b.email = field(h, QStringLiteral("EMAIL")).toString().trimmed();
+    b.phone = tejText(field(h, QStringLiteral("TELEPHONE")).toString());
     if (b.name.isEmpty())
         missing << QStringLiteral("Nom ou Raison Sociale : il manque.");
     if (b.address.isEmpty())
@@ -242,74 +247,110 @@ void buildOperations(const std::vector<Line> &lines, const TypeCodes &codes, con
         missing << QStringLiteral("Aucune ligne à certifier sur TEJ (types sans certificat).");
 }
 
+// The headers of the month with their third party's TEJ data and their certificate sent, if any (the
+// latest, should there be two), sorted before the first is read.
+const char kHeadersQuery[] =
+    "select h.EXERCICE, h.NUMERO, h.CODE, h.TYPEIDENTIFIANT, h.IDENTIFIANT, h.NOMBENEFICIARE, h.ADRESSE, "
+    "h.ACTIVITE, h.PHYSIQUEMORALE, h.DATERETENUE, h.MONTANTBRUT, h.MONTANTRETENUE, t.EMAIL, t.TELEPHONE, "
+    "t.DATENAISSANCE, t.PAYS, t.RESIDENT, t.REGIME, s.REFERENCE, s.MOIS, s.EMPREINTE from "
+    "RTENUEALASOURCERECAP h left join TEJTIERS t on t.CODE = h.CODE left join TEJCERTIFICAT s on "
+    "s.CODESOCIETE = h.CODESOCIETE and s.EXERCICE = h.EXERCICE and s.NUMERO = h.NUMERO and s.ANNULE = 'N' "
+    "where h.CODESOCIETE = :code and h.DATERETENUE >= :debut and h.DATERETENUE < :fin "
+    "order by h.DATERETENUE, h.EXERCICE, h.NUMERO, s.SEQUENCE";
+// Their lines, in the same order of the headers, then by type.
+const char kLinesQuery[] =
+    "select l.EXERCICE, l.NUMERO, l.TYPERETENUE, l.MONTANTBRUT, l.TAUX, l.MONTANTRETENUE, x.TAUXTVA, "
+    "x.MONTANTTVA, x.CODEOPERATION, x.ANNEEFACTURATION, x.CNPC, x.PCHARGE from RTENUEALASOURCERECAP h "
+    "join RTENUEALASOURCE l on l.CODESOCIETE = h.CODESOCIETE and l.EXERCICE = h.EXERCICE and "
+    "l.NUMERO = h.NUMERO left join TEJLIGNE x on x.CODESOCIETE = l.CODESOCIETE and x.EXERCICE = "
+    "l.EXERCICE and x.NUMERO = l.NUMERO and x.TYPERETENUE = l.TYPERETENUE where h.CODESOCIETE = :code "
+    "and h.DATERETENUE >= :debut and h.DATERETENUE < :fin "
+    "order by h.DATERETENUE, h.EXERCICE, h.NUMERO, l.TYPERETENUE";
+
 } // namespace
 
-std::vector<TejHeader> readTejMonth(TDatadeclaration &dm, const QString &companyCode, int year, int month) {
+struct TejMonthReader::Private {
+    Private(TDatadeclaration &dm)
+        : headers(dm.IBTransaction1, QLatin1String(kHeadersQuery)),
+          lines(dm.IBTransaction1, QLatin1String(kLinesQuery)) {}
+    TypeCodes codes;
+    RowCursor headers;
+    RowCursor lines;
+    bool headerAhead = false; // `headers` holds a row not yet taken
+    bool lineAhead = false;   // `lines` holds a row not yet taken
+};
+
+TejMonthReader::TejMonthReader(TDatadeclaration &dm, const QString &companyCode, int year, int month) {
     if (!tejSchemaPresent(dm))
         throw TejError(tejSchemaMissingMessage());
+    d = std::make_unique<Private>(dm);
+    d->codes = readTypeCodes(dm);
     const QDate first(year, month, 1);
-    const TypeCodes codes = readTypeCodes(dm);
-
-    auto h = dm.newQuery(QStringLiteral("tejHeaders"));
-    h->setSql(QStringLiteral(
-        "select h.EXERCICE, h.NUMERO, h.CODE, h.TYPEIDENTIFIANT, h.IDENTIFIANT, h.NOMBENEFICIARE, h.ADRESSE, "
-        "h.ACTIVITE, h.PHYSIQUEMORALE, h.DATERETENUE, h.MONTANTBRUT, h.MONTANTRETENUE, t.EMAIL, t.TELEPHONE, "
-        "t.DATENAISSANCE, t.PAYS, t.RESIDENT, t.REGIME from RTENUEALASOURCERECAP h left join TEJTIERS t on "
-        "t.CODE = h.CODE where h.CODESOCIETE = :code and h.DATERETENUE >= :debut and h.DATERETENUE < :fin "
-        "order by h.DATERETENUE, h.EXERCICE, h.NUMERO"));
-    auto l = dm.newQuery(QStringLiteral("tejLines"));
-    l->setSql(QStringLiteral(
-        "select l.EXERCICE, l.NUMERO, l.TYPERETENUE, l.MONTANTBRUT, l.TAUX, l.MONTANTRETENUE, x.TAUXTVA, "
-        "x.MONTANTTVA, x.CODEOPERATION, x.ANNEEFACTURATION, x.CNPC, x.PCHARGE from RTENUEALASOURCERECAP h "
-        "join RTENUEALASOURCE l on l.CODESOCIETE = h.CODESOCIETE and l.EXERCICE = h.EXERCICE and "
-        "l.NUMERO = h.NUMERO left join TEJLIGNE x on x.CODESOCIETE = l.CODESOCIETE and x.EXERCICE = "
-        "l.EXERCICE and x.NUMERO = l.NUMERO and x.TYPERETENUE = l.TYPERETENUE where h.CODESOCIETE = :code "
-        "and h.DATERETENUE >= :debut and h.DATERETENUE < :fin order by l.TYPERETENUE"));
-    for (Dataset *q : {h.get(), l.get()}) {
-        q->setParam(QStringLiteral("code"), companyCode);
-        q->setParam(QStringLiteral("debut"), first);
-        q->setParam(QStringLiteral("fin"), first.addMonths(1));
+    for (RowCursor *q : {&d->headers, &d->lines}) {
+        q->setParameter(QStringLiteral("code"), companyCode);
+        q->setParameter(QStringLiteral("debut"), first);
+        q->setParameter(QStringLiteral("fin"), first.addMonths(1));
         q->open();
     }
+    d->headerAhead = d->headers.next();
+    d->lineAhead = d->lines.next();
+}
 
-    QHash<QPair<QString, int>, std::vector<Line>> lines;
-    for (int r = 0; r < l->rowCount(); ++r) {
+TejMonthReader::~TejMonthReader() = default;
+
+bool TejMonthReader::next(TejHeader &header) {
+    if (!d->headerAhead)
+        return false;
+    RowCursor &h = d->headers;
+    header = TejHeader{};
+    header.exercice = h.text(0);
+    header.numero = h.value(1).toInt();
+    header.code = h.value(2).toInt();
+    header.date = h.value(9).toDateTime().date();
+    header.name = h.text(5).trimmed();
+    header.gross = h.number(10);
+    header.withheld = h.number(11);
+    TejCertificate c;
+    c.exercice = header.exercice;
+    c.numero = header.numero;
+    c.paymentDate = header.date;
+    buildBeneficiary(h, header, c.beneficiary);
+    const QString regime = h.text(17).trimmed(), person = h.text(8).trimmed();
+    // The header's certificate sent; a second one sent, should there be, is the later.
+    do {
+        if (!h.isNull(18))
+            header.sent = TejSent{h.text(18).trimmed(), h.text(19), h.text(20).trimmed()};
+        d->headerAhead = h.next();
+    } while (d->headerAhead && h.value(1).toInt() == header.numero && h.text(0) == header.exercice);
+
+    std::vector<Line> lines;
+    RowCursor &l = d->lines;
+    while (d->lineAhead && l.value(1).toInt() == header.numero && l.text(0) == header.exercice) {
         Line line;
-        line.type = l->valueAt(r, 2).toInt();
-        line.gross = l->valueAt(r, 3);
-        line.rate = l->valueAt(r, 4);
-        line.withheld = l->valueAt(r, 5);
-        line.vatRate = l->valueAt(r, 6);
-        line.vatAmount = l->valueAt(r, 7);
-        line.code = l->valueAt(r, 8).toString().trimmed();
-        line.invoiceYear = l->valueAt(r, 9).toString().trimmed();
-        line.cnpc = l->valueAt(r, 10).toString() == QLatin1String("1");
-        line.pCharge = l->valueAt(r, 11).toString() == QLatin1String("1");
-        lines[{l->valueAt(r, 0).toString(), l->valueAt(r, 1).toInt()}].push_back(std::move(line));
+        line.type = l.value(2).toInt();
+        line.gross = l.value(3);
+        line.rate = l.value(4);
+        line.withheld = l.value(5);
+        line.vatRate = l.value(6);
+        line.vatAmount = l.value(7);
+        line.code = l.text(8).trimmed();
+        line.invoiceYear = l.text(9).trimmed();
+        line.cnpc = l.text(10) == QLatin1String("1");
+        line.pCharge = l.text(11) == QLatin1String("1");
+        lines.push_back(std::move(line));
+        d->lineAhead = l.next();
     }
+    buildOperations(lines, d->codes, regime, person, header, c);
+    if (header.missing.isEmpty())
+        header.certificate = std::move(c);
+    return true;
+}
 
+std::vector<TejHeader> readTejMonth(TDatadeclaration &dm, const QString &companyCode, int year, int month) {
+    TejMonthReader reader(dm, companyCode, year, month);
     std::vector<TejHeader> headers;
-    headers.reserve(h->rowCount());
-    for (int r = 0; r < h->rowCount(); ++r) {
-        TejHeader header;
-        header.exercice = h->valueAt(r, 0).toString();
-        header.numero = h->valueAt(r, 1).toInt();
-        header.code = h->valueAt(r, 2).toInt();
-        header.date = h->valueAt(r, 9).toDateTime().date();
-        header.name = h->valueAt(r, 5).toString().trimmed();
-        header.gross = h->valueAt(r, 10).toDouble();
-        header.withheld = h->valueAt(r, 11).toDouble();
-        TejCertificate c;
-        c.exercice = header.exercice;
-        c.numero = header.numero;
-        c.paymentDate = header.date;
-        buildBeneficiary(*h, r, header, c.beneficiary);
-        buildOperations(lines.value({header.exercice, header.numero}), codes,
-                        h->valueAt(r, 17).toString().trimmed(), h->valueAt(r, 8).toString().trimmed(), header,
-                        c);
-        if (header.missing.isEmpty())
-            header.certificate = std::move(c);
+    TejHeader header;
+    while (reader.next(header))
         headers.push_back(std::move(header));
-    }
     return headers;
 }

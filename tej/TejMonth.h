@@ -4,10 +4,19 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
+class RowCursor;
 class TDatadeclaration;
+
+// The certificate of a header as it was last sent and not cancelled since.
+struct TejSent {
+    QString reference;
+    QString month;  // of the payment when it was sent, "YYYY-MM"
+    QString digest; // of the certificate as sent
+};
 
 // A supplier journal header paid in the month, as the certificates file sees it: its certificate when
 // the header holds all the platform needs, else what it lacks.
@@ -21,10 +30,28 @@ struct TejHeader {
     double withheld = 0;
     QStringList missing;                       // French, each naming the field
     std::optional<TejCertificate> certificate; // set when `missing` is empty (no reference yet)
+    std::optional<TejSent> sent;               // its certificate sent, when it was
     // "N°Ordre 12 (2026) BEN SALAH" for the messages.
     QString label() const;
 };
 
-// The headers of a company whose withholding date falls in the month, in date and number order.
-// Throws DbError; TejError when the database lacks the tables of the certificates.
+// The headers of a company whose withholding date falls in the month, in date and number order, read
+// forward once with their lines: one header at a time in memory, whatever their number. The caller may
+// write to the database between headers (the rows are sorted before the first is read). Throws DbError;
+// TejError when the database lacks the tables of the certificates.
+class TejMonthReader {
+public:
+    TejMonthReader(TDatadeclaration &dm, const QString &companyCode, int year, int month);
+    ~TejMonthReader();
+    TejMonthReader(const TejMonthReader &) = delete;
+    TejMonthReader &operator=(const TejMonthReader &) = delete;
+    // The next header, with its certificate or what it lacks; false past the last.
+    bool next(TejHeader &header);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// Every header of the month at once, for the window that lists them.
 std::vector<TejHeader> readTejMonth(TDatadeclaration &dm, const QString &companyCode, int year, int month);

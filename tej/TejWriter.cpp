@@ -1,11 +1,13 @@
 #include "tej/TejWriter.h"
 
+#include "tej/FastXmlWriter.h"
 #include "tej/TejText.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
-#include <QXmlStreamWriter>
 #include <algorithm>
+#include <optional>
+#include <unordered_map>
 
 QString TejFileContent::fileName() const {
     return QStringLiteral("%1-%2-%3-%4.xml")
@@ -30,14 +32,24 @@ qint64 tejWithheld(qint64 ttcMillimes, qint64 rateHundredths) {
 
 namespace {
 
-void text(QXmlStreamWriter &w, const char *name, const QString &value) {
-    w.writeTextElement(QLatin1String(name), value);
-}
-void number(QXmlStreamWriter &w, const char *name, qint64 value) {
-    w.writeTextElement(QLatin1String(name), QString::number(value));
+// An element name, made a text once: the names are the same few literals, written millions of times in a
+// large file.
+const QString &elementName(const char *name) {
+    thread_local std::unordered_map<const char *, QString> names;
+    auto it = names.find(name);
+    if (it == names.end())
+        it = names.emplace(name, QLatin1String(name)).first;
+    return it->second;
 }
 
-void writeBeneficiary(QXmlStreamWriter &w, const TejBeneficiary &b) {
+template <typename Writer> void text(Writer &w, const char *name, const QString &value) {
+    w.writeTextElement(elementName(name), value);
+}
+template <typename Writer> void number(Writer &w, const char *name, qint64 value) {
+    w.writeTextElement(elementName(name), QString::number(value));
+}
+
+template <typename Writer> void writeBeneficiary(Writer &w, const TejBeneficiary &b) {
     w.writeStartElement(QStringLiteral("Beneficiaire"));
     w.writeStartElement(QStringLiteral("IdTaxpayer"));
     switch (b.kind) {
@@ -84,7 +96,7 @@ void writeBeneficiary(QXmlStreamWriter &w, const TejBeneficiary &b) {
     w.writeEndElement();
 }
 
-void writeOperation(QXmlStreamWriter &w, const TejOperation &o) {
+template <typename Writer> void writeOperation(Writer &w, const TejOperation &o) {
     w.writeStartElement(QStringLiteral("Operation"));
     w.writeAttribute(QStringLiteral("IdTypeOperation"), o.code);
     number(w, "AnneeFacturation", o.invoiceYear);
@@ -109,7 +121,7 @@ void writeOperation(QXmlStreamWriter &w, const TejOperation &o) {
     w.writeEndElement();
 }
 
-void writeCertificate(QXmlStreamWriter &w, const TejCertificate &c) {
+template <typename Writer> void writeCertificate(Writer &w, const TejCertificate &c) {
     w.writeStartElement(QStringLiteral("Certificat"));
     writeBeneficiary(w, c.beneficiary);
     text(w, "DatePayement", tejDate(c.paymentDate));
@@ -153,24 +165,20 @@ void writeCertificate(QXmlStreamWriter &w, const TejCertificate &c) {
     w.writeEndElement();
 }
 
-void writeList(QXmlStreamWriter &w, const char *name, const std::vector<TejCertificate> &list) {
-    if (list.empty())
-        return;
-    w.writeStartElement(QLatin1String(name));
-    for (const TejCertificate &c : list)
-        writeCertificate(w, c);
-    w.writeEndElement();
+} // namespace
+
+namespace {
+
+QString sha1(QByteArrayView bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
 }
 
 } // namespace
 
-QByteArray tejFileXml(const TejFileContent &file) {
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    QXmlStreamWriter w(&buffer);
-    w.setAutoFormatting(true);
-    w.setAutoFormattingIndent(1);
+namespace {
+
+// The declaration, the declarant and the reference of the file, its first element left open.
+template <typename Writer> void writeHeading(Writer &w, const TejFileContent &file) {
     w.writeStartDocument();
     w.writeStartElement(QStringLiteral("DeclarationsRS"));
     w.writeAttribute(QStringLiteral("VersionSchema"), QStringLiteral("1.0"));
@@ -184,6 +192,86 @@ QByteArray tejFileXml(const TejFileContent &file) {
     text(w, "AnneeDepot", QStringLiteral("%1").arg(file.year, 4, 10, QLatin1Char('0')));
     text(w, "MoisDepot", QStringLiteral("%1").arg(file.month, 2, 10, QLatin1Char('0')));
     w.writeEndElement();
+}
+
+void writeList(QXmlStreamWriter &w, const char *name, const std::vector<TejCertificate> &list) {
+    if (list.empty())
+        return;
+    w.writeStartElement(QLatin1String(name));
+    for (const TejCertificate &c : list)
+        writeCertificate(w, c);
+    w.writeEndElement();
+}
+
+} // namespace
+
+TejXmlWriter::TejXmlWriter(Output out, const TejFileContent &file)
+    : m_out(std::move(out)), m_writer(&m_text, true) {
+    writeHeading(m_writer, file);
+}
+
+void TejXmlWriter::open(List list) {
+    if (m_list == list)
+        return;
+    if (m_list != List::None)
+        m_writer.writeEndElement();
+    m_list = list;
+    const char *const names[] = {nullptr, "AjouterCertificats", "ModifierCertificats", "AnnulerCertificats"};
+    if (list != List::None)
+        m_writer.writeStartElement(elementName(names[static_cast<int>(list)]));
+}
+
+// The bytes written reach the device once they pass `above`; a certificate's bytes are whole in the
+// buffer when its digest is taken.
+void TejXmlWriter::flush(qsizetype above) {
+    if (m_text.size() <= above)
+        return;
+    if (!m_out(m_text.toUtf8()))
+        m_failed = true;
+    m_text.resize(0);
+}
+
+QString TejXmlWriter::write(List list, const TejCertificate &certificate) {
+    open(list);
+    // The digest of the certificate as a writer without formatting gives it, as tejCertificateDigest.
+    m_writer.startUnformatted();
+    writeCertificate(m_writer, certificate);
+    const QString digest = sha1(m_writer.takeUnformatted().toUtf8());
+    flush(1 << 19);
+    return digest;
+}
+
+QString TejXmlWriter::add(const TejCertificate &certificate) {
+    return write(List::Add, certificate);
+}
+
+QString TejXmlWriter::modify(const TejCertificate &certificate) {
+    return write(List::Modify, certificate);
+}
+
+void TejXmlWriter::cancel(const QString &reference) {
+    open(List::Cancel);
+    m_writer.writeStartElement(QStringLiteral("Certificat"));
+    text(m_writer, "Ref_certif_chez_declarant", reference);
+    m_writer.writeEndElement();
+    flush(1 << 19);
+}
+
+void TejXmlWriter::finish() {
+    open(List::None);
+    m_writer.writeEndElement();
+    m_writer.writeEndDocument();
+    flush(0);
+}
+
+QByteArray tejFileXml(const TejFileContent &file) {
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QXmlStreamWriter w(&buffer);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(1);
+    writeHeading(w, file);
     writeList(w, "AjouterCertificats", file.added);
     writeList(w, "ModifierCertificats", file.modified);
     if (!file.cancelled.isEmpty()) {
@@ -206,5 +294,5 @@ QString tejCertificateDigest(const TejCertificate &certificate) {
     buffer.open(QIODevice::WriteOnly);
     QXmlStreamWriter w(&buffer);
     writeCertificate(w, certificate);
-    return QString::fromLatin1(QCryptographicHash::hash(out, QCryptographicHash::Sha1).toHex());
+    return sha1(out);
 }

@@ -10,6 +10,7 @@
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -44,12 +45,31 @@ TFrmcreationannexes::TFrmcreationannexes(TDatadeclaration &dm, QWidget *parent)
 }
 
 void TFrmcreationannexes::run() {
+    AnnexCreationResult result;
     try {
-        createAnnexes(m_dm, m_from->date(), m_to->date());
+        result = createAnnexes(m_dm, m_from->date(), m_to->date());
     } catch (const AnnexCreationError &e) {
         showError(this, e.message());
         return;
     }
-    showMessage(this, QStringLiteral("Importation effectuée"));
+    // What was written, and every journal line left out with why (the first ones under the counts, all of
+    // them in the details).
+    QStringList counts = result.rowCounts();
+    QStringList skipped;
+    for (const SkippedLine &line : result.skipped)
+        skipped << skippedLineText(line);
+    constexpr int kShown = 10;
+    if (!skipped.isEmpty()) {
+        counts << QString() << QStringLiteral("Lignes du journal non reprises : %1").arg(skipped.size());
+        counts << skipped.mid(0, kShown);
+        if (skipped.size() > kShown)
+            counts << QStringLiteral("… et %1 autres (voir le détail).").arg(skipped.size() - kShown);
+    }
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Talvane"),
+                    QStringLiteral("Importation effectuée"), QMessageBox::Ok, this);
+    box.setInformativeText(counts.join(QLatin1Char('\n')));
+    if (skipped.size() > kShown)
+        box.setDetailedText(skipped.join(QLatin1Char('\n')));
+    box.exec();
     close();
 }

@@ -7,8 +7,9 @@ class QPushButton;
 class TDatadeclaration;
 
 // "Création des Annexes": the supplier journal's lines of a period summed into rows of Annexes I to V for
-// the marked company (annexes/AnnexCreation.h). "OK" runs the creation, says "Importation effectuée" and
-// closes; a run that is stopped says why, writes nothing and leaves the window open.
+// the marked company (annexes/AnnexCreation.h). "OK" runs the creation, says "Importation effectuée" with
+// the rows written per annex and the journal lines left out and why, and closes; a run that is stopped says
+// why, writes nothing and leaves the window open.
 class TFrmcreationannexes : public QWidget {
     Q_OBJECT
 public:

@@ -57,9 +57,12 @@ int createAnnexesCommand(CliContext &c) {
         const AnnexCreationResult r = createAnnexes(dm, dates[0], dates[1]);
         if (r.company.code.isEmpty())
             c.err << "Aucune société n'est marquée « O » : aucune ligne du journal n'a été lue.\n";
-        const char *const romans[] = {"I", "II", "III", "IV", "V"};
-        for (int annex = 0; annex < 5; ++annex)
-            c.out << "Annexe " << romans[annex] << " : " << r.rowsPerAnnex[annex] << " ligne(s)\n";
+        for (const QString &count : r.rowCounts())
+            c.out << count << "\n";
+        if (!r.skipped.empty())
+            c.out << "Lignes du journal non reprises (" << r.skipped.size() << ") :\n";
+        for (const SkippedLine &line : r.skipped)
+            c.out << "  " << skippedLineText(line) << "\n";
         c.out << "Importation effectuée\n";
     } catch (const AnnexCreationError &e) {
         c.err << e.message() << "\n";

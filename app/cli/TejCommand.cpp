@@ -74,12 +74,14 @@ int tejCheckCommand(CliContext &c) {
         c.err << "Impossible de lire " << path << " : " << file.errorString() << "\n";
         return 1;
     }
+    file.close();
     try {
-        const QStringList problems = checkTejFile(file.readAll(), QFileInfo(path).fileName());
-        for (const QString &p : problems)
+        // Read as a stream: a file of any size is checked in a few megabytes.
+        const TejFileCheck check = checkTejFileAt(path, QFileInfo(path).fileName());
+        for (const QString &p : check.problems)
             c.out << p << "\n";
-        if (!problems.isEmpty()) {
-            c.err << problems.size() << (problems.size() == 1 ? " anomalie.\n" : " anomalies.\n");
+        if (check.count > 0) {
+            c.err << check.count << (check.count == 1 ? " anomalie.\n" : " anomalies.\n");
             return 1;
         }
         c.out << "Aucune anomalie dans " << path << ".\n";

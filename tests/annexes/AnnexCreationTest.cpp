@@ -534,3 +534,165 @@ TEST_F(AnnexCreationTest, TheRecapTableLabelsItsLinesFromTheRecapLines) {
         EXPECT_EQ(recap.valueAt(row, QStringLiteral("libelleligne")).toString(), expected[row]) << row;
     EXPECT_TRUE(expected[1].startsWith(QStringLiteral("Montants servis aux personnes non résidentes")));
 }
+
+// The whole last day counts, a time of day included; every line of the range that reaches no annex is
+// named with its type and why, and the rows written are counted per annex.
+TEST_F(AnnexCreationTest, EveryLineLeftOutIsNamedWithItsTypeAndWhy) {
+    thirdParty(1, QStringLiteral("1"), QStringLiteral("MF1"));
+    thirdParty(2, QStringLiteral("2"), QStringLiteral("CIN2"));
+    line({1, 4, 100, 15, QDate(2018, 3, 1)});        // 1: Annex II
+    line({1, 4, 200, 30, kTo});                      // 2: the last day, at 18:30
+    line({1, 35, 500, 50});                          // 3: no annex takes type 35
+    line({99, 9, 80, 4});                            // 4: third party 99 is gone
+    line({2, 32, 700, 7, kTo, "1", "3"});            // 5: type 32, CIN and category 3: nowhere
+    line({1, 24, 1000, 10, QDate(2019, 1, 1)});      // 6: the day after the range
+    line({1, 25, 3000, 45, QDate(2018, 5, 5), "1"}); // 7: Annex V, then undated
+    exec(QStringLiteral("update RTENUEALASOURCE set DATERETENUE = '2018-12-31 18:30:00' where NUMERO = 2"));
+    exec(QStringLiteral("update RTENUEALASOURCE set DATERETENUE = null where NUMERO = 7"));
+    line({1, 25, 1000, 15}); // 8: Annex V
+
+    const AnnexCreationResult result = createAnnexes(dm, kFrom, kTo);
+    EXPECT_EQ(result.rowsPerAnnex, (std::array<int, 5>{0, 1, 0, 0, 1}));
+    EXPECT_DOUBLE_EQ(annexRows(2).number(QStringLiteral("MONTANTBRUT")), 300);
+    EXPECT_DOUBLE_EQ(annexRows(5).number(QStringLiteral("MARCHES")), 1000);
+    EXPECT_EQ(result.lines, 6);
+
+    QStringList named;
+    for (const SkippedLine &s : result.skipped)
+        named << skippedLineText(s);
+    EXPECT_EQ(named,
+              (QStringList{
+                  QStringLiteral("Retenue n° 7, type 25, tiers 1 : elle n'a pas de date de retenue, "
+                                 "aucune période ne la comprend."),
+                  QStringLiteral("Retenue n° 3, type 35, tiers 1 : aucune annexe ne reçoit ce type de "
+                                 "retenue."),
+                  QStringLiteral("Retenue n° 5, type 32, tiers 2 : ce type ne va à aucune annexe pour un "
+                                 "identifiant de type « 2 » et la catégorie « 3 »."),
+                  QStringLiteral("Retenue n° 4, type 9 : le tiers 99 n'existe plus."),
+              }));
+    EXPECT_EQ(result.rowCounts(),
+              (QStringList{"Annexe I : 0 ligne(s)", "Annexe II : 1 ligne(s)", "Annexe III : 0 ligne(s)",
+                           "Annexe IV : 0 ligne(s)", "Annexe V : 1 ligne(s)"}));
+
+    // The command-line tool says the same.
+    dm.italvane.close();
+    QProcess cli;
+    cli.start(QStringLiteral(TALVANE_CLI),
+              {QStringLiteral("--database"), db.path(), QStringLiteral("create-annexes"),
+               QStringLiteral("--from"), QStringLiteral("01/01/2018"), QStringLiteral("--to"),
+               QStringLiteral("31/12/2018")});
+    ASSERT_TRUE(cli.waitForFinished(120000));
+    EXPECT_EQ(cli.exitCode(), 0);
+    const QString out = QString::fromUtf8(cli.readAllStandardOutput());
+    EXPECT_EQ(out, result.rowCounts().join(QLatin1Char('\n')) +
+                       QStringLiteral("\nLignes du journal non reprises (4) :\n  ") +
+                       named.join(QStringLiteral("\n  ")) + QStringLiteral("\nImportation effectuée\n"));
+}
+
+// One Annex I row per employee over the range: the salary once (income tax lines carry it, the solidarity
+// contribution's only when there is no income tax line), each type's withholding in its own column, the
+// net what the employee received.
+TEST_F(AnnexCreationTest, AnEmployeesTypesMakeOneAnnexIRowWithTheSalaryOnce) {
+    struct Part {
+        int type;
+        double gross, withheld;
+        const char *category = "1";
+    };
+    struct Case {
+        const char *what;
+        std::vector<Part> parts;
+        double taxable;
+        std::vector<std::pair<const char *, double>> withheld;
+    };
+    const std::vector<Case> cases = {
+        {"income tax and solidarity contribution on one salary",
+         {{1, 2000, 300}, {3, 2000, 20}, {1, 2000, 310}, {3, 2000, 20}},
+         4000,
+         {{"RETENUEOPERES", 610}, {"RETENUECONJONCTURELLE", 40}}},
+        {"the solidarity contribution alone", {{3, 1500, 15}}, 1500, {{"RETENUECONJONCTURELLE", 15}}},
+        {"the three kinds of salary withholding",
+         {{1, 1000, 100}, {2, 500, 100}, {3, 1500, 15}},
+         1500,
+         {{"RETENUEOPERES", 100}, {"RETENUES20", 100}, {"RETENUECONJONCTURELLE", 15}}},
+        {"income tax and the compensation levy",
+         {{1, 1200, 120}, {32, 1200, 12}},
+         1200,
+         {{"RETENUEOPERES", 120}, {"REDEVANCECOMPENSATION", 12}}},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const QString id = QStringLiteral("0000000%1").arg(i + 1);
+        thirdParty(static_cast<int>(i + 1), QStringLiteral("2"), id);
+        employee(QStringLiteral("E%1").arg(i + 1), id, QStringLiteral("M"), 2);
+        for (const Part &p : cases[i].parts)
+            line({static_cast<int>(i + 1), p.type, p.gross, p.withheld, QDate(2018, 4, 30), "1",
+                  QLatin1String(p.category)});
+    }
+    const AnnexCreationResult result = createAnnexes(dm, kFrom, kTo);
+    EXPECT_EQ(result.rowsPerAnnex, (std::array<int, 5>{static_cast<int>(cases.size()), 0, 0, 0, 0}));
+    EXPECT_TRUE(result.skipped.empty());
+
+    Dataset &rows = annexRows(1);
+    ASSERT_EQ(rows.rowCount(), static_cast<int>(cases.size()));
+    const QStringList withheldColumns = {"RETENUEOPERES", "RETENUES20", "RETENUECONJONCTURELLE",
+                                         "REDEVANCECOMPENSATION"};
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(c.what);
+        rows.moveTo(static_cast<int>(i));
+        EXPECT_EQ(rows.text(QStringLiteral("IDENTIFIANTBENEFICIAIRE")).trimmed(),
+                  QStringLiteral("0000000%1").arg(i + 1));
+        EXPECT_DOUBLE_EQ(rows.number(QStringLiteral("REVENUIMPOSABLE")), c.taxable);
+        EXPECT_DOUBLE_EQ(rows.number(QStringLiteral("TOTALREVENU")), c.taxable);
+        double total = 0;
+        for (const QString &column : withheldColumns) {
+            double expected = 0;
+            for (const auto &[name, amount] : c.withheld)
+                if (column == QLatin1String(name))
+                    expected = amount;
+            EXPECT_DOUBLE_EQ(rows.number(column), expected) << column.toStdString();
+            total += expected;
+        }
+        EXPECT_DOUBLE_EQ(rows.number(QStringLiteral("MONTANTNET")), c.taxable - total);
+        EXPECT_EQ(rows.text(QStringLiteral("ETATCIVIL")), QStringLiteral("M"));
+    }
+}
+
+// A refusal met late in a long run undoes every row written before it: nothing stays, and it is named.
+TEST_F(AnnexCreationTest, AStreamedRunRefusedOnALateGroupWritesNothing) {
+    constexpr int kThirdParties = 3000;
+    FbStatement fill(dm.IBTransaction1);
+    dm.IBTransaction1.ensureStarted();
+    fill.prepare(
+        QStringLiteral(
+            "execute block as declare c integer = 1; begin while (c <= %1) do begin "
+            "insert into TIERS (CODE, TYPEIDENTIFIANT, PHYSIQUEMORALE, IDENTIFIANT, NOMBENEFICIAIRE, "
+            "ACTIVITE, ADRESSE) values (:c, '1', '2', 'MF' || :c, 'TIERS ' || :c, "
+            "iif(:c = %1, null, 'CONSEIL'), 'TUNIS'); "
+            "insert into RTENUEALASOURCE (CODESOCIETE, EXERCICE, NUMERO, TYPERETENUE, MONTANTBRUT, "
+            "TAUX, MONTANTRETENUE, CODE, DATERETENUE, TYPEMONTANTS, CATEGORIERETENUE) values "
+            "('1234567AM000', '2018', :c, iif(mod(:c, 2) = 0, 4, 25), 1000, 15, 150, :c, "
+            "'2018-06-01', '1', '2'); c = c + 1; end end")
+            .arg(kThirdParties),
+        false);
+    fill.execute();
+    dm.commit();
+
+    const QString before = everyAnnexRow();
+    try {
+        createAnnexes(dm, kFrom, kTo);
+        ADD_FAILURE() << "the run was not stopped";
+    } catch (const AnnexCreationError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Tiers %1 (TIERS %1), type de retenue 4, Annexe II : "
+                                                        "le champ ACTIVITE")
+                                             .arg(kThirdParties)))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(everyAnnexRow(), before);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ANNEXEII")).toInt() +
+                  scalar(QStringLiteral("select count(*) from ANNEXEV")).toInt(),
+              0);
+
+    exec(QStringLiteral("update TIERS set ACTIVITE = 'CONSEIL' where ACTIVITE is null"));
+    const AnnexCreationResult result = createAnnexes(dm, kFrom, kTo);
+    EXPECT_EQ(result.rowsPerAnnex, (std::array<int, 5>{0, kThirdParties / 2, 0, 0, kThirdParties / 2}));
+}

@@ -102,3 +102,30 @@ TEST_F(CreationWindowTest, ARefusedRunSaysWhyAndKeepsTheWindow) {
     EXPECT_TRUE(window.isNull() || !window->isVisible());
     EXPECT_EQ(annexIIRows(), 0);
 }
+
+// The final message says what was written per annex and names each journal line left out, with why.
+TEST_F(CreationWindowTest, TheFinalMessageCountsTheRowsAndNamesTheLinesLeftOut) {
+    journalLine(3, 1, 35, "2018-04-02", 500, 50);
+    journalLine(4, 7, 9, "2018-04-03", 80, 4);
+    TFrmcreationannexes *w = openCreation();
+    ASSERT_NE(w, nullptr);
+    typeDates(w, QStringLiteral("01012018"), QStringLiteral("31122018"));
+    QStringList said;
+    withModals([&] { QTest::mouseClick(w->okButton(), Qt::LeftButton); },
+               [&](QWidget *modal) {
+                   auto *box = qobject_cast<QMessageBox *>(modal);
+                   ASSERT_NE(box, nullptr);
+                   said << box->text() << box->informativeText();
+                   box->accept();
+               });
+    ASSERT_EQ(said.size(), 2);
+    EXPECT_EQ(said[0], QStringLiteral("Importation effectuée"));
+    EXPECT_EQ(said[1],
+              QStringLiteral("Annexe I : 0 ligne(s)\nAnnexe II : 2 ligne(s)\nAnnexe III : 0 ligne(s)\n"
+                             "Annexe IV : 0 ligne(s)\nAnnexe V : 0 ligne(s)\n\n"
+                             "Lignes du journal non reprises : 2\n"
+                             "Retenue n° 3, type 35, tiers 1 : aucune annexe ne reçoit ce type de "
+                             "retenue.\n"
+                             "Retenue n° 4, type 9 : le tiers 7 n'existe plus."));
+    EXPECT_EQ(annexIIRows(), 2);
+}

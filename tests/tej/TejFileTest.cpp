@@ -2,9 +2,12 @@
 #include "tej/TejFileCheck.h"
 #include "tej/TejSchema.h"
 #include "tej/TejText.h"
+#include "tej/TejWriter.h"
 #include "tests/tej/TejFixture.h"
 
+#include <QFileInfo>
 #include <QProcess>
+#include <functional>
 
 namespace {
 
@@ -331,4 +334,226 @@ TEST_F(TejFileTest, CommandLineWritesTheMonthAndChecksFilesFromElsewhere) {
         EXPECT_EQ(run({QStringLiteral("tej-check"), path}, &out), 1) << d.expected;
         EXPECT_TRUE(out.contains(QString::fromUtf8(d.expected))) << out.toStdString();
     }
+}
+
+namespace {
+
+// The file the month's certificates make as one document: the added ones under the references they take,
+// the changed ones under theirs, then the cancelled references.
+QByteArray wholeDocument(const std::vector<TejHeader> &headers, bool rectificative, int firstSequence,
+                         const QStringList &cancelled) {
+    TejFileContent content;
+    content.declarantTaxNumber = QStringLiteral("0001238L");
+    content.declarantCategory = QStringLiteral("PM");
+    content.acte = rectificative ? 1 : 0;
+    content.year = 2026;
+    content.month = 3;
+    int sequence = firstSequence;
+    for (const TejHeader &h : headers) {
+        if (!h.certificate)
+            continue;
+        TejCertificate c = *h.certificate;
+        if (!h.sent) {
+            c.reference = QStringLiteral("2026-%1").arg(sequence++, 6, 10, QLatin1Char('0'));
+            content.added.push_back(c);
+        } else if (rectificative) {
+            c.reference = h.sent->reference;
+            if (tejCertificateDigest(c) != h.sent->digest)
+                content.modified.push_back(c);
+        }
+    }
+    content.cancelled = cancelled;
+    return tejFileXml(content);
+}
+
+} // namespace
+
+// Many certificates, written as the journal is read and checked as a stream: the file is byte for byte the
+// one document the same certificates make, for the initial file and for a rectificative that adds,
+// modifies and cancels.
+TEST_F(TejFileTest, AMonthOfManyCertificatesWrittenAsAStreamIsTheWholeDocument) {
+    constexpr int kHeaders = 400;
+    FbStatement fill(dm.IBTransaction1);
+    dm.IBTransaction1.ensureStarted();
+    fill.prepare(
+        QStringLiteral(
+            "execute block as declare n integer = 1; begin while (n <= %1) do begin "
+            "insert into TEJTIERS (CODE, EMAIL, TELEPHONE) values (:n, 't' || :n || '@exemple.tn', "
+            "'71 000 000'); "
+            "insert into RTENUEALASOURCERECAP (CODESOCIETE, EXERCICE, NUMERO, CODE, DATERETENUE, "
+            "TYPEIDENTIFIANT, IDENTIFIANT, PHYSIQUEMORALE, NOMBENEFICIARE, ADRESSE, ACTIVITE) values "
+            "('0001238LM000', '2026', :n, :n, cast('2026-03-01' as date) + mod(:n, 28), '1', "
+            "lpad(:n, 7, '0') || 'B', '2', 'FOURNISSEUR ' || :n, :n || ' RUE DE ROME', 'CONSEIL'); "
+            "insert into RTENUEALASOURCE (CODESOCIETE, EXERCICE, NUMERO, TYPERETENUE, CODE, "
+            "MONTANTBRUT, TAUX, MONTANTRETENUE) values ('0001238LM000', '2026', :n, 4, :n, "
+            "1000 + :n * 0.125, 15, (1000 + :n * 0.125) * 0.15); "
+            "if (mod(:n, 3) = 0) then begin "
+            "insert into RTENUEALASOURCE (CODESOCIETE, EXERCICE, NUMERO, TYPERETENUE, CODE, "
+            "MONTANTBRUT, TAUX, MONTANTRETENUE) values ('0001238LM000', '2026', :n, 7, :n, 5950, 3, "
+            "178.5); "
+            "insert into TEJLIGNE (CODESOCIETE, EXERCICE, NUMERO, TYPERETENUE, TAUXTVA) values "
+            "('0001238LM000', '2026', :n, 7, 19); end "
+            "n = n + 1; end end")
+            .arg(kHeaders),
+        false);
+    fill.execute();
+    dm.commit();
+    const QString code = QStringLiteral("0001238LM000");
+
+    std::vector<TejHeader> before = readTejMonth(dm, code, 2026, 3);
+    ASSERT_EQ(before.size(), static_cast<std::size_t>(kHeaders));
+    const TejResult initial = generate();
+    ASSERT_EQ(initial.added, kHeaders) << initial.message.toStdString();
+    const QByteArray first = readBytes(initial.file);
+    EXPECT_EQ(first, wholeDocument(before, false, 1, {}));
+    EXPECT_EQ(checkTejFileAt(initial.file, QFileInfo(initial.file).fileName()).problems, QStringList());
+    EXPECT_EQ(certificatesOf(first).size(), kHeaders);
+    EXPECT_FALSE(QFile::exists(initial.file + QStringLiteral(".talvane.tmp")));
+
+    // Changed, deleted and new headers: the rectificative carries them in the file's order.
+    exec(QStringLiteral("update RTENUEALASOURCE set MONTANTBRUT = MONTANTBRUT + 1 where TYPERETENUE = 4 and "
+                        "mod(NUMERO, 50) = 7"));
+    exec(QStringLiteral("delete from RTENUEALASOURCERECAP where NUMERO in (10, 200, 390)"));
+    exec(QStringLiteral("update RTENUEALASOURCERECAP set NUMERO = NUMERO + 1000 where NUMERO in (5, 6)"));
+    exec(QStringLiteral("update RTENUEALASOURCE set NUMERO = NUMERO + 1000 where NUMERO in (5, 6)"));
+    before = readTejMonth(dm, code, 2026, 3);
+    QStringList gone;
+    auto sent = dm.newQuery(QStringLiteral("sent"));
+    sent->setSql(QStringLiteral("select REFERENCE from TEJCERTIFICAT where NUMERO in (5, 6, 10, 200, 390) "
+                                "order by SEQUENCE"));
+    sent->open();
+    for (int r = 0; r < sent->rowCount(); ++r)
+        gone << sent->valueAt(r, 0).toString().trimmed();
+    ASSERT_EQ(gone.size(), 5);
+    const TejResult rectificative = generate(true);
+    ASSERT_FALSE(rectificative.file.isEmpty()) << rectificative.message.toStdString();
+    EXPECT_EQ(rectificative.added, 2);
+    EXPECT_EQ(rectificative.modified, 8);
+    EXPECT_EQ(rectificative.cancelled, 5);
+    EXPECT_EQ(readBytes(rectificative.file), wholeDocument(before, true, kHeaders + 1, gone));
+    EXPECT_EQ(checkTejFileAt(rectificative.file, QFileInfo(rectificative.file).fileName()).problems,
+              QStringList());
+}
+
+// A file far larger than one certificate is checked as a stream: a fault deep inside is found and named,
+// and past a thousand faults the others are counted, not listed.
+TEST_F(TejFileTest, ALargeFileIsCheckedAsAStreamAndItsFaultsCounted) {
+    auto file = [](int certificates, const std::function<bool(int)> &wrong) {
+        TejFileContent content;
+        content.declarantTaxNumber = QStringLiteral("0001238L");
+        content.declarantCategory = QStringLiteral("PM");
+        content.year = 2026;
+        content.month = 3;
+        for (int i = 1; i <= certificates; ++i) {
+            TejCertificate c;
+            c.reference = QStringLiteral("2026-%1").arg(i, 6, 10, QLatin1Char('0'));
+            c.paymentDate = QDate(2026, 3, 1 + i % 28);
+            TejBeneficiary &b = c.beneficiary;
+            b.identifier = QStringLiteral("%1B").arg(i, 7, 10, QLatin1Char('0'));
+            b.category = QStringLiteral("PM");
+            b.name = QStringLiteral("FOURNISSEUR %1").arg(i);
+            b.address = QStringLiteral("RUE DE ROME");
+            b.email = QStringLiteral("f%1@exemple.tn").arg(i);
+            b.phone = QStringLiteral("71000000");
+            TejOperation o;
+            o.code = QStringLiteral("RS2_000001");
+            o.invoiceYear = 2026;
+            o.rateHundredths = 1500;
+            o.ht = o.ttc = 1000000 + i;
+            o.rs = tejWithheld(o.ttc, o.rateHundredths) + (wrong(i) ? 1 : 0);
+            c.operations.push_back(o);
+            content.added.push_back(c);
+        }
+        return tejFileXml(content);
+    };
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("0001238L-2026-03-0.xml"));
+    auto checked = [&](const QByteArray &xml) {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(xml);
+        f.close();
+        return checkTejFileAt(path, QStringLiteral("0001238L-2026-03-0.xml"));
+    };
+
+    const TejFileCheck one = checked(file(3000, [](int i) { return i == 2999; }));
+    EXPECT_EQ(one.count, 1);
+    EXPECT_EQ(one.problems,
+              QStringList{QStringLiteral(
+                  "Certificat « 2026-002999 », opération 1 (RS2_000001) : MontantRS 150451 n'est "
+                  "pas 15 % de MontantTTC 1002999 (attendu 150450).")});
+
+    const TejFileCheck many = checked(file(1500, [](int) { return true; }));
+    EXPECT_EQ(many.count, 1500);
+    ASSERT_EQ(many.problems.size(), 1001);
+    EXPECT_TRUE(many.problems[999].startsWith(QStringLiteral("Certificat « 2026-001000 »")));
+    EXPECT_EQ(many.problems.last(), QStringLiteral("… et 500 autres anomalies."));
+
+    QByteArray broken = file(10, [](int) { return false; });
+    broken.chop(30);
+    const TejFileCheck cut = checked(broken);
+    EXPECT_GT(cut.count, 0);
+    EXPECT_EQ(cut.problems.value(0), QStringLiteral("Le fichier n'est pas un XML bien formé :"));
+}
+
+// Whatever a text holds (characters to escape, accents, a tab, a character the file cannot carry, one
+// beyond the first plane), the file written as a stream is the one document, and each certificate's
+// digest the one recorded for it.
+TEST(TejXmlWriterTest, EveryTextIsWrittenAsTheOneDocumentWritesIt) {
+    const QStringList texts = {QStringLiteral("SOCIETE A & B <SARL> \"X\" l'ami"),
+                               QStringLiteral("Études"),
+                               QStringLiteral("a\tb"),
+                               QStringLiteral("a") + QChar(0x01) + QStringLiteral("b"),
+                               QString::fromUtf8("math \xF0\x9D\x90\x80"),
+                               QString(),
+                               QStringLiteral("a\nb")};
+    TejFileContent content;
+    content.declarantTaxNumber = QStringLiteral("0001238L");
+    content.declarantCategory = QStringLiteral("PM");
+    content.acte = 1;
+    content.year = 2026;
+    content.month = 3;
+    for (int i = 0; i < texts.size(); ++i) {
+        TejCertificate c;
+        c.reference = QStringLiteral("2026-%1").arg(i + 1, 6, 10, QLatin1Char('0'));
+        c.paymentDate = QDate(2026, 3, 2);
+        c.beneficiary.identifier = QStringLiteral("0000001B");
+        c.beneficiary.category = QStringLiteral("PM");
+        c.beneficiary.name = texts[i];
+        c.beneficiary.address = texts[(i + 1) % texts.size()];
+        c.beneficiary.activity = texts[(i + 2) % texts.size()];
+        c.beneficiary.email = QStringLiteral("a@b.tn");
+        c.beneficiary.phone = QStringLiteral("71000000");
+        TejOperation o;
+        o.code = texts[(i + 3) % texts.size()];
+        o.invoiceYear = 2026;
+        o.rateHundredths = 150;
+        o.hasVat = i % 2 == 0;
+        o.vatRateHundredths = 1900;
+        o.ttc = 1190000;
+        o.tva = o.hasVat ? 190000 : 0;
+        o.ht = o.ttc - o.tva;
+        o.rs = tejWithheld(o.ttc, o.rateHundredths);
+        if (i % 3 == 0)
+            o.taxes.push_back({texts[(i + 4) % texts.size()], 2500, 47500});
+        c.operations = {o, o};
+        (i % 2 ? content.modified : content.added).push_back(c);
+    }
+    content.cancelled = {QStringLiteral("2026-000099"), QStringLiteral("A&B")};
+
+    QByteArray streamed;
+    TejXmlWriter writer(
+        [&streamed](QByteArrayView bytes) {
+            streamed += bytes;
+            return true;
+        },
+        content);
+    for (const TejCertificate &c : content.added)
+        EXPECT_EQ(writer.add(c), tejCertificateDigest(c)) << c.reference.toStdString();
+    for (const TejCertificate &c : content.modified)
+        EXPECT_EQ(writer.modify(c), tejCertificateDigest(c)) << c.reference.toStdString();
+    for (const QString &reference : content.cancelled)
+        writer.cancel(reference);
+    writer.finish();
+    EXPECT_EQ(streamed, tejFileXml(content));
 }

@@ -77,9 +77,8 @@ struct Group {
     }
     void settle() {
         rate = lastRate ? QVariant(*lastRate) : QVariant();
+        // Empty: the route gives the kind that keeps the type on its own recap line.
         kind = win1252::decode(lastKind.data(), static_cast<qsizetype>(lastKind.size())).trimmed();
-        if (kind.isEmpty())
-            kind = QStringLiteral("6");
         category = win1252::decode(lastCategory.data(), static_cast<qsizetype>(lastCategory.size()));
     }
 };
@@ -368,9 +367,10 @@ private:
         std::vector<QVariant> row = w.newRow();
         setBeneficiary(w, row);
         if (route.annex == 2 || route.annex == 4)
-            w.set(row, "TYPEMONTANTSERVIS", g.kind);
-        if (route.annex == 4)
-            w.set(row, "TAUXMONTANT", g.rate.isNull() ? QVariant(0.0) : g.rate);
+            w.set(row, "TYPEMONTANTSERVIS", g.kind.isEmpty() ? defaultKindOfAmounts(route) : g.kind);
+        // Annex IV writes each rate beside its amount.
+        if (const char *rateColumn = rateColumnBeside(route))
+            w.set(row, rateColumn, g.rate.isNull() ? QVariant(0.0) : g.rate);
         if (route.grossColumn)
             w.set(row, route.grossColumn, g.gross);
         for (const char *column : route.withheldColumns)

@@ -92,6 +92,17 @@ void DatasetGrid::fitColumns() {
     for (int c = 0; c < m_model->columnCount(); ++c)
         if (columnWidth(c) > widest)
             setColumnWidth(c, widest);
+    if (m_wrapped >= 0)
+        setColumnWidth(m_wrapped, m_wrappedWidth);
+}
+
+void DatasetGrid::wrapColumn(int column, int widthChars) {
+    m_wrapped = column;
+    m_wrappedWidth = fontMetrics().horizontalAdvance(QLatin1Char('n')) * widthChars;
+    setWordWrap(true);
+    setTextElideMode(Qt::ElideNone);
+    setColumnWidth(column, m_wrappedWidth);
+    verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 }
 
 // Widens the columns, never narrows them, for the texts of rows first..last, within the same bound.
@@ -100,6 +111,8 @@ void DatasetGrid::widenFor(int first, int last) {
         return;
     const int widest = fontMetrics().horizontalAdvance(QLatin1Char('M')) * kWidestColumnChars;
     for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (c == m_wrapped)
+            continue;
         int needed = 0;
         for (int row = first; row <= last; ++row)
             needed = qMax(needed, sizeHintForIndex(m_model->index(row, c)).width());

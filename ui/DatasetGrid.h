@@ -24,6 +24,10 @@ public:
     // still sees them all (see Dataset::setFetchBlock).
     void fetchByBlocks();
     DatasetTableModel *datasetModel() const { return m_model; }
+    // For a grid of a few dozen rows whose texts are long (the designations of the withholding types, which
+    // differ only at their end): the column keeps a reading width and its texts go on as many lines as they
+    // need, every row as high as its text; the other columns stay in sight beside it.
+    void wrapColumn(int column, int widthChars);
 
 signals:
     void rowDoubleClicked();
@@ -37,6 +41,7 @@ private:
     DatasetTableModel *m_model;
     bool m_syncing = false;
     bool m_fitted = false;
+    int m_wrapped = -1, m_wrappedWidth = 0;
 };
 
 // Takes the mouse wheel of a grid over a dataset: a turn towards the user moves to the next row, away from

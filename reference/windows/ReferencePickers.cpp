@@ -2,6 +2,7 @@
 
 #include "data/Dataset.h"
 #include "data/TDatadeclaration.h"
+#include "ui/DatasetGrid.h"
 
 namespace {
 
@@ -44,7 +45,10 @@ TFrmtiersselect::TFrmtiersselect(TDatadeclaration &dm, QWidget *parent)
     : SelectionDialog(dm.Itiers, kThirdParties, parent) {}
 
 TFrmtyperetenueselect::TFrmtyperetenueselect(TDatadeclaration &dm, QWidget *parent)
-    : SelectionDialog(dm.ityperetenue, kWithholdingTypes, parent) {}
+    : SelectionDialog(dm.ityperetenue, kWithholdingTypes, parent) {
+    grid()->wrapColumn(1, 70); // the designations whole: types 4, 5 and 6 differ at their end
+    resize(qMax(width(), grid()->sizeHint().width() + 40), qMax(height(), 560));
+}
 
 TFrmPERSONNELselect::TFrmPERSONNELselect(TDatadeclaration &dm, QWidget *parent)
     : SelectionDialog(dm.ipersonnel, kPersonnel, parent) {}

@@ -48,6 +48,7 @@ TFrmtyperetenue::TFrmtyperetenue(TDatadeclaration &dm, QWidget *parent)
     : BrowseWindow(dm.ityperetenue, QStringLiteral("Types des Retenue"),
                    QStringLiteral("<<<  Types des Retenues >>>"), columns(), parent) {
     enableSearch(searchCaptions(), BrowseSearch::plainTable(QStringLiteral("TYPERETENUE")));
+    grid()->wrapColumn(1, 70); // the designations whole: types 4, 5 and 6 differ at their end
     addEntryButtons<TFrmtyperetenuemaj>(this, dm);
     addCloseButton(this);
     reopenDataset();

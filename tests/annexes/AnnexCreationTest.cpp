@@ -6,6 +6,7 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <map>
 #include <set>
 
 namespace {
@@ -133,7 +134,7 @@ const std::vector<RouteCase> &routeCases() {
          "REVENUSVELEURMOBILIER",
          {"RETENUS"},
          {{"ACTIONPART", "O"}, {"TYPEMONTACTCOM", "5"}}},
-        {17, "1", "2", 2, "JETONSPRESENCES", {"RETENUESOPERES"}, {{"ACTIONJETON", "N"}}},
+        {17, "1", "2", 2, "MONTANTPRIMESCONSEIL", {"RETENUESOPERES"}, {{"ACTIONJETON", "N"}}},
         {18,
          "4",
          "2",
@@ -239,10 +240,17 @@ TEST_F(AnnexCreationTest, EveryWithholdingTypeReachesItsAnnexAndColumns) {
             EXPECT_EQ(ds.text(QStringLiteral("TYPEMONTANTSERVIS")), QStringLiteral("2"));
         }
         if (c.annex == 4) {
-            EXPECT_DOUBLE_EQ(ds.number(QStringLiteral("TAUXMONTANT")), 12.5);
-            for (const char *rate :
-                 {"TAUXREMUNIRATIONS", "TAUXPLUSVALUE", "TAUXVALEURMOBILIERE", "TAUXPLUSVALUECESSION"})
-                EXPECT_EQ(ds.number(QLatin1String(rate)), 0.0) << rate;
+            // The rate beside the amount it applies to, and only there.
+            const std::map<QString, QString> beside = {{"MONTANTBRUTS", "TAUXMONTANT"},
+                                                       {"REMUNIRATIONS", "TAUXREMUNIRATIONS"},
+                                                       {"PLUSVALUE", "TAUXPLUSVALUE"},
+                                                       {"REVENUSVELEURMOBILIER", "TAUXVALEURMOBILIERE"},
+                                                       {"MONTANTPLUSVALUE", "TAUXPLUSVALUECESSION"}};
+            const auto paired = c.gross ? beside.find(QLatin1String(c.gross)) : beside.end();
+            for (const auto &[amount, rate] : beside)
+                EXPECT_DOUBLE_EQ(ds.number(rate),
+                                 paired != beside.end() && paired->second == rate ? 12.5 : 0.0)
+                    << rate.toStdString() << " beside " << (c.gross ? c.gross : "");
         }
     }
 }
@@ -291,7 +299,7 @@ TEST_F(AnnexCreationTest, LinesOfTheRangeAreSummedPerThirdPartyAndType) {
     const QDate before(2017, 12, 31), after(2019, 1, 1);
     line({1, 4, 100, 15, kFrom, QStringLiteral("3")});
     line({1, 4, 200, 30, QDate(2018, 7, 1), QStringLiteral("3")});
-    line({1, 4, 300, 45, kTo, QString()}); // the last line has no kind: "6"
+    line({1, 4, 300, 45, kTo, QString()}); // the last line has no kind: "1", type 4 stays on line 021
     line({1, 4, 9000, 900, before});
     line({1, 4, 9000, 900, after});
     line({1, 9, 50, 2.5});
@@ -333,7 +341,7 @@ TEST_F(AnnexCreationTest, LinesOfTheRangeAreSummedPerThirdPartyAndType) {
     EXPECT_DOUBLE_EQ(rows.number(QStringLiteral("MONTANTBRUT")), 600);
     EXPECT_DOUBLE_EQ(rows.number(QStringLiteral("RETENUESOPERES")), 90);
     EXPECT_DOUBLE_EQ(rows.number(QStringLiteral("NETSERVIS")), 510);
-    EXPECT_EQ(rows.text(QStringLiteral("TYPEMONTANTSERVIS")), QStringLiteral("6"));
+    EXPECT_EQ(rows.text(QStringLiteral("TYPEMONTANTSERVIS")), QStringLiteral("1"));
     rows.moveTo(3);
     EXPECT_EQ(rows.value(QStringLiteral("NUMEROORDRE")).toInt(), 4);
     EXPECT_DOUBLE_EQ(rows.number(QStringLiteral("LOYERSHOTELS")), 50);
@@ -516,7 +524,7 @@ TEST(RecapLineLabels, NameTheLinesWhoseTypeIsDeclaredElsewhere) {
 TEST_F(AnnexCreationTest, TheRecapTableLabelsItsLinesFromTheRecapLines) {
     for (int ordre : {4, 29, 32, 35})
         exec(QStringLiteral("insert into TABLEAURECAPITULATIF values (%1, '000', '000000000000000', '00000', "
-                            "'000000000000000')")
+                            "'000000000000000', '1234567AM000', '2018')")
                  .arg(ordre));
     auto designation = [this](int type) {
         return scalar(QStringLiteral("select DESIGNATION from TYPERETENUE where NUMEROTYPE=%1").arg(type))
@@ -526,6 +534,7 @@ TEST_F(AnnexCreationTest, TheRecapTableLabelsItsLinesFromTheRecapLines) {
         << designation(29).toStdString();
     EXPECT_TRUE(designation(32).startsWith(QStringLiteral("Redevance"))) << designation(32).toStdString();
     Dataset &recap = dm.Itableaurecap;
+    recap.setScope({QStringLiteral("1234567AM000"), QStringLiteral("2018")});
     recap.open();
     ASSERT_EQ(recap.rowCount(), 4);
     const QStringList expected = {designation(4), QString::fromUtf8(recap::lines()[28].label),

@@ -125,8 +125,10 @@ void DatasetGrid::widenFor(int first, int last) {
 QSize DatasetGrid::sizeHint() const {
     int width =
         verticalHeader()->sizeHint().width() + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    // A column widened after the window took its size (its rows read later) counts as wide as it will be.
+    const int widest = fontMetrics().horizontalAdvance(QLatin1Char('M')) * kWidestColumnChars;
     for (int c = 0; c < m_model->columnCount(); ++c)
-        width += columnWidth(c);
+        width += c == m_wrapped ? columnWidth(c) : qMax(columnWidth(c), qMin(sizeHintForColumn(c), widest));
     const int height = horizontalHeader()->sizeHint().height() + 12 * verticalHeader()->defaultSectionSize() +
                        2 * frameWidth();
     return {width, height};

@@ -92,8 +92,6 @@ void DatasetGrid::fitColumns() {
     for (int c = 0; c < m_model->columnCount(); ++c)
         if (columnWidth(c) > widest)
             setColumnWidth(c, widest);
-    if (m_wrapped >= 0)
-        setColumnWidth(m_wrapped, m_wrappedWidth);
 }
 
 void DatasetGrid::wrapColumn(int column, int widthChars) {
@@ -101,7 +99,9 @@ void DatasetGrid::wrapColumn(int column, int widthChars) {
     m_wrappedWidth = fontMetrics().horizontalAdvance(QLatin1Char('n')) * widthChars;
     setWordWrap(true);
     setTextElideMode(Qt::ElideNone);
-    setColumnWidth(column, m_wrappedWidth);
+    // The wrapped column takes the width the window leaves it; the columns after it stay in sight.
+    horizontalHeader()->setStretchLastSection(false);
+    horizontalHeader()->setSectionResizeMode(column, QHeaderView::Stretch);
     verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 }
 
@@ -128,7 +128,7 @@ QSize DatasetGrid::sizeHint() const {
     // A column widened after the window took its size (its rows read later) counts as wide as it will be.
     const int widest = fontMetrics().horizontalAdvance(QLatin1Char('M')) * kWidestColumnChars;
     for (int c = 0; c < m_model->columnCount(); ++c)
-        width += c == m_wrapped ? columnWidth(c) : qMax(columnWidth(c), qMin(sizeHintForColumn(c), widest));
+        width += c == m_wrapped ? m_wrappedWidth : qMax(columnWidth(c), qMin(sizeHintForColumn(c), widest));
     const int height = horizontalHeader()->sizeHint().height() + 12 * verticalHeader()->defaultSectionSize() +
                        2 * frameWidth();
     return {width, height};

@@ -237,6 +237,8 @@ void ImportWizardDialog::showSettings() {
         const ColumnMapping *m = settings.mappingOf(fields[i]);
         m_mapping->setItem(i, 1, new QTableWidgetItem(m ? m->source : QString()));
     }
+    // The field names whole ("MONTANTBRUTACTEXPORT"), the column of the file taking the rest.
+    m_mapping->resizeColumnToContents(0);
     m_showing = false;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/DbError.h"
+#include "data/AppError.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,11 +8,11 @@
 #include <functional>
 #include <memory>
 
-// A file that cannot be read: the message, in French, names the file and where in it the fault lies. It is
-// a DbError so that every window that reports the data layer's errors reports these too.
-class SpreadsheetError : public DbError {
+// A spreadsheet or table file that cannot be read or written: the message, in French, names the file and
+// where in it the fault lies.
+class SpreadsheetError : public AppError {
 public:
-    explicit SpreadsheetError(const QString &message) : DbError(message) {}
+    explicit SpreadsheetError(const QString &message) : AppError(message) {}
 };
 
 // One row of a sheet: its number in the file (1-based, as the spreadsheet application shows it; rows that

@@ -439,6 +439,26 @@ TEST_F(GenerationTest, AnAnnexOfManyBlocksIsWrittenWholeInOrder) {
     EXPECT_EQ(readFile(out.filePath(QStringLiteral("DECEMP_18"))), declaration);
 }
 
+// The Annex I verification of the run works on rows of its own: the Annex I list keeps its statement and
+// all its rows, read again to show them verified.
+TEST_F(GenerationTest, TheVerificationLeavesTheAnnexIListItsStatementAndRows) {
+    insertRowsInEveryAnnex();
+    exec(QStringLiteral("update ANNEXEI set EMPLOIOCCUPE = 'COURT' where NUMEROORDRE = 2"));
+    Dataset &list = dm.iannexei;
+    list.setScope({QStringLiteral("1234567AM000"), QStringLiteral("2018")});
+    list.open();
+    const QString statement = list.sql();
+    ASSERT_EQ(list.rowCount(), 2);
+    runGeneration(dm, {out.path(), 0});
+    EXPECT_EQ(list.sql(), statement);
+    ASSERT_TRUE(list.isOpen());
+    EXPECT_EQ(list.rowCount(), 2);
+    ASSERT_TRUE(list.locate(QStringLiteral("NUMEROORDRE"), 2));
+    const QString stored = list.text(QStringLiteral("EMPLOIOCCUPE"));
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("COURT ")) && stored.trimmed() == QStringLiteral("COURT"))
+        << stored.toStdString(); // padded by the verification, and shown so
+}
+
 // The rows the files read of an annex are those the data module's annex query shows for the company and
 // year, in order of their numbers whatever order they were stored in; their count is the same.
 TEST_F(GenerationTest, EachAnnexIsReadAsTheDataModuleShowsItInOrderOfNumbers) {

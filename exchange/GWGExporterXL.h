@@ -1,7 +1,7 @@
 #pragma once
 
 #include "exchange/ExportSource.h"
-#include "exchange/SpreadsheetReader.h"
+#include "exchange/SpreadsheetError.h"
 
 #include <QString>
 #include <cstddef>

@@ -1,19 +1,12 @@
 #pragma once
 
-#include "data/AppError.h"
+#include "exchange/SpreadsheetError.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
-
-// A spreadsheet or table file that cannot be read or written: the message, in French, names the file and
-// where in it the fault lies.
-class SpreadsheetError : public AppError {
-public:
-    explicit SpreadsheetError(const QString &message) : AppError(message) {}
-};
 
 // One row of a sheet: its number in the file (1-based, as the spreadsheet application shows it; rows that
 // hold nothing are skipped, so numbers may jump) and its cells from column A. A cell is null when empty,

@@ -3,7 +3,7 @@
 #include "data/DbError.h"
 #include "data/FileError.h"
 #include "declaration/DeclarationError.h"
-#include "exchange/SpreadsheetReader.h"
+#include "exchange/SpreadsheetError.h"
 #include "journals/PayrollError.h"
 #include "tej/TejError.h"
 #include "ui/BrowseWindow.h"

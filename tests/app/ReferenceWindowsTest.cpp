@@ -4,7 +4,7 @@
 #include "data/DbError.h"
 #include "data/FileError.h"
 #include "declaration/DeclarationError.h"
-#include "exchange/SpreadsheetReader.h"
+#include "exchange/SpreadsheetError.h"
 #include "journals/PayrollError.h"
 #include "reference/windows/CompanyWindows.h"
 #include "reference/windows/ReferenceWindows.h"

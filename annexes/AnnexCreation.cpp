@@ -501,8 +501,8 @@ AnnexCreationResult createAnnexes(TDatadeclaration &dm, const QDate &from, const
                 .arg(from.toString(QStringLiteral("dd/MM/yyyy")), to.toString(QStringLiteral("dd/MM/yyyy"))));
 
     AnnexCreationResult result;
-    if (findMarkedCompany(dm.Isociete)) {
-        const ActiveCompany marked = companyOfRow(dm.Isociete);
+    if (const auto societe = newCompanyLookup(dm); findMarkedCompany(*societe)) {
+        const ActiveCompany marked = companyOfRow(*societe);
         result.company = {marked.code, marked.exercice};
     }
 

@@ -90,8 +90,11 @@ QString rowsTheVerificationChanges(const AnnexDefinition &a,
 }
 
 VerificationResult verifyAnnex(TDatadeclaration &dm, int number) {
+    return verifyAnnexRows(dm, number, dm.annex(number));
+}
+
+VerificationResult verifyAnnexRows(TDatadeclaration &dm, int number, Dataset &ds) {
     const AnnexDefinition &a = annexDefinition(number);
-    Dataset &ds = dm.annex(number);
     VerificationResult result;
     if (!ds.isOpen())
         return result;

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class Dataset;
 class TDatadeclaration;
 
 // The verification of an annex before its file is written: every row of the annex dataset as it is open
@@ -15,6 +16,8 @@ struct VerificationResult {
     int saved = 0; // rows that changed and were saved
 };
 VerificationResult verifyAnnex(TDatadeclaration &dm, int number);
+// The same over the rows of a dataset of the caller's own over the annex's table.
+VerificationResult verifyAnnexRows(TDatadeclaration &dm, int number, Dataset &ds);
 
 // The SQL condition that holds for every row verifyAnnex would change: a padded text shorter than its
 // width (`width` gives it for a column), a completed column empty, a total other than its sum. The sums

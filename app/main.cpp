@@ -1,8 +1,8 @@
 #include "annexes/windows/AnnexBrowseWindow.h"
 #include "app/windows/ShellWindows.h"
 #include "app/windows/TFrmmain.h"
+#include "data/AppError.h"
 #include "data/Configuration.h"
-#include "data/DbError.h"
 #include "data/QuitOnSignal.h"
 #include "data/TDatadeclaration.h"
 #include "db/SchemaUpgrade.h"
@@ -53,7 +53,7 @@ QString upgradeNotice(TDatadeclaration &dm) {
         if (!tejSchemaPresent(dm))
             missing.push_back({SchemaStep::Kind::Table, QStringLiteral("TEJTIERS"), {}, {}});
         return schemaUpgradeNotice(missing);
-    } catch (const DbError &) {
+    } catch (const AppError &) {
         return {};
     }
 }
@@ -92,7 +92,7 @@ int main(int argc, char **argv) {
             dm.connectDatabase(configuration);
         }
         notice = upgradeNotice(dm);
-    } catch (const DbError &e) {
+    } catch (const AppError &e) {
         // Start-up goes on; every later use of the data tries to connect again.
         startupError = e.message();
         if (reportPath.isEmpty())

@@ -188,11 +188,8 @@ void fetchColumns(TDatadeclaration &dm, bool dataset) {
         if (countAnnexRows(dm, annex, QLatin1String(kCode), QStringLiteral("2018")) == 0)
             continue;
         if (dataset) {
-            QString sql = dm.annexQuery(annex).sql();
-            sql.replace(QRegularExpression(QStringLiteral("^select\\s+\\*")),
-                        QStringLiteral("select ") + annexFileColumns(annex).join(QStringLiteral(", ")));
             auto ds = dm.newQuery(QStringLiteral("fetch"));
-            ds->setSql(sql);
+            ds->setSql(annexRowsSql(annex, annexFileColumns(annex).join(QStringLiteral(", "))));
             ds->setParam(QStringLiteral("code"), QLatin1String(kCode));
             ds->setParam(QStringLiteral("exercice"), QStringLiteral("2018"));
             ds->open();

@@ -380,14 +380,40 @@ void Dataset::runHooks(const std::vector<Hook> &hooks) {
         hook(*this);
 }
 
-void Dataset::runRules(std::vector<Hook> TableRules::*tableHooks, const std::vector<Hook> &ownHooks) {
+void Dataset::runHooks(const std::vector<OwnedHook> &hooks) {
+    // By index, each hook copied before it runs: a hook may close the window that owns others, and so
+    // remove them meanwhile; a removed hook is never run.
+    for (std::size_t i = 0; i < hooks.size(); ++i) {
+        const Hook hook = hooks[i].hook;
+        hook(*this);
+    }
+}
+
+void Dataset::addHook(std::vector<OwnedHook> &hooks, Hook &hook, const QObject *owner) {
+    hooks.push_back({std::move(hook), owner});
+    if (owner)
+        connect(owner, &QObject::destroyed, this, [this, owner] { removeHooksOf(owner); });
+}
+
+void Dataset::removeHooksOf(const QObject *owner) {
+    for (std::vector<OwnedHook> *hooks :
+         {&m_onNewRow, &m_beforePost, &m_afterPost, &m_afterDelete, &m_beforeMove})
+        std::erase_if(*hooks, [owner](const OwnedHook &h) { return h.owner == owner; });
+}
+
+int Dataset::hookCount() const {
+    return static_cast<int>(m_onNewRow.size() + m_beforePost.size() + m_afterPost.size() +
+                            m_afterDelete.size() + m_beforeMove.size());
+}
+
+void Dataset::runRules(std::vector<Hook> TableRules::*tableHooks, const std::vector<OwnedHook> &ownHooks) {
     if (const TableRules *rules = tableRules())
         runHooks(rules->*tableHooks);
     runHooks(ownHooks);
 }
 
 void Dataset::afterWrite(bool TableRules::*commitRule, std::vector<Hook> TableRules::*tableHooks,
-                         const std::vector<Hook> &ownHooks) {
+                         const std::vector<OwnedHook> &ownHooks) {
     m_transaction.noteWrite(this);
     const TableRules *rules = tableRules();
     if (rules && rules->*commitRule && !m_transaction.commitsDeferred())

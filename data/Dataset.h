@@ -123,14 +123,20 @@ public:
     void setDisplayFormat(const QString &field, const QString &format);
     QString displayFormat(const QString &field) const { return m_formats.value(field.toUpper()); }
 
-    // Rules, run in the order they were added.
-    void addNewRowHook(Hook hook) { m_onNewRow.push_back(std::move(hook)); }
-    void addBeforePostHook(Hook hook) { m_beforePost.push_back(std::move(hook)); }
-    void addAfterPostHook(Hook hook) { m_afterPost.push_back(std::move(hook)); }
-    void addAfterDeleteHook(Hook hook) { m_afterDelete.push_back(std::move(hook)); }
+    // Rules, run in the order they were added. A hook added with an owner (a window, a link between two
+    // datasets) is removed when its owner is destroyed, so that a dataset that outlives its windows keeps
+    // none of their hooks.
+    void addNewRowHook(Hook hook, const QObject *owner = nullptr) { addHook(m_onNewRow, hook, owner); }
+    void addBeforePostHook(Hook hook, const QObject *owner = nullptr) { addHook(m_beforePost, hook, owner); }
+    void addAfterPostHook(Hook hook, const QObject *owner = nullptr) { addHook(m_afterPost, hook, owner); }
+    void addAfterDeleteHook(Hook hook, const QObject *owner = nullptr) {
+        addHook(m_afterDelete, hook, owner);
+    }
     // Run before the current row changes by a move or an append, ahead of the save of a pending entry; a
     // hook that throws stops the move (a detail whose pending entry cannot be saved, say).
-    void addBeforeMoveHook(Hook hook) { m_beforeMove.push_back(std::move(hook)); }
+    void addBeforeMoveHook(Hook hook, const QObject *owner = nullptr) { addHook(m_beforeMove, hook, owner); }
+    // The hooks added to this dataset and still held, for the checks that closed windows leave none.
+    int hookCount() const;
 
 signals:
     void reset();             // opened, closed or fetched again
@@ -148,6 +154,12 @@ signals:
 
 private:
     using Calculated = TableRules::Calculated;
+    struct OwnedHook {
+        Hook hook;
+        const QObject *owner; // null: held as long as the dataset
+    };
+    void addHook(std::vector<OwnedHook> &hooks, Hook &hook, const QObject *owner);
+    void removeHooksOf(const QObject *owner);
     char *record(int row) { return m_rows.data() + static_cast<std::size_t>(row) * m_stride; }
     const char *record(int row) const { return m_rows.data() + static_cast<std::size_t>(row) * m_stride; }
     const char *currentRecord(int row) const;
@@ -159,9 +171,10 @@ private:
     void ensureWriteStatements();
     void bindKey(FbStatement &statement, int firstIndex, const char *oldRecord);
     void runHooks(const std::vector<Hook> &hooks);
-    void runRules(std::vector<Hook> TableRules::*tableHooks, const std::vector<Hook> &ownHooks);
+    void runHooks(const std::vector<OwnedHook> &hooks);
+    void runRules(std::vector<Hook> TableRules::*tableHooks, const std::vector<OwnedHook> &ownHooks);
     void afterWrite(bool TableRules::*commitRule, std::vector<Hook> TableRules::*tableHooks,
-                    const std::vector<Hook> &ownHooks);
+                    const std::vector<OwnedHook> &ownHooks);
     int calculatedCount() const;
     const Calculated &calculated(int k) const;
     void removeRecord(int row);
@@ -193,8 +206,8 @@ private:
     std::unique_ptr<FbStatement> m_update;
     std::unique_ptr<FbStatement> m_delete;
 
-    std::vector<Hook> m_onNewRow, m_beforePost, m_afterPost, m_afterDelete;
-    std::vector<Hook> m_beforeMove;
+    std::vector<OwnedHook> m_onNewRow, m_beforePost, m_afterPost, m_afterDelete;
+    std::vector<OwnedHook> m_beforeMove;
     const RuleBook *m_ruleBook = nullptr;
     // The rules of the write table once found; looked up again while the table has none yet, since the
     // subsystems add theirs after the data module's datasets are made.

@@ -3,9 +3,7 @@
 #include "data/AppError.h"
 
 // The one error type of the storage boundary. It carries the database layer's own message, in French
-// where the message is ours (a required field, a bad path) and as Firebird wrote it otherwise. The errors
-// of the files read and written beside the database (spreadsheets, dBase tables, workbooks) derive from
-// it, so that every window reporting the data layer's errors reports those too.
+// where the message is ours (a required field, a bad path) and as Firebird wrote it otherwise.
 class DbError : public AppError {
 public:
     explicit DbError(const QString &message, long sqlCode = 0) : AppError(message), m_sqlCode(sqlCode) {}

@@ -2,8 +2,6 @@
 
 #include "data/Dataset.h"
 
-#include <QPointer>
-
 MasterDetailLink::MasterDetailLink(Dataset &master, Dataset &detail, QList<MasterDetailKey> keys,
                                    QObject *parent)
     : QObject(parent), m_master(master), m_detail(detail), m_keys(std::move(keys)) {
@@ -16,18 +14,19 @@ MasterDetailLink::MasterDetailLink(Dataset &master, Dataset &detail, QList<Maste
             follow(false);
     });
 
-    // The hooks outlive nothing: they do nothing once the link is gone.
-    const QPointer<MasterDetailLink> link(this);
-    m_master.addBeforeMoveHook([link](Dataset &) {
-        if (link && link->m_detail.isEditing())
-            link->m_detail.post();
-    });
-    m_detail.addNewRowHook([link](Dataset &detail) {
-        if (!link)
-            return;
-        for (const MasterDetailKey &k : link->m_keys)
-            detail.setValue(k.detailColumn, link->m_master.value(k.masterColumn));
-    });
+    // The hooks go with the link: a window that links two shared datasets leaves nothing on them.
+    m_master.addBeforeMoveHook(
+        [this](Dataset &) {
+            if (m_detail.isEditing())
+                m_detail.post();
+        },
+        this);
+    m_detail.addNewRowHook(
+        [this](Dataset &detail) {
+            for (const MasterDetailKey &k : m_keys)
+                detail.setValue(k.detailColumn, m_master.value(k.masterColumn));
+        },
+        this);
     follow(true);
 }
 

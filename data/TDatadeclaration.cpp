@@ -12,6 +12,13 @@ const std::array<AnnexTable, 7> kAnnexTables = {{
     {7, "ANNEXEVII", "IDENTIFIANT"},
 }};
 
+QString annexRowsSql(int annex, const QString &columns, bool ordered) {
+    const AnnexTable &t = kAnnexTables[static_cast<std::size_t>(std::clamp(annex, 1, 7) - 1)];
+    return QStringLiteral("select %1 from %2 where %3 = :code and EXERCICE = :exercice%4")
+        .arg(columns, QLatin1String(t.table), QLatin1String(t.companyColumn),
+             ordered ? QStringLiteral(" order by NUMEROORDRE") : QString());
+}
+
 namespace {
 
 enum Rule : unsigned { CommitAfterPost = 1, CommitAfterDelete = 2 };
@@ -236,20 +243,34 @@ void TDatadeclaration::defineDatasets() {
 // The rules of the data module's own datasets; those of the tables are the subsystems'.
 void TDatadeclaration::defineRules() {
     // The recap table shows the label of the withholding type of its line and its zones as amounts.
-    Itableaurecap.addCalculatedField(
-        QStringLiteral("libelleretenue"), [this](const Dataset &ds, int row) -> QVariant {
-            if (!ityperetenue.isOpen())
-                ityperetenue.open();
-            if (!ityperetenue.locate(QStringLiteral("NUMEROTYPE"), ds.valueAt(row, QStringLiteral("ORDRE")),
-                                     Qt::CaseInsensitive))
-                return {};
-            return ityperetenue.value(QStringLiteral("DESIGNATION"));
-        });
+    Itableaurecap.addCalculatedField(QStringLiteral("libelleretenue"),
+                                     [this](const Dataset &ds, int row) -> QVariant {
+                                         return typeDesignation(ds.valueAt(row, QStringLiteral("ORDRE")));
+                                     });
+    const auto forgetDesignations = [this] { m_typeDesignationsRead = false; };
+    connect(&Itableaurecap, &Dataset::reset, this, forgetDesignations);
+    TableRules &types = rules.table(QStringLiteral("TYPERETENUE"));
+    types.afterPost.push_back([forgetDesignations](Dataset &) { forgetDesignations(); });
+    types.afterDelete.push_back([forgetDesignations](Dataset &) { forgetDesignations(); });
     Itableaurecap.addCalculatedField(QStringLiteral("montantsbrut"), zoneAmount("ZONE2", 1000));
     Itableaurecap.addCalculatedField(QStringLiteral("taux"), zoneAmount("ZONE3", 100));
     Itableaurecap.addCalculatedField(QStringLiteral("retenues"), zoneAmount("ZONE4", 1000));
     Itableaurecap.setDisplayFormat(QStringLiteral("montantsbrut"), QStringLiteral("# ##0.000"));
     Itableaurecap.setDisplayFormat(QStringLiteral("retenues"), QStringLiteral("# ##0.000"));
+}
+
+QVariant TDatadeclaration::typeDesignation(const QVariant &number) {
+    if (!m_typeDesignationsRead) {
+        auto types = newQuery(QStringLiteral("designationsretenue"));
+        types->setSql(QStringLiteral("select NUMEROTYPE, DESIGNATION from TYPERETENUE"));
+        types->open();
+        m_typeDesignations.clear();
+        for (int row = 0; row < types->rowCount(); ++row)
+            m_typeDesignations.insert(types->valueAt(row, 0).toString().trimmed(), types->valueAt(row, 1));
+        m_typeDesignationsRead = true;
+    }
+    const auto found = m_typeDesignations.constFind(number.toString().trimmed());
+    return found == m_typeDesignations.cend() ? QVariant() : *found;
 }
 
 Dataset &TDatadeclaration::annex(int number) {

@@ -8,6 +8,7 @@
 #include "data/TableRules.h"
 #include "data/UnitOfWork.h"
 
+#include <QHash>
 #include <QObject>
 #include <array>
 #include <memory>
@@ -19,6 +20,11 @@ struct AnnexTable {
     const char *companyColumn; // CODESOCIETE in ANNEXEI, IDENTIFIANT elsewhere
 };
 extern const std::array<AnnexTable, 7> kAnnexTables;
+
+// The statement of an annex's rows for a declarant code (":code") and fiscal year (":exercice"), selecting
+// `columns` (a select list), in order of their numbers when `ordered`: the one definition of which rows an
+// annex holds, written from the table above.
+QString annexRowsSql(int annex, const QString &columns, bool ordered = true);
 
 // The data module: the connections, the one shared transaction and every shared dataset, with the rules
 // that hold whatever window drives them (numbering of new rows, starting values, completion before a save,
@@ -93,5 +99,11 @@ public:
 private:
     void defineDatasets();
     void defineRules();
+    // The designation of a withholding type by its number, from a reading of the types of its own: the
+    // recap's labels move no window's cursor. Read again after a save or deletion of a type, and each
+    // time the recap is read.
+    QVariant typeDesignation(const QVariant &number);
     std::vector<Dataset *> m_datasets;
+    QHash<QString, QVariant> m_typeDesignations;
+    bool m_typeDesignationsRead = false;
 };

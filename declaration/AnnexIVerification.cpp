@@ -45,25 +45,25 @@ QString rowsToVerify(TDatadeclaration &dm) {
 void verifyAnnexI(TDatadeclaration &dm, const CompanyRow &company) {
     // The run says nothing itself: the window tells when the files are written.
     dm.verificationMessage = false;
-    Dataset &annex = dm.iannexei;
-    annex.close();
     const std::optional<std::pair<qint64, qint64>> range = orderRange(dm, company);
-    annex.setSql(QStringList{QStringLiteral("select * from ANNEXEI"),
-                             QStringLiteral("where codesociete=:code and exercice=:exercice"),
-                             QStringLiteral("and NUMEROORDRE >= :premier and NUMEROORDRE <= :dernier"),
-                             QStringLiteral("and ") + rowsToVerify(dm)});
-    annex.setScope({company.code, company.exercice});
-    if (!range) {
-        annex.setParam(QStringLiteral("premier"), 0);
-        annex.setParam(QStringLiteral("dernier"), -1);
-        annex.open();
+    if (!range)
         return;
-    }
+    // Rows of its own: the Annex I window keeps its statement, its rows and a row in entry.
+    const QString table = QLatin1String(annexDefinition(1).table);
+    auto annex = dm.newTableDataset(QStringLiteral("verificationannexei"), table, dm.writeKey(table));
+    annex->setSql(QStringList{QStringLiteral("select * from ANNEXEI"),
+                              QStringLiteral("where codesociete=:code and exercice=:exercice"),
+                              QStringLiteral("and NUMEROORDRE >= :premier and NUMEROORDRE <= :dernier"),
+                              QStringLiteral("and ") + rowsToVerify(dm)});
+    annex->setScope({company.code, company.exercice});
     for (qint64 first = range->first; first <= range->second; first += kBlock) {
-        annex.close();
-        annex.setParam(QStringLiteral("premier"), first);
-        annex.setParam(QStringLiteral("dernier"), first + kBlock - 1);
-        annex.open();
-        verifyAnnex(dm, 1);
+        annex->close();
+        annex->setParam(QStringLiteral("premier"), first);
+        annex->setParam(QStringLiteral("dernier"), first + kBlock - 1);
+        annex->open();
+        verifyAnnexRows(dm, 1, *annex);
     }
+    // A window that lists the rows shows them verified, unless a row is in entry there.
+    if (dm.iannexei.isOpen() && !dm.iannexei.isEditing())
+        dm.iannexei.reopen();
 }

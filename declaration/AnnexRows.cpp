@@ -5,25 +5,9 @@
 #include "declaration/RecapLines.h"
 #include "declaration/RecordFormats.h"
 
-#include <QRegularExpression>
 #include <cstring>
 
 namespace {
-
-// The annex query of the data module with `select` in place of its column list, and without its order when
-// `ordered` is false: one definition of which rows an annex holds for a company and year.
-QString annexSql(TDatadeclaration &dm, int annex, const QString &select, bool ordered) {
-    QString sql = dm.annexQuery(annex).sql();
-    static const QRegularExpression selectAll(QStringLiteral("^\\s*select\\s+\\*"),
-                                              QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\b.*$"),
-                                            QRegularExpression::CaseInsensitiveOption |
-                                                QRegularExpression::DotMatchesEverythingOption);
-    sql.replace(selectAll, QStringLiteral("select ") + select);
-    if (!ordered)
-        sql.remove(orderBy);
-    return sql;
-}
 
 void bindScope(FbStatement &statement, const QString &code, const QString &exercice) {
     statement.setParameter(QLatin1String(CompanyScope::kCodeParam), code);
@@ -100,7 +84,7 @@ AnnexStatementRows::AnnexStatementRows(TDatadeclaration &dm, int annex, const QS
                                        const QString &exercice, const QStringList &columns, bool countFirst)
     : m_dm(dm), m_annex(annex), m_code(code), m_exercice(exercice), m_statement(dm.IBTransaction1),
       m_count(countFirst ? countAnnexRows(dm, annex, code, exercice) : -1) {
-    m_statement.prepare(annexSql(dm, annex, columns.join(QStringLiteral(", ")), true));
+    m_statement.prepare(annexRowsSql(annex, columns.join(QStringLiteral(", "))));
     bindScope(m_statement, code, exercice);
     m_recordSize = static_cast<std::size_t>(m_statement.layout().recordSize());
     m_first.resize(m_recordSize);
@@ -112,15 +96,15 @@ bool AnnexStatementRows::countReaches(qint64 limit) {
     auto single = [&](const QString &select) { return firstNumber(m_dm, select, m_code, m_exercice); };
     // min and max apart: each is then read from the end of an index.
     const std::optional<qint64> first =
-        single(annexSql(m_dm, m_annex, QStringLiteral("min(NUMEROORDRE)"), false));
+        single(annexRowsSql(m_annex, QStringLiteral("min(NUMEROORDRE)"), false));
     if (!first)
         return limit <= 0;
     const std::optional<qint64> last =
-        single(annexSql(m_dm, m_annex, QStringLiteral("max(NUMEROORDRE)"), false));
+        single(annexRowsSql(m_annex, QStringLiteral("max(NUMEROORDRE)"), false));
     if (*first >= 1 && last && *last < limit)
         return false;
     const QString counted = QStringLiteral("select count(*) from (%1 rows %2)")
-                                .arg(annexSql(m_dm, m_annex, QStringLiteral("1 as ROW_PRESENT"), false))
+                                .arg(annexRowsSql(m_annex, QStringLiteral("1 as ROW_PRESENT"), false))
                                 .arg(limit);
     return single(counted).value_or(0) >= limit;
 }
@@ -236,7 +220,7 @@ QVariant AnnexStatementRows::bytes(int column) const {
 }
 
 qint64 countAnnexRows(TDatadeclaration &dm, int annex, const QString &code, const QString &exercice) {
-    return firstNumber(dm, annexSql(dm, annex, QStringLiteral("count(*)"), false), code, exercice)
+    return firstNumber(dm, annexRowsSql(annex, QStringLiteral("count(*)"), false), code, exercice)
         .value_or(0);
 }
 

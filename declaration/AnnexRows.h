@@ -57,8 +57,8 @@ private:
 };
 
 // The rows of an annex for a declarant code and fiscal year, in the order of its file, read once through a
-// forward-only statement of the annex query of the data module (its conditions and order) that selects
-// only `columns`. With `countFirst` the count is taken first, by the same conditions (one more reading of
+// forward-only statement of the annex's rows (annexRowsSql: its conditions and order) that selects only
+// `columns`. With `countFirst` the count is taken first, by the same conditions (one more reading of
 // the rows on the server); without, count() is -1 (not known) and hasRows() reads the first row ahead.
 // From the first next() on, a thread of its own fetches the rows ahead in blocks, while the caller
 // encodes and sums the rows before them: the database's work and the caller's overlap on two cores, and

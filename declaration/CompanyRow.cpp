@@ -47,9 +47,10 @@ bool CompanyRow::hasFourDigitYear() const {
 }
 
 std::optional<CompanyRow> markedCompanyRow(TDatadeclaration &dm) {
-    if (!findMarkedCompany(dm.Isociete))
+    const auto societe = newCompanyLookup(dm);
+    if (!findMarkedCompany(*societe))
         return std::nullopt;
-    return currentRow(dm.Isociete);
+    return currentRow(*societe);
 }
 
 CompanyRow activeCompanyRowOrThrow(TDatadeclaration &dm) {
@@ -57,9 +58,10 @@ CompanyRow activeCompanyRowOrThrow(TDatadeclaration &dm) {
     if (!active.isChosen())
         throw DeclarationError(QStringLiteral("Aucune société n'est choisie : choisissez la société dans la "
                                               "liste des sociétés, puis fermez la liste."));
-    if (!findActiveCompanyRow(dm))
+    const auto societe = newCompanyLookup(dm);
+    if (!findActiveCompanyRow(active, *societe))
         throw DeclarationError(QStringLiteral("La société « %1 » (exercice %2) est introuvable dans la liste "
                                               "des sociétés : choisissez-la de nouveau dans la liste.")
                                    .arg(active.name.trimmed(), active.exercice));
-    return currentRow(dm.Isociete);
+    return currentRow(*societe);
 }

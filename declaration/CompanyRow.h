@@ -18,8 +18,8 @@ struct CompanyRow {
     bool hasFourDigitYear() const;
 };
 
-// The marked company: SOCIETE read through Isociete from the first row to the last, the last row whose
-// ACTIVEON is "O" winning. Empty when no row is marked.
+// The marked company: SOCIETE read on a dataset of its own from the first row to the last, the last row
+// whose ACTIVEON is "O" winning. Empty when no row is marked. No window's list of the companies moves.
 std::optional<CompanyRow> markedCompanyRow(TDatadeclaration &dm);
 
 // The active company's row: the last SOCIETE row whose RAISON_SOCIALE equals the active company's name and

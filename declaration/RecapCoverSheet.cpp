@@ -1,5 +1,7 @@
 #include "declaration/RecapCoverSheet.h"
 
+#include "reference/Companies.h"
+
 #include "annexes/AnnexDefinitions.h"
 #include "data/Money.h"
 #include "data/NumberFormat.h"
@@ -45,8 +47,11 @@ QString RecapCoverSheet::netTotal(int annex) const {
 
 RecapCoverSheet readRecapCoverSheet(TDatadeclaration &dm, const QString &vatCode,
                                     const QDate &declarationDate) {
-    const CompanyRow company = activeCompanyRowOrThrow(dm); // leaves Isociete on the company's row
-    const Dataset &societe = dm.Isociete;
+    const CompanyRow company = activeCompanyRowOrThrow(dm);
+    // The company's other columns, read on rows of their own: the list of the companies stays as it is.
+    const auto lookup = newCompanyLookup(dm);
+    findActiveCompanyRow(dm.activeCompany, *lookup);
+    const Dataset &societe = *lookup;
     auto stored = [&](const char *column) { return societe.text(QLatin1String(column)); };
     auto text = [&](const char *column) { return stored(column).trimmed(); };
 

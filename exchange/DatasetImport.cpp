@@ -1,6 +1,7 @@
 #include "exchange/DatasetImport.h"
 
 #include "data/Dataset.h"
+#include "data/DbError.h"
 #include "data/TDatadeclaration.h"
 #include "exchange/XlsxReader.h"
 
@@ -225,7 +226,7 @@ ImportResult runImport(const ImportSpecification &spec, Dataset &target, TDatade
                 rows.push_back(row);
             return true;
         });
-    } catch (const DbError &e) {
+    } catch (const AppError &e) {
         result.message = e.message();
         result.reason = e.message();
         return result;
@@ -249,7 +250,7 @@ ImportResult runImport(const ImportSpecification &spec, Dataset &target, TDatade
                     try {
                         target.setValue(t.field,
                                         convertCell(row.cells.value(t.column), *t.info, spec.formats));
-                    } catch (const DbError &e) {
+                    } catch (const AppError &e) {
                         target.cancel();
                         return stop(row.number, t.letters, t.field, e.message());
                     }

@@ -10,9 +10,9 @@ class TDatadeclaration;
 struct ColumnInfo;
 
 // A value that cannot go into its column; the reason is French and names the value.
-class ConversionError : public DbError {
+class ConversionError : public SpreadsheetError {
 public:
-    explicit ConversionError(const QString &reason) : DbError(reason) {}
+    explicit ConversionError(const QString &reason) : SpreadsheetError(reason) {}
 };
 
 // A cell of a file as the value of a column: texts read with the formats given, numbers checked against

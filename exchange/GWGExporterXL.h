@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/DbError.h"
 #include "exchange/ExportSource.h"
+#include "exchange/SpreadsheetError.h"
 
 #include <QString>
 #include <cstddef>
@@ -11,9 +11,9 @@
 class Dataset;
 
 // An export that could not be done; the calling window shows "Error...".
-class ExportError : public DbError {
+class ExportError : public SpreadsheetError {
 public:
-    explicit ExportError(const QString &message) : DbError(message) {}
+    explicit ExportError(const QString &message) : SpreadsheetError(message) {}
 };
 
 // The spreadsheet exporter: sends rows of a dataset, or of any export source, to a new workbook. Workbooks

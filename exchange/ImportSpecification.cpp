@@ -1,5 +1,7 @@
 #include "exchange/ImportSpecification.h"
 
+#include "data/FileError.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -22,9 +24,9 @@ std::vector<ColumnMapping> ImportSpecification::parseMappings(const QString &tex
     for (const QString &item : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QStringList parts = item.simplified().split(QLatin1Char(' '));
         if (parts.size() != 2 || columnIndex(parts[1]) < 0)
-            throw DbError(QStringLiteral("Correspondance de colonnes illisible : « %1 » (attendu : « CHAMP "
-                                         "lettre de colonne »).")
-                              .arg(item.trimmed()));
+            throw FileError(QStringLiteral("Correspondance de colonnes illisible : « %1 » (attendu : « CHAMP "
+                                           "lettre de colonne »).")
+                                .arg(item.trimmed()));
         out.push_back({parts[1].toUpper(), parts[0].toUpper()});
     }
     return out;
@@ -65,14 +67,14 @@ void ImportSpecification::save(const QString &path) const {
     };
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(QJsonDocument(root).toJson()) < 0 || !out.commit())
-        throw DbError(QStringLiteral("Impossible d'enregistrer les réglages d'importation « %1 » : %2")
-                          .arg(path, out.errorString()));
+        throw FileError(QStringLiteral("Impossible d'enregistrer les réglages d'importation « %1 » : %2")
+                            .arg(path, out.errorString()));
 }
 
 ImportSpecification ImportSpecification::load(const QString &path) {
     const QString name = QFileInfo(path).fileName();
     auto bad = [&](const QString &what) {
-        return DbError(QStringLiteral("Spécification d'importation « %1 » : %2").arg(name, what));
+        return FileError(QStringLiteral("Spécification d'importation « %1 » : %2").arg(name, what));
     };
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))

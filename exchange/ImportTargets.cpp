@@ -5,25 +5,39 @@
 
 const std::vector<ImportTarget> &importTargets() {
     static const std::vector<ImportTarget> targets = {
-        {"AnnexeI", "ANNEXEI", "CODESOCIETE,EXERCICE,NUMEROORDRE",
-         "delete FROM ANNEXEI where CODESOCIETE=:code and EXERCICE=:exercice"},
-        {"AnnexeII", "ANNEXEII", "IDENTIFIANT,EXERCICE,NUMEROORDRE",
-         "delete FROM ANNEXEII where IDENTIFIANT=:code and EXERCICE=:exercice"},
-        {"AnnexeIII", "ANNEXEIII", "IDENTIFIANT,EXERCICE,NUMEROORDRE",
-         "delete FROM ANNEXEIII where IDENTIFIANT=:code and EXERCICE=:exercice"},
-        {"AnnexeIV", "ANNEXEIV", "IDENTIFIANT,EXERCICE,NUMEROORDRE",
-         "delete FROM ANNEXEIV where IDENTIFIANT=:code and EXERCICE=:exercice"},
-        {"AnnexeV", "ANNEXEV", "IDENTIFIANT,EXERCICE,NUMEROORDRE",
-         "delete FROM ANNEXEV where IDENTIFIANT=:code and EXERCICE=:exercice"},
-        {"AnnexeVI", "ANNEXEVI", "IDENTIFIANT,EXERCICE,NUMEROORDRE",
-         "delete FROM ANNEXEVI where IDENTIFIANT=:code and EXERCICE=:exercice"},
-        {"AnnexeVII", "ANNEXEVII", "IDENTIFIANT,EXERCICE,NUMEROORDRE",
-         "delete FROM ANNEXEVII where IDENTIFIANT=:code and EXERCICE=:exercice"},
-        {"Tiers", "TIERS", "CODE", "delete FROM TIERS"},
-        {"Personnel", "PERSONNEL", "MATRICULE", "delete FROM PERSONNEL"},
-        {"Sociétés", "SOCIETE", "IDENTIFIANT,CLE,CATEGORIE,ETABSECONDAIRE", "delete FROM SOCIETE"},
+        {"AnnexeI", "ANNEXEI", "CODESOCIETE,EXERCICE,NUMEROORDRE", "CODESOCIETE"},
+        {"AnnexeII", "ANNEXEII", "IDENTIFIANT,EXERCICE,NUMEROORDRE", "IDENTIFIANT"},
+        {"AnnexeIII", "ANNEXEIII", "IDENTIFIANT,EXERCICE,NUMEROORDRE", "IDENTIFIANT"},
+        {"AnnexeIV", "ANNEXEIV", "IDENTIFIANT,EXERCICE,NUMEROORDRE", "IDENTIFIANT"},
+        {"AnnexeV", "ANNEXEV", "IDENTIFIANT,EXERCICE,NUMEROORDRE", "IDENTIFIANT"},
+        {"AnnexeVI", "ANNEXEVI", "IDENTIFIANT,EXERCICE,NUMEROORDRE", "IDENTIFIANT"},
+        {"AnnexeVII", "ANNEXEVII", "IDENTIFIANT,EXERCICE,NUMEROORDRE", "IDENTIFIANT"},
+        {"Tiers", "TIERS", "CODE", nullptr},
+        {"Personnel", "PERSONNEL", "MATRICULE", nullptr},
+        {"Sociétés", "SOCIETE", "IDENTIFIANT,CLE,CATEGORIE,ETABSECONDAIRE", nullptr},
     };
     return targets;
+}
+
+namespace {
+
+// "<what> FROM <table>", with the condition of the company and year for a table emptied by them.
+QString statementOver(const ImportTarget &target, const char *what) {
+    QString sql = QLatin1String(what) + QStringLiteral(" FROM ") + QLatin1String(target.table);
+    if (target.isScoped())
+        sql +=
+            QStringLiteral(" where %1=:code and EXERCICE=:exercice").arg(QLatin1String(target.scopeColumn));
+    return sql;
+}
+
+} // namespace
+
+QString emptyStatement(const ImportTarget &target) {
+    return statementOver(target, "delete");
+}
+
+QString emptyCountStatement(const ImportTarget &target) {
+    return statementOver(target, "select count(*)");
 }
 
 std::unique_ptr<Dataset> newTargetDataset(TDatadeclaration &dm, const ImportTarget &target) {
@@ -32,10 +46,6 @@ std::unique_ptr<Dataset> newTargetDataset(TDatadeclaration &dm, const ImportTarg
     dataset->setSql(QStringLiteral("select * from ") + table);
     dataset->setWriteKey(table, QString::fromLatin1(target.key).split(QLatin1Char(',')));
     return dataset;
-}
-
-bool ImportTarget::isScoped() const {
-    return QByteArray(emptySql).contains(":code");
 }
 
 namespace {
@@ -53,9 +63,7 @@ std::unique_ptr<Dataset> scopedStatement(TDatadeclaration &dm, const QString &sq
 } // namespace
 
 int rowsToEmpty(TDatadeclaration &dm, const ImportTarget &target, const CompanyScope &scope) {
-    QString sql = QString::fromUtf8(target.emptySql);
-    sql.replace(0, QByteArrayLiteral("delete").size(), QStringLiteral("select count(*)"));
-    auto count = scopedStatement(dm, sql, target, scope);
+    auto count = scopedStatement(dm, emptyCountStatement(target), target, scope);
     count->open();
     return count->valueAt(0, 0).toInt();
 }
@@ -63,7 +71,7 @@ int rowsToEmpty(TDatadeclaration &dm, const ImportTarget &target, const CompanyS
 int emptyTargetTable(TDatadeclaration &dm, const ImportTarget &target, const CompanyScope &scope) {
     const int rows = rowsToEmpty(dm, target, scope);
     UnitOfWork unit(dm.IBTransaction1);
-    scopedStatement(dm, QString::fromUtf8(target.emptySql), target, scope)->open();
+    scopedStatement(dm, emptyStatement(target), target, scope)->open();
     unit.commit();
     return rows;
 }

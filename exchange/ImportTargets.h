@@ -11,17 +11,22 @@ class Dataset;
 class TDatadeclaration;
 
 // The tables that the import window fills from files, as one table of data: the choice shown, the table,
-// its key and the statement that empties it. Rows are imported as the file gives them, for any company and
-// year; the emptying of an annex takes only the rows of one company and year (":code", ":exercice"), the
+// its key and the column its emptying is scoped by. Rows are imported as the file gives them, for any company
+// and year; the emptying of an annex takes only the rows of one company and year (":code", ":exercice"), the
 // reference tables, kept for every company, are emptied whole.
 struct ImportTarget {
-    const char *choice;   // "AnnexeI", "Tiers", ...
-    const char *table;    // ANNEXEI, TIERS, ...
-    const char *key;      // the primary key columns, comma-separated
-    const char *emptySql; // "delete FROM ANNEXEI where CODESOCIETE=:code and EXERCICE=:exercice"
+    const char *choice;      // "AnnexeI", "Tiers", ...
+    const char *table;       // ANNEXEI, TIERS, ...
+    const char *key;         // the primary key columns, comma-separated
+    const char *scopeColumn; // the declarant code column of a table emptied per company and year; null
 
-    bool isScoped() const; // emptied per company and year
+    bool isScoped() const { return scopeColumn != nullptr; }
 };
+
+// The emptying statement of a target ("delete FROM ANNEXEI where CODESOCIETE=:code and EXERCICE=:exercice",
+// "delete FROM TIERS"), and the count of the rows it deletes, both written from the target's table.
+QString emptyStatement(const ImportTarget &target);
+QString emptyCountStatement(const ImportTarget &target);
 
 const std::vector<ImportTarget> &importTargets();
 

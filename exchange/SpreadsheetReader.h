@@ -1,19 +1,12 @@
 #pragma once
 
-#include "data/DbError.h"
+#include "exchange/SpreadsheetError.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
-
-// A file that cannot be read: the message, in French, names the file and where in it the fault lies. It is
-// a DbError so that every window that reports the data layer's errors reports these too.
-class SpreadsheetError : public DbError {
-public:
-    explicit SpreadsheetError(const QString &message) : DbError(message) {}
-};
 
 // One row of a sheet: its number in the file (1-based, as the spreadsheet application shows it; rows that
 // hold nothing are skipped, so numbers may jump) and its cells from column A. A cell is null when empty,

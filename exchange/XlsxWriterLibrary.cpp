@@ -1,6 +1,6 @@
 #include "exchange/XlsxWriterLibrary.h"
 
-#include "data/DbError.h"
+#include "data/FileError.h"
 
 #include <dlfcn.h>
 #include <mutex>
@@ -44,6 +44,6 @@ const XlsxWriterLibrary &XlsxWriterLibrary::get() {
             error = QStringLiteral("La bibliothèque libxlsxwriter n'a pas la fonction %1.").arg(missing);
     });
     if (!error.isEmpty())
-        throw DbError(error);
+        throw FileError(error);
     return library;
 }

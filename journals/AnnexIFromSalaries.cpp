@@ -1,13 +1,13 @@
 #include "journals/AnnexIFromSalaries.h"
 
-#include "data/DbError.h"
 #include "data/TDatadeclaration.h"
+#include "journals/PayrollError.h"
 
 std::vector<AnnexIEmployee> readSalaryJournal(TDatadeclaration &dm, const CompanyScope &scope) {
     bool isYear = false;
     const int year = scope.exercice.toInt(&isYear);
     if (!isYear)
-        throw DbError(QStringLiteral("L'exercice « %1 » n'est pas une année.").arg(scope.exercice));
+        throw PayrollError(QStringLiteral("L'exercice « %1 » n'est pas une année.").arg(scope.exercice));
     auto query = dm.newQuery(QStringLiteral("annexeisalaires"));
     query->setSql(QStringLiteral(
         "select R.MATRICULE, max(R.NOMPRENOM), sum(R.REVENUIMPOSABLE), sum(R.AVANTAGENATURE), "

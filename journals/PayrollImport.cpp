@@ -1,7 +1,7 @@
 #include "journals/PayrollImport.h"
 
-#include "data/DbError.h"
 #include "data/TDatadeclaration.h"
+#include "journals/PayrollError.h"
 
 #include <QSet>
 
@@ -48,8 +48,8 @@ void checkIsPayrollDatabase(TDatadeclaration &dm, const QString &path) {
         missing << (missingColumns.size() == 1 ? QStringLiteral("la colonne ")
                                                : QStringLiteral("les colonnes ")) +
                        missingColumns.join(QStringLiteral(", "));
-    throw DbError(QStringLiteral("%1 n'est pas une base de données de la paie : il y manque %2.")
-                      .arg(path, missing.join(QStringLiteral(" et "))));
+    throw PayrollError(QStringLiteral("%1 n'est pas une base de données de la paie : il y manque %2.")
+                           .arg(path, missing.join(QStringLiteral(" et "))));
 }
 
 } // namespace
@@ -74,11 +74,11 @@ const std::vector<QString> &payrollColumns() {
 std::vector<AnnexIEmployee> readPayroll(TDatadeclaration &dm, const QString &path, int year) {
     const QString file = path.trimmed();
     if (file.isEmpty())
-        throw DbError(
+        throw PayrollError(
             QStringLiteral("Aucune base de données de la paie n'est indiquée : saisissez son chemin "
                            "dans « Base de Données de la Paie du Personnel »."));
     if (year <= 0)
-        throw DbError(QStringLiteral("L'exercice « %1 » n'est pas une année.").arg(year));
+        throw PayrollError(QStringLiteral("L'exercice « %1 » n'est pas une année.").arg(year));
     dm.openPayroll(file);
     checkIsPayrollDatabase(dm, file);
 
@@ -131,7 +131,7 @@ AnnexIReplacement importPayroll(TDatadeclaration &dm, const CompanyScope &scope,
     bool isYear = false;
     const int year = scope.exercice.toInt(&isYear);
     if (!isYear)
-        throw DbError(QStringLiteral("L'exercice « %1 » n'est pas une année : rien n'a été importé.")
-                          .arg(scope.exercice));
+        throw PayrollError(QStringLiteral("L'exercice « %1 » n'est pas une année : rien n'a été importé.")
+                               .arg(scope.exercice));
     return replaceAnnexI(dm, scope, readPayroll(dm, path, year));
 }

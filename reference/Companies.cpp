@@ -38,15 +38,19 @@ bool findMarkedCompany(Dataset &s) {
     return marked >= 0;
 }
 
-bool findActiveCompanyRow(TDatadeclaration &dm) {
-    Dataset &s = dm.Isociete;
+bool findActiveCompanyRow(const ActiveCompany &active, Dataset &s) {
     s.reopen();
     int match = -1;
     for (int row = 0; row < s.rowCount(); ++row)
-        if (s.valueAt(row, QStringLiteral("RAISON_SOCIALE")).toString() == dm.activeCompany.name &&
-            QString::number(s.valueAt(row, QStringLiteral("EXERCICE")).toLongLong()) ==
-                dm.activeCompany.exercice)
+        if (s.valueAt(row, QStringLiteral("RAISON_SOCIALE")).toString() == active.name &&
+            QString::number(s.valueAt(row, QStringLiteral("EXERCICE")).toLongLong()) == active.exercice)
             match = row;
     s.moveTo(match >= 0 ? match : s.rowCount() - 1);
     return match >= 0;
+}
+
+std::unique_ptr<Dataset> newCompanyLookup(TDatadeclaration &dm) {
+    auto societe = dm.newQuery(QStringLiteral("recherchesociete"));
+    societe->setSql(QStringLiteral("select * from SOCIETE"));
+    return societe;
 }

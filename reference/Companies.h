@@ -2,6 +2,8 @@
 
 #include "data/ActiveCompany.h"
 
+#include <memory>
+
 class Dataset;
 class TDatadeclaration;
 
@@ -22,4 +24,8 @@ bool findMarkedCompany(Dataset &societe);
 // The company row lookup: SOCIETE read afresh, a row matching when its RAISON_SOCIALE equals the active
 // company's name and its EXERCICE in digits the active fiscal year; the last match wins and the dataset is
 // left on it. False, and the dataset left on its last row, when none matches.
-bool findActiveCompanyRow(TDatadeclaration &dm);
+bool findActiveCompanyRow(const ActiveCompany &active, Dataset &societe);
+
+// SOCIETE on a dataset of its own, for the lookups above: the list of the companies a window shows keeps
+// its statement and its current row.
+std::unique_ptr<Dataset> newCompanyLookup(TDatadeclaration &dm);

@@ -1,7 +1,7 @@
 #include "ui/BrowseSearch.h"
 
+#include "data/AppError.h"
 #include "data/Dataset.h"
-#include "data/DbError.h"
 #include "ui/DatasetGrid.h"
 #include "ui/Messages.h"
 
@@ -94,9 +94,9 @@ void BrowseSearch::run(const QString &sql) {
             const ColumnInfo &c = dataset.layout().column(f);
             m_dateColumns.insert(c.name.toUpper(), c.sqlType == SQL_TIMESTAMP || c.sqlType == SQL_TYPE_DATE);
         }
-    } catch (const DbError &e) {
+    } catch (const AppError &e) {
         dataset.close();
-        showDbError(m_grid, e);
+        showAppError(m_grid, e);
     }
 }
 

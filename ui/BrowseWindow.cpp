@@ -1,7 +1,7 @@
 #include "ui/BrowseWindow.h"
 
+#include "data/AppError.h"
 #include "data/Dataset.h"
-#include "data/DbError.h"
 #include "ui/DatasetGrid.h"
 #include "ui/EditWindow.h"
 #include "ui/Guarded.h"
@@ -131,9 +131,9 @@ void BrowseWindow::addRow(const std::function<QWidget *()> &editWindow) {
     QWidget *window = editWindow();
     try {
         m_dataset.append();
-    } catch (const DbError &e) {
+    } catch (const AppError &e) {
         delete window;
-        showDbError(this, e);
+        showAppError(this, e);
         return;
     }
     window->show();
@@ -145,9 +145,9 @@ void BrowseWindow::changeRow(const std::function<QWidget *()> &editWindow) {
     QWidget *window = editWindow();
     try {
         m_dataset.edit();
-    } catch (const DbError &e) {
+    } catch (const AppError &e) {
         delete window;
-        showDbError(this, e);
+        showAppError(this, e);
         return;
     }
     window->show();
@@ -162,8 +162,8 @@ void BrowseWindow::deleteRow(const std::function<void()> &afterDelete) {
         m_dataset.remove();
         if (afterDelete)
             afterDelete();
-    } catch (const DbError &e) {
-        showDbError(this, e);
+    } catch (const AppError &e) {
+        showAppError(this, e);
     }
 }
 
@@ -185,7 +185,7 @@ void BrowseWindow::reopenDataset() {
     try {
         m_dataset.reopen();
         m_dataset.first();
-    } catch (const DbError &e) {
-        showDbError(this, e);
+    } catch (const AppError &e) {
+        showAppError(this, e);
     }
 }

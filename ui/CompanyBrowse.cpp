@@ -1,7 +1,7 @@
 #include "ui/CompanyBrowse.h"
 
+#include "data/AppError.h"
 #include "data/Dataset.h"
-#include "data/DbError.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Messages.h"
 
@@ -31,9 +31,9 @@ bool CompanyBrowse::load() {
         ds.setScope(m_scope());
         ds.open();
         ds.first();
-    } catch (const DbError &e) {
+    } catch (const AppError &e) {
         ds.close();
-        showDbError(&m_window, e);
+        showAppError(&m_window, e);
         return false;
     }
     return true;

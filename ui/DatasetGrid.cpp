@@ -1,7 +1,7 @@
 #include "ui/DatasetGrid.h"
 
+#include "data/AppError.h"
 #include "data/Dataset.h"
-#include "data/DbError.h"
 #include "ui/Messages.h"
 
 #include <QHeaderView>
@@ -50,8 +50,8 @@ DatasetGrid::DatasetGrid(Dataset &dataset, QList<GridColumn> columns, QWidget *p
                     return;
                 try {
                     this->dataset().moveTo(current.row());
-                } catch (const DbError &e) {
-                    showDbError(this, e);
+                } catch (const AppError &e) {
+                    showAppError(this, e);
                     followDataset(this->dataset().currentRow());
                 }
             });
@@ -59,7 +59,7 @@ DatasetGrid::DatasetGrid(Dataset &dataset, QList<GridColumn> columns, QWidget *p
     // Shown once the view has finished the layout that asked for the rows.
     connect(
         m_model, &DatasetTableModel::fetchFailed, this,
-        [this](const QString &message) { showDbError(this, DbError(message)); }, Qt::QueuedConnection);
+        [this](const QString &message) { showError(this, message); }, Qt::QueuedConnection);
     connect(&dataset, &Dataset::reset, this, [this] {
         fitColumns();
         followDataset(this->dataset().currentRow());
@@ -166,8 +166,8 @@ bool WheelRowNavigator::eventFilter(QObject *watched, QEvent *event) {
                 m_dataset.next();
             else
                 m_dataset.prior();
-        } catch (const DbError &e) {
-            showDbError(qobject_cast<QWidget *>(watched), e);
+        } catch (const AppError &e) {
+            showAppError(qobject_cast<QWidget *>(watched), e);
         }
     }
     return true;

@@ -1,7 +1,7 @@
 #include "ui/EditWindow.h"
 
+#include "data/AppError.h"
 #include "data/Dataset.h"
-#include "data/DbError.h"
 #include "data/FieldConversion.h"
 #include "data/FieldErrors.h"
 #include "ui/BrowseWindow.h"
@@ -272,7 +272,7 @@ bool EditWindow::storeField(int index, bool leaving) {
     }
     try {
         m_dataset.setValue(f.column, input.value);
-    } catch (const DbError &e) {
+    } catch (const AppError &e) {
         refuse(w, messageForFields(e.message(), m_fields), true);
         return false;
     }
@@ -434,7 +434,7 @@ bool EditWindow::save() {
         return false;
     try {
         m_dataset.post();
-    } catch (const DbError &e) {
+    } catch (const AppError &e) {
         showError(this, messageForFields(e.message(), m_fields));
         return false;
     }
@@ -470,7 +470,7 @@ void EditWindow::closeEvent(QCloseEvent *event) {
                 m_dataset.edit();
                 m_dataset.post();
             }
-        } catch (const DbError &e) {
+        } catch (const AppError &e) {
             m_dataset.cancel();
             showError(this, messageForFields(e.message(), m_fields));
         }

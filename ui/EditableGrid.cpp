@@ -1,7 +1,7 @@
 #include "ui/EditableGrid.h"
 
+#include "data/AppError.h"
 #include "data/Dataset.h"
-#include "data/DbError.h"
 #include "data/FieldConversion.h"
 #include "data/FieldErrors.h"
 #include "ui/DateLineEdit.h"
@@ -137,7 +137,7 @@ bool EditableGrid::storeCell(QWidget *editor, const QModelIndex &index) {
                 ds.moveTo(index.row());
             ds.edit();
             ds.setValue(f.column, input.value);
-        } catch (const DbError &e) {
+        } catch (const AppError &e) {
             showError(this, messageForFields(e.message(), m_fields));
             stored = false;
         }
@@ -207,7 +207,7 @@ bool EditableGrid::appendRow() {
         return false;
     try {
         dataset().append();
-    } catch (const DbError &e) {
+    } catch (const AppError &e) {
         showError(this, messageForFields(e.message(), m_fields));
         return false;
     }
@@ -220,7 +220,7 @@ bool EditableGrid::saveRow() {
         return false;
     try {
         dataset().post();
-    } catch (const DbError &e) {
+    } catch (const AppError &e) {
         showError(this, messageForFields(e.message(), m_fields));
         return false;
     }
@@ -288,7 +288,7 @@ void EditableGrid::currentChanged(const QModelIndex &current, const QModelIndex 
         if (current.isValid() && current.row() != dataset().currentRow()) {
             try {
                 dataset().moveTo(current.row());
-            } catch (const DbError &e) {
+            } catch (const AppError &e) {
                 showError(this, messageForFields(e.message(), m_fields));
                 backTo(previous);
                 return;

@@ -1,10 +1,10 @@
 #include "ui/Messages.h"
 
-#include "data/DbError.h"
+#include "data/AppError.h"
 
 #include <QMessageBox>
 
-void showDbError(QWidget *parent, const DbError &error) {
+void showAppError(QWidget *parent, const AppError &error) {
     showError(parent, error.message());
 }
 

@@ -1,7 +1,7 @@
 #include "ui/SelectionDialog.h"
 
+#include "data/AppError.h"
 #include "data/Dataset.h"
-#include "data/DbError.h"
 #include "data/FiscalYearDates.h"
 #include "ui/BrowseSearch.h"
 #include "ui/BrowseWindow.h"
@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -48,8 +49,8 @@ SelectionDialog::SelectionDialog(Dataset &dataset, const Definition &d, QWidget 
         dataset.setSql(QString::fromUtf8(d.statement));
         dataset.open();
         dataset.first();
-    } catch (const DbError &e) {
-        showDbError(this, e);
+    } catch (const AppError &e) {
+        showAppError(this, e);
     }
 }
 
@@ -65,7 +66,9 @@ bool SelectionDialog::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void runSelectionDialog(SelectionDialog *dialog) {
+    const QPointer<SelectionDialog> shown(dialog);
     dialog->exec();
+    delete shown; // now, before the dataset it shows may go
 }
 
 TFrmSelDateDuAu::TFrmSelDateDuAu(QWidget *parent)

@@ -11,10 +11,10 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 
-// A selection dialog: a title panel and a grid over a shared dataset, whose statement the dialog sets when
-// it opens. It returns nothing itself: the chosen row is the dataset's current row when it closes. A
-// double click on a row, or Enter in its grid or search box, closes it. The reference data's own dialogs are
-// beside their windows.
+// A selection dialog: a title panel and a grid over a dataset of its caller's own, whose statement the
+// dialog sets when it opens. It returns nothing itself: the chosen row is the dataset's current row when it
+// closes. A double click on a row, or Enter in its grid or search box, closes it. The reference data's own
+// dialogs are beside their windows.
 class SelectionDialog : public QDialog {
     Q_OBJECT
 public:
@@ -42,7 +42,7 @@ private:
     QLineEdit *m_searchBox = nullptr;
 };
 
-// Shows a dialog modally and frees it when closed.
+// Shows a dialog modally and frees it once closed, before returning.
 void runSelectionDialog(SelectionDialog *dialog);
 
 // The date-range dialog: "Du:" and "Au :", "OK" and "Annuler". When shown, both are today, or with a

@@ -8,7 +8,7 @@
 #include "annexes/windows/AnnexPrints.h"
 #include "annexes/windows/TFrmcreationannexeVI.h"
 #include "annexes/windows/TFrmcreationannexes.h"
-#include "data/DbError.h"
+#include "data/AppError.h"
 #include "data/TDatadeclaration.h"
 #include "exchange/GWGExporterXL.h"
 #include "exchange/windows/ExchangeWindows.h"
@@ -158,11 +158,11 @@ void AnnexBrowseWindow::addAnnexRow() {
         appended = true;
         ds.setValue(text(annexDefinition(annex()).companyColumn), m_dm.activeCompany.code);
         ds.setValue(QStringLiteral("EXERCICE"), m_dm.activeCompany.exercice);
-    } catch (const DbError &e) {
+    } catch (const AppError &e) {
         if (appended)
             ds.cancel();
         delete window;
-        showDbError(this, e);
+        showAppError(this, e);
         return;
     }
     window->show();
@@ -173,11 +173,11 @@ void AnnexBrowseWindow::verify() {
     const bool entryBefore = ds.isEditing();
     try {
         verifyAnnex(m_dm, annex());
-    } catch (const DbError &e) {
+    } catch (const AppError &e) {
         // The refused row keeps what is stored; an entry of an edit window stays with it.
         if (!entryBefore && ds.isEditing())
             ds.cancel();
-        showDbError(this, e);
+        showAppError(this, e);
         return;
     }
     if (m_dm.verificationMessage)
@@ -192,16 +192,16 @@ void AnnexBrowseWindow::clearAnnex() {
         return;
     try {
         clearListedRows(m_dm, annex());
-    } catch (const DbError &e) {
-        showDbError(this, e);
+    } catch (const AppError &e) {
+        showAppError(this, e);
     }
 }
 
 void AnnexBrowseWindow::copyPreviousYear() {
     try {
         ::copyPreviousYear(m_dm, annex());
-    } catch (const DbError &e) {
-        showDbError(this, e);
+    } catch (const AppError &e) {
+        showAppError(this, e);
     }
 }
 

@@ -1,7 +1,7 @@
 #include "annexes/windows/AnnexEditWindow.h"
 
 #include "annexes/AnnexDefinitions.h"
-#include "data/DbError.h"
+#include "data/AppError.h"
 #include "data/TDatadeclaration.h"
 #include "reference/windows/ReferencePickers.h"
 #include "ui/Messages.h"
@@ -10,6 +10,7 @@
 #include <QFormLayout>
 #include <QHash>
 #include <QLabel>
+#include <QPointer>
 #include <QShowEvent>
 #include <span>
 
@@ -74,15 +75,22 @@ struct IdentityCopy {
     const char *referenceColumn;
 };
 constexpr IdentityCopy kFromThirdParty[] = {
-    {"TYPEIDENTIFIANT", "TYPEIDENTIFIANT"}, {"IDENTIFIANTBENEFICIAIRE", "IDENTIFIANT"},
-    {"PHYSIQUEMORALE", "PHYSIQUEMORALE"},   {"RAISONSOCIALE", "NOMBENEFICIAIRE"},
-    {"ACTIVITE", "ACTIVITE"},               {"ADRESSE", "ADRESSE"},
+    {"TYPEIDENTIFIANT", "TYPEIDENTIFIANT"},
+    {"IDENTIFIANTBENEFICIAIRE", "IDENTIFIANT"},
+    {"PHYSIQUEMORALE", "PHYSIQUEMORALE"},
+    {"RAISONSOCIALE", "NOMBENEFICIAIRE"},
+    {"ACTIVITE", "ACTIVITE"},
+    {"ADRESSE", "ADRESSE"},
 };
 constexpr IdentityCopy kFromEmployee[] = {
-    {"TYPEIDENTIFIANT", "TYPEIDENTIFIANT"}, {"IDENTIFIANTBENEFICIAIRE", "IDENTIFIANT"},
-    {"NOMPRENOM", "NOMPRENOM"},             {"EMPLOIOCCUPE", "EMPLOIOCCUPE"},
-    {"ADRESSE", "ADRESSE"},                 {"ETATCIVIL", "ETATCIVIL"},
-    {"ENFANT", "ENFANT"},                   {"DATEDEBUT", "DATEDEBUT"},
+    {"TYPEIDENTIFIANT", "TYPEIDENTIFIANT"},
+    {"IDENTIFIANTBENEFICIAIRE", "IDENTIFIANT"},
+    {"NOMPRENOM", "NOMPRENOM"},
+    {"EMPLOIOCCUPE", "EMPLOIOCCUPE"},
+    {"ADRESSE", "ADRESSE"},
+    {"ETATCIVIL", "ETATCIVIL"},
+    {"ENFANT", "ENFANT"},
+    {"DATEDEBUT", "DATEDEBUT"},
     {"DATEFIN", "DATEFIN"},
 };
 
@@ -134,12 +142,14 @@ void AnnexEditWindow::pickBeneficiary() {
     Dataset &ds = dataset();
     if (!ds.isEditing())
         return;
-    // The dialog frees itself once closed.
-    SelectionDialog *dialog = m_definition.number == 1
-                                  ? static_cast<SelectionDialog *>(new TFrmPERSONNELselect(m_dm, this))
-                                  : new TFrmtiersselect(m_dm, this);
-    Dataset &reference = m_definition.number == 1 ? m_dm.ipersonnel : m_dm.Itiers;
-    if (dialog->exec() != QDialog::Accepted || !reference.isOpen() || reference.currentRow() < 0)
+    const ReferenceList list =
+        m_definition.number == 1 ? ReferenceList::Personnel : ReferenceList::ThirdParties;
+    const auto choice = newReferenceChoice(m_dm, list);
+    Dataset &reference = *choice;
+    const QPointer<SelectionDialog> dialog = newReferenceDialog(reference, list, this);
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    delete dialog; // before the rows it shows
+    if (!accepted || !reference.isOpen() || reference.currentRow() < 0)
         return;
     for (const IdentityCopy &c : identityCopies(m_definition.number)) {
         const QString annexColumn = QLatin1String(c.annexColumn);
@@ -209,8 +219,8 @@ void AnnexEditWindow::fieldLeft(const QString &column) {
             applyCivilStatus(true);
         if (m_typeLabel && column == QLatin1String("TYPEMONTANT"))
             m_typeLabel->setText(m_designations.value(ds.text(QStringLiteral("TYPEMONTANT")).trimmed()));
-    } catch (const DbError &e) {
-        showDbError(this, e);
+    } catch (const AppError &e) {
+        showAppError(this, e);
     }
 }
 

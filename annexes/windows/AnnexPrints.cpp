@@ -3,7 +3,7 @@
 #include "annexes/AnnexReports.h"
 #include "annexes/SalaryCertificate.h"
 #include "annexes/SalaryCertificateReport.h"
-#include "data/DbError.h"
+#include "data/AppError.h"
 #include "data/TDatadeclaration.h"
 #include "report/windows/ReportPreview.h"
 #include "ui/Messages.h"
@@ -11,8 +11,8 @@
 void showAnnexReport(TDatadeclaration &dm, int annex, QWidget *parent) {
     try {
         showReportPreview(annexReport(dm, annex, dm.activeCompany.code, dm.activeCompany.exercice), parent);
-    } catch (const DbError &e) {
-        showDbError(parent, e);
+    } catch (const AppError &e) {
+        showAppError(parent, e);
     }
 }
 
@@ -23,7 +23,7 @@ void showSalaryCertificates(TDatadeclaration &dm, int fromNumber, int toNumber, 
             salaryCertificatesReport(
                 company, readSalaryCertificates(dm, company.code, company.exercice, fromNumber, toNumber)),
             parent);
-    } catch (const DbError &e) {
-        showDbError(parent, e);
+    } catch (const AppError &e) {
+        showAppError(parent, e);
     }
 }

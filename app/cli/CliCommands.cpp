@@ -229,10 +229,7 @@ int runCli(const QStringList &arguments, QTextStream &out, QTextStream &err) {
             CliContext context{rest, database, out, err};
             try {
                 return command.run(context);
-            } catch (const DbError &e) {
-                err << e.message() << "\n";
-                return 1;
-            } catch (const DeclarationError &e) {
+            } catch (const AppError &e) {
                 err << e.message() << "\n";
                 return 1;
             }

@@ -1,6 +1,6 @@
 #include "app/windows/AboutWindow.h"
 
-#include "data/DbError.h"
+#include "data/AppError.h"
 #include "data/TDatadeclaration.h"
 #include "db/SchemaUpgrade.h"
 #include "tej/TejSchema.h"
@@ -26,7 +26,7 @@ QString schemaState(TDatadeclaration &dm) {
             return QStringLiteral("à jour pour cette version");
         return QStringLiteral("à mettre à jour avec « talvane-cli upgrade-db » ; il lui manque : %1")
             .arg(lacking.join(QStringLiteral(", ")));
-    } catch (const DbError &e) {
+    } catch (const AppError &e) {
         return QStringLiteral("illisible : %1").arg(e.message());
     }
 }

@@ -270,8 +270,7 @@ const ActiveCompany &TFrmmain::activeCompany() const {
 }
 
 std::optional<ActiveCompany> TFrmmain::markedCompany() {
-    const std::unique_ptr<Dataset> societe = m_dm.newQuery(QStringLiteral("TFrmmainSociete"));
-    societe->setSql(QStringLiteral("select * from SOCIETE"));
+    const std::unique_ptr<Dataset> societe = newCompanyLookup(m_dm);
     if (!findMarkedCompany(*societe))
         return std::nullopt;
     return companyOfRow(*societe);

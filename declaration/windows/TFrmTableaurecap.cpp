@@ -1,6 +1,6 @@
 #include "declaration/windows/TFrmTableaurecap.h"
 
-#include "data/DbError.h"
+#include "data/AppError.h"
 #include "data/NumberFormat.h"
 #include "data/TDatadeclaration.h"
 #include "declaration/DeclarationError.h"
@@ -195,12 +195,9 @@ void TFrmTableaurecap::open() {
             m_dm.Itableaurecap.reopen(); // emptied by the failed computation
             showError(this, opening.recapError);
         }
-    } catch (const DeclarationError &e) {
+    } catch (const AppError &e) {
         m_dm.Itableaurecap.close();
-        showError(this, e.message());
-    } catch (const DbError &e) {
-        m_dm.Itableaurecap.close();
-        showDbError(this, e);
+        showAppError(this, e);
     }
 }
 
@@ -244,10 +241,8 @@ void TFrmTableaurecap::validateCorrection() {
         showCorrectedLines();
         m_base->setText(shownAmount(m_dm.Itableaurecap.value(QStringLiteral("montantsbrut"))));
         m_withholding->setText(shownAmount(m_dm.Itableaurecap.value(QStringLiteral("retenues"))));
-    } catch (const DeclarationError &e) {
-        showError(this, e.message());
-    } catch (const DbError &e) {
-        showDbError(this, e);
+    } catch (const AppError &e) {
+        showAppError(this, e);
     }
 }
 
@@ -292,10 +287,8 @@ void TFrmTableaurecap::dropCorrection() {
     try {
         if (!dropRecapCorrection(m_dm, ordre))
             showError(this, QStringLiteral("La ligne N° %1 n'a pas de correction à annuler.").arg(ordre));
-    } catch (const DeclarationError &e) {
-        showError(this, e.message());
-    } catch (const DbError &e) {
-        showDbError(this, e);
+    } catch (const AppError &e) {
+        showAppError(this, e);
     }
     showCorrectedLines();
 }

@@ -1,6 +1,6 @@
 #include "declaration/windows/TFrmgenerationdeclaration.h"
 
-#include "data/DbError.h"
+#include "data/AppError.h"
 #include "data/TDatadeclaration.h"
 #include "declaration/DeclarationError.h"
 #include "declaration/Generation.h"
@@ -78,10 +78,8 @@ void TFrmgenerationdeclaration::open() {
         m_presence->showRows(opening.annexRows);
         if (!opening.recapError.isEmpty())
             showError(this, opening.recapError);
-    } catch (const DeclarationError &e) {
-        showError(this, e.message());
-    } catch (const DbError &e) {
-        showDbError(this, e);
+    } catch (const AppError &e) {
+        showAppError(this, e);
     }
 }
 
@@ -150,9 +148,7 @@ void TFrmgenerationdeclaration::ok() {
                     names.join(QLatin1Char('\n')));
         }
         close();
-    } catch (const DeclarationError &e) {
-        showError(this, e.message());
-    } catch (const DbError &e) {
-        showDbError(this, e);
+    } catch (const AppError &e) {
+        showAppError(this, e);
     }
 }

@@ -1,6 +1,6 @@
 #include "declaration/windows/Tfrmrecap.h"
 
-#include "data/DbError.h"
+#include "data/AppError.h"
 #include "declaration/DeclarationError.h"
 #include "declaration/RecapCoverSheet.h"
 #include "declaration/RecapCoverSheetReport.h"
@@ -13,7 +13,7 @@ void showRecapCoverSheet(TDatadeclaration &dm, const QString &codeTva, const QDa
         showReportPreview(recapCoverSheetReport(readRecapCoverSheet(dm, codeTva, declarationDate)), parent);
     } catch (const DeclarationError &e) {
         showMessage(parent, e.message());
-    } catch (const DbError &e) {
-        showDbError(parent, e);
+    } catch (const AppError &e) {
+        showAppError(parent, e);
     }
 }

@@ -1,8 +1,8 @@
 #include "exchange/windows/ExchangeWindows.h"
 
+#include "data/AppError.h"
 #include "data/CompanyScope.h"
 #include "data/Dataset.h"
-#include "data/DbError.h"
 #include "exchange/GWGExporterXL.h"
 #include "exchange/windows/TFrmexportexcell.h"
 #include "exchange/windows/TfmImpDlgIBX.h"
@@ -50,9 +50,10 @@ QString keepTemporaryWorkbook(QWidget *window, const QString &written) {
     if (QFileInfo(chosen) != QFileInfo(written)) {
         QFile::remove(chosen);
         if (!QFile::copy(written, chosen)) {
-            showError(window, QStringLiteral("Le classeur n'a pas pu être enregistré dans « %1 » ; il est resté "
-                                             "dans « %2 ».")
-                                  .arg(QDir::toNativeSeparators(chosen), QDir::toNativeSeparators(written)));
+            showError(window,
+                      QStringLiteral("Le classeur n'a pas pu être enregistré dans « %1 » ; il est resté "
+                                     "dans « %2 ».")
+                          .arg(QDir::toNativeSeparators(chosen), QDir::toNativeSeparators(written)));
             return written;
         }
         QFile::remove(written);
@@ -90,7 +91,7 @@ QString exportDatasetRows(QWidget *window, QWidget *grid, GWGExporterXL &exporte
     QString failure;
     try {
         written = exporter.exportRows();
-    } catch (const DbError &e) {
+    } catch (const AppError &e) {
         failure = e.message();
     }
     window->setEnabled(true);
@@ -105,7 +106,7 @@ QString exportQueryRows(QWidget *window, QWidget *grid, GWGExporterXL &exporter,
         query.setSql(statement);
         query.setScope(scope);
         query.open();
-    } catch (const DbError &e) {
+    } catch (const AppError &e) {
         return finishExport(window, exporter, {}, e.message());
     }
     const QString written = exportDatasetRows(window, grid, exporter, query);

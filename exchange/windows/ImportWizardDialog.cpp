@@ -139,8 +139,8 @@ ImportWizardDialog::ImportWizardDialog(Dataset &target, TDatadeclaration *dm, QW
             return;
         try {
             m_wizard.setSheet(sheet);
-        } catch (const DbError &e) {
-            showDbError(this, e);
+        } catch (const AppError &e) {
+            showAppError(this, e);
         }
         showPreview();
     });
@@ -224,7 +224,7 @@ void ImportWizardDialog::showSettings() {
             m_sheets->addItems(m_wizard.sheets());
             const int byName = static_cast<int>(m_wizard.sheets().indexOf(settings.sheetName));
             m_sheets->setCurrentIndex(byName >= 0 ? byName : settings.sheet);
-        } catch (const DbError &) {
+        } catch (const AppError &) {
             // reported by the preview
         }
     }
@@ -249,8 +249,8 @@ void ImportWizardDialog::showPreview() {
     std::vector<SheetRow> rows;
     try {
         rows = m_wizard.preview(kPreviewRows);
-    } catch (const DbError &e) {
-        showDbError(this, e);
+    } catch (const AppError &e) {
+        showAppError(this, e);
         return;
     }
     int columns = 0;
@@ -288,16 +288,16 @@ void ImportWizardDialog::saveSettings(const QString &path) {
     applyBoxes();
     try {
         m_wizard.saveSpecification(path);
-    } catch (const DbError &e) {
-        showDbError(this, e);
+    } catch (const AppError &e) {
+        showAppError(this, e);
     }
 }
 
 void ImportWizardDialog::loadSettings(const QString &path) {
     try {
         m_wizard.loadSpecification(path);
-    } catch (const DbError &e) {
-        showDbError(this, e);
+    } catch (const AppError &e) {
+        showAppError(this, e);
         return;
     }
     showSettings();
@@ -323,8 +323,8 @@ void ImportWizardDialog::runImport() {
         std::vector<ImportWizard::ShownRow> rows;
         try {
             rows = m_wizard.readMapped();
-        } catch (const DbError &e) {
-            showDbError(this, e);
+        } catch (const AppError &e) {
+            showAppError(this, e);
             return;
         }
         QStringList fields;
@@ -343,7 +343,7 @@ void ImportWizardDialog::runImport() {
     m_stop->setEnabled(true);
     try {
         m_result = m_wizard.run([this](int done, int total) { return keepGoing(done, total); });
-    } catch (const DbError &e) {
+    } catch (const AppError &e) {
         m_result = {};
         m_result.message = e.message();
     }

@@ -1,6 +1,6 @@
 #include "exchange/windows/TFrmexportexcell.h"
 
-#include "data/DbError.h"
+#include "data/AppError.h"
 #include "data/TDatadeclaration.h"
 #include "exchange/DbfTable.h"
 #include "exchange/windows/ExchangeWindows.h"
@@ -344,10 +344,10 @@ void TFrmexportexcell::chooseTable(int entry) {
         }
         m_table->open();
         m_table->first();
-    } catch (const DbError &e) {
+    } catch (const AppError &e) {
         showFileTable(nullptr); // nothing to export; the entry may be chosen again
         refreshBoxes();
-        showDbError(this, e);
+        showAppError(this, e);
         return;
     }
     m_tableGrid = new DatasetGrid(*m_table, columnsOfEveryField(*m_table), m_grids);
@@ -380,8 +380,8 @@ void TFrmexportexcell::openFileTable() {
     std::shared_ptr<DbfTable> table;
     try {
         table = std::make_shared<DbfTable>(path);
-    } catch (const DbError &e) {
-        showDbError(this, e);
+    } catch (const AppError &e) {
+        showAppError(this, e);
         return;
     }
     m_exporter.reset();
@@ -456,7 +456,7 @@ void TFrmexportexcell::exportRows() {
             m_status->repaint();
         });
         m_status->setText(GWGExporterXL::statusText(sent, timer.elapsed()));
-    } catch (const DbError &e) {
+    } catch (const AppError &e) {
         failure = e.message();
     }
     setEnabled(true);
@@ -484,8 +484,8 @@ void TFrmexportexcell::takeMarkedCompany() {
         // the rows of the company that every window now names.
         if (changed && m_tables->currentRow() >= 0)
             chooseTable(m_tables->currentRow());
-    } catch (const DbError &e) {
-        showDbError(this, e);
+    } catch (const AppError &e) {
+        showAppError(this, e);
     }
 }
 

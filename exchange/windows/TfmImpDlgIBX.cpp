@@ -114,8 +114,8 @@ TfmImpDlgIBX::Table &TfmImpDlgIBX::open(int index) {
     Table &table = *slot;
     try {
         table.dataset->reopen();
-    } catch (const DbError &e) {
-        showDbError(this, e);
+    } catch (const AppError &e) {
+        showAppError(this, e);
     }
     if (!table.grid && table.dataset->isOpen()) {
         table.grid = new DatasetGrid(*table.dataset, columnsOfEveryField(*table.dataset), m_gridStack);
@@ -166,8 +166,8 @@ void TfmImpDlgIBX::emptyTarget() {
             return;
         const int deleted = emptyTargetTable(m_dm, target(), scope);
         showMessage(this, QStringLiteral("%1 ligne(s) effacée(s) %2.").arg(deleted).arg(what));
-    } catch (const DbError &e) {
-        showDbError(this, e);
+    } catch (const AppError &e) {
+        showAppError(this, e);
         return;
     }
     // The emptied table, and Annex I (the table the window opens on), read again.

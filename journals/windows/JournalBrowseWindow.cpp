@@ -1,6 +1,6 @@
 #include "journals/windows/JournalBrowseWindow.h"
 
-#include "data/DbError.h"
+#include "data/AppError.h"
 #include "data/TDatadeclaration.h"
 #include "ui/DatasetGrid.h"
 #include "ui/Messages.h"
@@ -87,10 +87,10 @@ void JournalBrowseWindow::addEntry() {
         ds.append();
         ds.setValue(QStringLiteral("CODESOCIETE"), m_dm.activeCompany.code);
         ds.setValue(QStringLiteral("EXERCICE"), m_dm.activeCompany.exercice);
-    } catch (const DbError &e) {
+    } catch (const AppError &e) {
         ds.cancel();
         delete window;
-        showDbError(this, e);
+        showAppError(this, e);
         return;
     }
     window->show();

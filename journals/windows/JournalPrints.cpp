@@ -1,7 +1,6 @@
 #include "journals/windows/JournalPrints.h"
 
 #include "data/AppError.h"
-#include "data/DbError.h"
 #include "data/TDatadeclaration.h"
 #include "journals/WithholdingCertificate.h"
 #include "journals/windows/RebateWindows.h"
@@ -43,20 +42,19 @@ QWidget *certificateOf(Dataset &journal, const char *className,
         return nullptr;
     try {
         return preview(make(scope, numero), className);
-    } catch (const DbError &e) {
-        showDbError(nullptr, e);
     } catch (const AppError &e) {
-        showError(nullptr, e.message());
+        showAppError(nullptr, e);
     }
     return nullptr;
 }
 
-// The chosen row of a selection dialog's dataset: its key column's value, or null when it holds no row.
-QVariant choose(SelectionDialog *dialog, Dataset &reference, const char *keyColumn) {
-    runSelectionDialog(dialog);
-    if (!reference.isOpen() || reference.currentRow() < 0)
+// The key column's value of the row chosen in a list's dialog, or null when it holds no row.
+QVariant choose(TDatadeclaration &dm, ReferenceList list, const char *keyColumn) {
+    const auto choice = newReferenceChoice(dm, list);
+    runSelectionDialog(newReferenceDialog(*choice, list, nullptr));
+    if (!choice->isOpen() || choice->currentRow() < 0)
         return {};
-    return reference.value(QLatin1String(keyColumn));
+    return choice->value(QLatin1String(keyColumn));
 }
 
 } // namespace
@@ -72,13 +70,13 @@ QWidget *runJournalReport(Workspace &workspace, const JournalReportMember &membe
     try {
         QVariant chosen;
         if (member.choice == JournalChoice::ThirdParty) {
-            chosen = choose(new TFrmtiersselect(dm), dm.Itiers, "CODE");
+            chosen = choose(dm, ReferenceList::ThirdParties, "CODE");
             if (chosen.isNull()) {
                 showError(nullptr, QStringLiteral("Aucun tiers n'a été choisi : l'état n'est pas imprimé."));
                 return nullptr;
             }
         } else if (member.choice == JournalChoice::WithholdingType) {
-            chosen = choose(new TFrmtyperetenueselect(dm), dm.ityperetenue, "NUMEROTYPE");
+            chosen = choose(dm, ReferenceList::WithholdingTypes, "NUMEROTYPE");
             if (chosen.isNull()) {
                 showError(nullptr,
                           QStringLiteral("Aucun type de retenue n'a été choisi : l'état n'est pas imprimé."));
@@ -86,8 +84,8 @@ QWidget *runJournalReport(Workspace &workspace, const JournalReportMember &membe
             }
         }
         return preview(journalReport(dm, member, dm.activeScope(), chosenPeriod, chosen), member.className);
-    } catch (const DbError &e) {
-        showDbError(nullptr, e);
+    } catch (const AppError &e) {
+        showAppError(nullptr, e);
     }
     return nullptr;
 }

@@ -64,11 +64,12 @@ TFrmimportationpaie::TFrmimportationpaie(TDatadeclaration &dm, QWidget *parent)
 
     m_exercice->setText(dm.activeCompany.exercice);
     runGuarded(this, [this] {
-        if (!findActiveCompanyRow(m_dm))
+        const auto societe = newCompanyLookup(m_dm);
+        if (!findActiveCompanyRow(m_dm.activeCompany, *societe))
             return;
-        m_company->setText(m_dm.Isociete.text(QStringLiteral("RAISON_SOCIALE")).trimmed());
-        m_code->setText(declarantCode(m_dm.Isociete));
-        m_payroll->setText(m_dm.Isociete.text(QStringLiteral("LIENPAIE")));
+        m_company->setText(societe->text(QStringLiteral("RAISON_SOCIALE")).trimmed());
+        m_code->setText(declarantCode(*societe));
+        m_payroll->setText(societe->text(QStringLiteral("LIENPAIE")));
     });
 }
 

@@ -1,6 +1,6 @@
 #include "journals/windows/RebateWindows.h"
 
-#include "data/DbError.h"
+#include "data/AppError.h"
 #include "data/TDatadeclaration.h"
 #include "journals/JournalReports.h"
 #include "journals/windows/JournalPrints.h"
@@ -89,11 +89,11 @@ void Tfrmristourne::addRebate() {
         dataset().append();
         dataset().setValue(QStringLiteral("CODESOCIETE"), m_workspace.dm().activeCompany.code);
         dataset().setValue(QStringLiteral("EXERCICE"), m_workspace.dm().activeCompany.exercice);
-    } catch (const DbError &e) {
+    } catch (const AppError &e) {
         delete window;
         if (dataset().isEditing())
             dataset().cancel();
-        showDbError(this, e);
+        showAppError(this, e);
         return;
     }
     window->show();
@@ -143,10 +143,9 @@ TFrmristournemaj::TFrmristournemaj(TDatadeclaration &dm, QWidget *parent)
 }
 
 void TFrmristournemaj::chooseThirdParty() {
-    Dataset &tiers = m_dm.Itiers;
-    const QString code = dataset().text(QStringLiteral("CODE"));
-    if (!lookupOrPick(tiers, QStringLiteral("CODE"), code,
-                      [this] { runSelectionDialog(new TFrmtiersselect(m_dm, this)); }))
+    const auto tiers =
+        lookupOrPick(m_dm, ReferenceList::ThirdParties, dataset().text(QStringLiteral("CODE")), this);
+    if (!tiers)
         return;
     const std::pair<const char *, const char *> copies[] = {{"CODE", "CODE"},
                                                             {"TYPEIDENTIFIANT", "TYPEIDENTIFIANT"},
@@ -156,7 +155,7 @@ void TFrmristournemaj::chooseThirdParty() {
                                                             {"ACTIVITE", "ACTIVITE"},
                                                             {"PHYSIQUEMORALE", "PHYSIQUEMORALE"}};
     for (const auto &[from, to] : copies)
-        dataset().setValue(QLatin1String(to), tiers.value(QLatin1String(from)));
+        dataset().setValue(QLatin1String(to), tiers->value(QLatin1String(from)));
     loadFields();
 }
 

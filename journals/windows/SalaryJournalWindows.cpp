@@ -1,6 +1,6 @@
 #include "journals/windows/SalaryJournalWindows.h"
 
-#include "data/DbError.h"
+#include "data/AppError.h"
 #include "data/TDatadeclaration.h"
 #include "exchange/windows/ExchangeWindows.h"
 #include "exchange/windows/ImportWizardDialog.h"
@@ -162,10 +162,10 @@ void TFrmretenuespersonnel::addSalaryRow() {
         appended = true;
         ds.setValue(QStringLiteral("CODESOCIETE"), m_dm.activeCompany.code);
         ds.setValue(QStringLiteral("EXERCICE"), m_dm.activeCompany.exercice);
-    } catch (const DbError &e) {
+    } catch (const AppError &e) {
         if (appended)
             ds.cancel();
-        showDbError(this, e);
+        showAppError(this, e);
         return;
     }
     (new TFrmretenuepersonnelmaj(m_dm, this))->show();
@@ -216,14 +216,12 @@ void TFrmretenuepersonnelmaj::chooseEmployee() {
         return;
     m_choosing = true;
     const auto done = qScopeGuard([this] { m_choosing = false; });
-    Dataset &personnel = m_dm.ipersonnel;
-    const bool found =
-        lookupOrPick(personnel, QStringLiteral("MATRICULE"), row.text(QStringLiteral("MATRICULE")),
-                     [this] { runSelectionDialog(new TFrmPERSONNELselect(m_dm, this)); });
-    if (!found || personnel.currentRow() < 0)
+    const auto personnel =
+        lookupOrPick(m_dm, ReferenceList::Personnel, row.text(QStringLiteral("MATRICULE")), this);
+    if (!personnel || !row.isEditing())
         return;
-    row.setValue(QStringLiteral("MATRICULE"), personnel.value(QStringLiteral("MATRICULE")));
-    row.setValue(QStringLiteral("NOMPRENOM"), personnel.value(QStringLiteral("NOMPRENOM")));
+    row.setValue(QStringLiteral("MATRICULE"), personnel->value(QStringLiteral("MATRICULE")));
+    row.setValue(QStringLiteral("NOMPRENOM"), personnel->value(QStringLiteral("NOMPRENOM")));
     loadField(QStringLiteral("MATRICULE"));
     loadField(QStringLiteral("NOMPRENOM"));
 }

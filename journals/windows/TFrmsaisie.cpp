@@ -1,6 +1,6 @@
 #include "journals/windows/TFrmsaisie.h"
 
-#include "data/DbError.h"
+#include "data/AppError.h"
 #include "data/TDatadeclaration.h"
 #include "exchange/windows/ExchangeWindows.h"
 #include "exchange/windows/ImportWizardDialog.h"
@@ -72,8 +72,8 @@ void TFrmsaisie::deleteCurrent() {
         return;
     try {
         deleteHeaderWithLines(m_dm, ds);
-    } catch (const DbError &e) {
-        showDbError(this, e);
+    } catch (const AppError &e) {
+        showAppError(this, e);
         reopenDataset();
     }
 }

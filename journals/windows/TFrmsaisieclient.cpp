@@ -112,10 +112,9 @@ void Tfrmsaisieclientmaj::fieldLeft(const QString &column) {
 // row.
 void Tfrmsaisieclientmaj::chooseThirdParty(const QString &code) {
     Dataset &row = dataset();
-    if (lookupOrPick(m_dm.Itiers, QStringLiteral("CODE"), code,
-                     [this] { runSelectionDialog(new TFrmtiersselect(m_dm, this)); }) &&
-        row.isEditing()) {
-        copyBeneficiary(m_dm.Itiers, row);
+    const auto tiers = lookupOrPick(m_dm, ReferenceList::ThirdParties, code, this);
+    if (tiers && row.isEditing()) {
+        copyBeneficiary(*tiers, row);
         loadFields();
     }
 }
@@ -123,10 +122,9 @@ void Tfrmsaisieclientmaj::chooseThirdParty(const QString &code) {
 // The withholding type of the number, or the one chosen in the list, with its label and rate.
 void Tfrmsaisieclientmaj::chooseType(const QString &type) {
     Dataset &row = dataset();
-    if (lookupOrPick(m_dm.ityperetenue, QStringLiteral("NUMEROTYPE"), type,
-                     [this] { runSelectionDialog(new TFrmtyperetenueselect(m_dm, this)); }) &&
-        row.isEditing()) {
-        copyWithholdingType(m_dm.ityperetenue, row, true);
+    const auto chosen = lookupOrPick(m_dm, ReferenceList::WithholdingTypes, type, this);
+    if (chosen && row.isEditing()) {
+        copyWithholdingType(*chosen, row, true);
         loadFields();
     }
 }

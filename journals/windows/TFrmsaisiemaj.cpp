@@ -1,6 +1,6 @@
 #include "journals/windows/TFrmsaisiemaj.h"
 
-#include "data/DbError.h"
+#include "data/AppError.h"
 #include "data/MasterDetail.h"
 #include "data/TDatadeclaration.h"
 #include "journals/JournalLineColumns.h"
@@ -73,7 +73,7 @@ QLabel *legend(const QString &heading, const QStringList &items, QWidget *parent
 TFrmsaisiemaj::TFrmsaisiemaj(TDatadeclaration &dm, QWidget *parent)
     : EditWindow(dm.iretenuerecap, QStringLiteral("Saisie Quotidienne"), headerFields(),
                  Policy::ConfirmThenSaveOnClose, parent),
-      m_dm(dm) {
+      m_dm(dm), m_types(dm.newQuery(QStringLiteral("typesretenue"))) {
     for (const char *column : {"MONTANTBRUT", "MONTANTRETENUE", "CODESOCIETE", "EXERCICE"})
         setFieldReadOnly(QLatin1String(column), true);
     arrangeInColumns(2);
@@ -88,18 +88,20 @@ TFrmsaisiemaj::TFrmsaisiemaj(TDatadeclaration &dm, QWidget *parent)
     buildLines();
 }
 
-TFrmsaisiemaj::~TFrmsaisiemaj() = default;
+TFrmsaisiemaj::~TFrmsaisiemaj() {
+    delete m_tabs; // its grid of the types goes before the types
+}
 
 void TFrmsaisiemaj::buildLines() {
     Dataset &lines = m_dm.iretenuequotidien;
     QStringList typeNumbers;
     try {
-        m_dm.ityperetenue.setSql(QStringLiteral("select  * from TYPERETENUE order by numerotype"));
-        m_dm.ityperetenue.reopen();
-        for (int row = 0; row < m_dm.ityperetenue.rowCount(); ++row)
-            typeNumbers << m_dm.ityperetenue.valueAt(row, QStringLiteral("NUMEROTYPE")).toString();
-    } catch (const DbError &e) {
-        showDbError(this, e);
+        m_types->setSql(QStringLiteral("select  * from TYPERETENUE order by numerotype"));
+        m_types->open();
+        for (int row = 0; row < m_types->rowCount(); ++row)
+            typeNumbers << m_types->valueAt(row, QStringLiteral("NUMEROTYPE")).toString();
+    } catch (const AppError &e) {
+        showAppError(this, e);
     }
 
     m_grid = new EditableGrid(lines, lineFields(supplierLineColumns(), typeNumbers), this);
@@ -134,7 +136,7 @@ void TFrmsaisiemaj::buildLines() {
                               "d'exportation."),
                exportAmountChoices(), m_tabs),
         QLatin1String(kExportTab));
-    auto *types = new DatasetGrid(m_dm.ityperetenue,
+    auto *types = new DatasetGrid(*m_types,
                                   {{QStringLiteral("N°Type"), QStringLiteral("NUMEROTYPE")},
                                    {QStringLiteral("Désignation"), QStringLiteral("DESIGNATION")},
                                    {QStringLiteral("Taux%"), QStringLiteral("TAUX")}},
@@ -203,8 +205,8 @@ void TFrmsaisiemaj::enterLines() {
     }
     try {
         lines.edit();
-    } catch (const DbError &e) {
-        showDbError(this, e);
+    } catch (const AppError &e) {
+        showAppError(this, e);
         return;
     }
     m_grid->editCell(lines.currentRow(), 0);
@@ -218,8 +220,8 @@ bool TFrmsaisiemaj::saveHeaderForLines() {
     try {
         header.post();
         header.edit();
-    } catch (const DbError &e) {
-        showDbError(this, e);
+    } catch (const AppError &e) {
+        showAppError(this, e);
         return false;
     }
     return true;
@@ -231,7 +233,7 @@ void TFrmsaisiemaj::lineCellLeft(const QString &column) {
     Dataset &lines = m_dm.iretenuequotidien;
     if (column == QLatin1String("TYPERETENUE")) {
         const QVariant type = lines.value(column);
-        Dataset &types = m_dm.ityperetenue;
+        Dataset &types = *m_types;
         if (!types.isOpen())
             types.open();
         if (!type.isNull() && types.locate(QStringLiteral("NUMEROTYPE"), type.toInt()))
@@ -260,8 +262,8 @@ void TFrmsaisiemaj::refreshTotals() {
         storeHeaderTotals(m_dm, header);
         if (header.isOpen() && header.currentRow() >= 0 && !header.isEditing())
             header.edit();
-    } catch (const DbError &e) {
-        showDbError(this, e);
+    } catch (const AppError &e) {
+        showAppError(this, e);
     }
     loadField(QStringLiteral("MONTANTBRUT"));
     loadField(QStringLiteral("MONTANTRETENUE"));
@@ -272,8 +274,8 @@ void TFrmsaisiemaj::deleteLine() {
     if (lines.isOpen() && lines.currentRow() >= 0 && confirmDeletion(this)) {
         try {
             lines.remove();
-        } catch (const DbError &e) {
-            showDbError(this, e);
+        } catch (const AppError &e) {
+            showAppError(this, e);
         }
     }
     refreshTotals();
@@ -307,8 +309,8 @@ bool TFrmsaisiemaj::saveHeaderEntry() {
         return true;
     try {
         header.post();
-    } catch (const DbError &e) {
-        showDbError(this, e);
+    } catch (const AppError &e) {
+        showAppError(this, e);
         return false;
     }
     return true;
@@ -318,11 +320,10 @@ bool TFrmsaisiemaj::saveHeaderEntry() {
 // into the header.
 void TFrmsaisiemaj::chooseBeneficiary(const QString &code) {
     Dataset &header = m_dm.iretenuerecap;
-    const bool found = lookupOrPick(m_dm.Itiers, QStringLiteral("CODE"), code,
-                                    [this] { runSelectionDialog(new TFrmtiersselect(m_dm, this)); });
-    if (!found || !header.isEditing())
+    const auto tiers = lookupOrPick(m_dm, ReferenceList::ThirdParties, code, this);
+    if (!tiers || !header.isEditing())
         return;
-    copyBeneficiary(m_dm.Itiers, header);
+    copyBeneficiary(*tiers, header);
     loadFields();
 }
 
@@ -334,12 +335,10 @@ void TFrmsaisiemaj::pickLineType(int row) {
         return;
     if (!lines.isEditing())
         lines.edit();
-    Dataset &types = m_dm.ityperetenue;
-    if (!lookupOrPick(types, QStringLiteral("NUMEROTYPE"), {},
-                      [this] { runSelectionDialog(new TFrmtyperetenueselect(m_dm, this)); }) ||
-        !lines.isEditing())
+    const auto type = lookupOrPick(m_dm, ReferenceList::WithholdingTypes, {}, this);
+    if (!type || !lines.isEditing())
         return;
-    copyWithholdingType(types, lines, true);
+    copyWithholdingType(*type, lines, true);
     lines.setValue(QStringLiteral("MONTANTRETENUE"), withheldAmount(lines));
 }
 

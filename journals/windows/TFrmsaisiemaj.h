@@ -2,6 +2,9 @@
 
 #include "ui/EditWindow.h"
 
+#include <memory>
+
+class Dataset;
 class EditableGrid;
 class MasterDetailLink;
 class QTabWidget;
@@ -40,6 +43,7 @@ private:
     void editTejOfLine();
 
     TDatadeclaration &m_dm;
+    std::unique_ptr<Dataset> m_types; // the window's own: the legend's grid and the lines' types
     EditableGrid *m_grid = nullptr;
     QTabWidget *m_tabs = nullptr;
     MasterDetailLink *m_link = nullptr;

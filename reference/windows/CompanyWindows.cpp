@@ -1,6 +1,6 @@
 #include "reference/windows/CompanyWindows.h"
 
-#include "data/DbError.h"
+#include "data/AppError.h"
 #include "data/StoredProcedure.h"
 #include "data/TDatadeclaration.h"
 #include "reference/Companies.h"
@@ -52,8 +52,8 @@ void Tfrmsocietes::supprimer() {
         return;
     try {
         dataset().remove();
-    } catch (const DbError &e) {
-        showDbError(this, e);
+    } catch (const AppError &e) {
+        showAppError(this, e);
     }
 }
 
@@ -135,8 +135,8 @@ void TFrminitialisation::ok() {
     }
     try {
         StoredProcedure(QStringLiteral("INITIALISATION"), m_dm.IBTransaction1).execute();
-    } catch (const DbError &e) {
-        showDbError(this, e);
+    } catch (const AppError &e) {
+        showAppError(this, e);
         return;
     }
     showMessage(this, QStringLiteral("Initialisation efféctuée"));

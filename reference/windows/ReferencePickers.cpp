@@ -39,19 +39,51 @@ const SelectionDialog::Definition kPersonnel = {
     "PERSONNEL",
 };
 
+// Each list: its dialog, the column a code is looked up in, the name of its datasets.
+struct ListDefinition {
+    const SelectionDialog::Definition *dialog;
+    const char *keyColumn;
+    const char *datasetName;
+};
+
+const ListDefinition &definitionOf(ReferenceList list) {
+    static const ListDefinition lists[] = {
+        {&kThirdParties, "CODE", "choixtiers"},
+        {&kWithholdingTypes, "NUMEROTYPE", "choixtyperetenue"},
+        {&kPersonnel, "MATRICULE", "choixpersonnel"},
+    };
+    return lists[static_cast<int>(list)];
+}
+
 } // namespace
 
-TFrmtiersselect::TFrmtiersselect(TDatadeclaration &dm, QWidget *parent)
-    : SelectionDialog(dm.Itiers, kThirdParties, parent) {}
+TFrmtiersselect::TFrmtiersselect(Dataset &choice, QWidget *parent)
+    : SelectionDialog(choice, kThirdParties, parent) {}
 
-TFrmtyperetenueselect::TFrmtyperetenueselect(TDatadeclaration &dm, QWidget *parent)
-    : SelectionDialog(dm.ityperetenue, kWithholdingTypes, parent) {
+TFrmtyperetenueselect::TFrmtyperetenueselect(Dataset &choice, QWidget *parent)
+    : SelectionDialog(choice, kWithholdingTypes, parent) {
     grid()->wrapColumn(1, 70); // the designations whole: types 4, 5 and 6 differ at their end
     resize(qMax(width(), grid()->sizeHint().width() + 40), qMax(height(), 560));
 }
 
-TFrmPERSONNELselect::TFrmPERSONNELselect(TDatadeclaration &dm, QWidget *parent)
-    : SelectionDialog(dm.ipersonnel, kPersonnel, parent) {}
+TFrmPERSONNELselect::TFrmPERSONNELselect(Dataset &choice, QWidget *parent)
+    : SelectionDialog(choice, kPersonnel, parent) {}
+
+std::unique_ptr<Dataset> newReferenceChoice(TDatadeclaration &dm, ReferenceList list) {
+    const ListDefinition &d = definitionOf(list);
+    auto choice = dm.newQuery(QLatin1String(d.datasetName));
+    choice->setSql(QString::fromUtf8(d.dialog->statement));
+    return choice;
+}
+
+SelectionDialog *newReferenceDialog(Dataset &choice, ReferenceList list, QWidget *parent) {
+    switch (list) {
+    case ReferenceList::ThirdParties: return new TFrmtiersselect(choice, parent);
+    case ReferenceList::WithholdingTypes: return new TFrmtyperetenueselect(choice, parent);
+    case ReferenceList::Personnel: break;
+    }
+    return new TFrmPERSONNELselect(choice, parent);
+}
 
 std::vector<const SelectionDialog::Definition *> selectionDialogDefinitions() {
     return {&kThirdParties, &kWithholdingTypes, &kPersonnel};
@@ -64,4 +96,14 @@ bool lookupOrPick(Dataset &reference, const QString &keyColumn, const QString &c
     if (key.isEmpty() || !reference.locate(keyColumn, key, Qt::CaseInsensitive))
         pick();
     return reference.isOpen() && reference.currentRow() >= 0;
+}
+
+std::unique_ptr<Dataset> lookupOrPick(TDatadeclaration &dm, ReferenceList list, const QString &code,
+                                      QWidget *parent) {
+    auto choice = newReferenceChoice(dm, list);
+    Dataset &rows = *choice;
+    if (!lookupOrPick(rows, QLatin1String(definitionOf(list).keyColumn), code,
+                      [&] { runSelectionDialog(newReferenceDialog(rows, list, parent)); }))
+        return nullptr;
+    return choice;
 }

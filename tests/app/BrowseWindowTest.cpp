@@ -138,10 +138,15 @@ TEST_F(BrowseWindowTest, MouseWheelMovesOneRowPerMessage) {
     EXPECT_FALSE(dm.Itiers.isOpen());
 }
 
+// The dialog sorts and searches rows of its own: the list of the third parties open beside it keeps its
+// statement, its rows and its current row.
 TEST_F(BrowseWindowTest, ThirdPartySelectionDialogSearchesAndReturnsTheHighlightedRow) {
-    auto *dialog = new TFrmtiersselect(dm);
+    dm.Itiers.moveTo(2);
+    const QStringList shownBefore = codes();
+    const auto choice = newReferenceChoice(dm, ReferenceList::ThirdParties);
+    auto *dialog = new TFrmtiersselect(*choice);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Tiers"));
-    EXPECT_EQ(dm.Itiers.sql(), QStringLiteral("select * from tiers Order by identifiant "));
+    EXPECT_EQ(choice->sql(), QStringLiteral("select * from tiers Order by identifiant "));
     withModals([&] { runSelectionDialog(dialog); },
                [&](QWidget *modal) {
                    auto *d = qobject_cast<SelectionDialog *>(modal);
@@ -150,7 +155,10 @@ TEST_F(BrowseWindowTest, ThirdPartySelectionDialogSearchesAndReturnsTheHighlight
                    QTest::keyClicks(d->searchBox(), QStringLiteral("ZE"));
                    d->close();
                });
-    EXPECT_EQ(dm.Itiers.text(QStringLiteral("NOMBENEFICIAIRE")), QStringLiteral("ZED"));
+    EXPECT_EQ(choice->text(QStringLiteral("NOMBENEFICIAIRE")), QStringLiteral("ZED"));
+    EXPECT_EQ(dm.Itiers.sql(), QStringLiteral("select * from tiers Order by code"));
+    EXPECT_EQ(dm.Itiers.currentRow(), 2);
+    EXPECT_EQ(codes(), shownBefore);
 }
 
 TEST_F(BrowseWindowTest, LookupOrPick) {
@@ -161,15 +169,24 @@ TEST_F(BrowseWindowTest, LookupOrPick) {
     };
     // The dialog is closed at once: its first row (identifier order) is returned.
     const Case cases[] = {{" 12 ", false, 12}, {"999", true, 1}, {"", true, 1}};
+    dm.Itiers.moveTo(3);
     for (const Case &c : cases) {
         bool shownDialog = false;
-        const bool found = lookupOrPick(dm.Itiers, QStringLiteral("CODE"), QString::fromUtf8(c.code), [&] {
-            shownDialog = true;
-            withModals([&] { runSelectionDialog(new TFrmtiersselect(dm)); }, [](QWidget *m) { m->close(); });
-        });
-        EXPECT_TRUE(found) << c.code;
+        std::unique_ptr<Dataset> found;
+        withModals(
+            [&] {
+                found = lookupOrPick(dm, ReferenceList::ThirdParties, QString::fromUtf8(c.code), nullptr);
+            },
+            [&](QWidget *m) {
+                shownDialog = true;
+                m->close();
+            });
+        ASSERT_NE(found, nullptr) << c.code;
         EXPECT_EQ(shownDialog, c.dialogShown) << c.code;
-        EXPECT_EQ(dm.Itiers.value(QStringLiteral("CODE")).toInt(), c.expectedCode) << c.code;
+        EXPECT_EQ(found->value(QStringLiteral("CODE")).toInt(), c.expectedCode) << c.code;
+        // The list open beside it has not moved.
+        EXPECT_EQ(dm.Itiers.currentRow(), 3) << c.code;
+        EXPECT_EQ(dm.Itiers.sql(), QStringLiteral("select * from tiers Order by code"));
     }
 }
 
@@ -243,15 +260,17 @@ TEST(SelectionDialogs, TypeAndPersonnelListTheirTables) {
     TestDatabase db;
     TDatadeclaration dm;
     dm.connectDatabase(db.path());
-    auto *types = new TFrmtyperetenueselect(dm);
+    const auto typeRows = newReferenceChoice(dm, ReferenceList::WithholdingTypes);
+    auto *types = new TFrmtyperetenueselect(*typeRows);
     EXPECT_EQ(types->windowTitle(), QStringLiteral("Sélection Type de Retenue"));
-    EXPECT_EQ(dm.ityperetenue.sql(), QStringLiteral("select * from typeretenue Order by numerotype "));
+    EXPECT_EQ(typeRows->sql(), QStringLiteral("select * from typeretenue Order by numerotype "));
     EXPECT_EQ(types->grid()->model()->rowCount(), 38);
     EXPECT_EQ(types->searchBox(), nullptr);
     delete types;
-    auto *personnel = new TFrmPERSONNELselect(dm);
+    const auto personnelRows = newReferenceChoice(dm, ReferenceList::Personnel);
+    auto *personnel = new TFrmPERSONNELselect(*personnelRows);
     EXPECT_EQ(personnel->windowTitle(), QStringLiteral("Selection Personnel"));
-    EXPECT_EQ(dm.ipersonnel.sql(), QStringLiteral("select * from personnel Order by matricule "));
+    EXPECT_EQ(personnelRows->sql(), QStringLiteral("select * from personnel Order by matricule "));
     delete personnel;
 }
 

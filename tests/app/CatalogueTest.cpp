@@ -257,7 +257,8 @@ void imports(Check &check, TDatadeclaration &) {
     for (const ImportTarget &t : importTargets()) {
         check.columns(text(t.table), text(t.key).split(QLatin1Char(',')),
                       where("clé d'import", text(t.choice)));
-        check.statement(text(t.emptySql), where("vidage de", text(t.choice)));
+        check.statement(emptyStatement(t), where("vidage de", text(t.choice)));
+        check.statement(emptyCountStatement(t), where("compte du vidage de", text(t.choice)));
     }
 }
 

@@ -1,7 +1,11 @@
 #include "tests/app/MainWindowFixture.h"
 
 #include "data/DbError.h"
+#include "data/FileError.h"
 #include "declaration/DeclarationError.h"
+#include "exchange/SpreadsheetError.h"
+#include "journals/PayrollError.h"
+#include "tej/TejError.h"
 #include "ui/BrowseWindow.h"
 
 #include <QMdiArea>
@@ -25,6 +29,14 @@ const std::vector<Escaped> &escapedErrors() {
          QStringLiteral("Le champ 'CODE' doit avoir une valeur.")},
         {"declaration", [] { throw DeclarationError(QStringLiteral("Aucune société n'est choisie.")); },
          QStringLiteral("Aucune société n'est choisie.")},
+        {"tej", [] { throw TejError(QStringLiteral("Le schéma TEJ manque au programme.")); },
+         QStringLiteral("Le schéma TEJ manque au programme.")},
+        {"file", [] { throw FileError(QStringLiteral("Impossible d'enregistrer les réglages.")); },
+         QStringLiteral("Impossible d'enregistrer les réglages.")},
+        {"spreadsheet", [] { throw SpreadsheetError(QStringLiteral("Classeur illisible.")); },
+         QStringLiteral("Classeur illisible.")},
+        {"payroll", [] { throw PayrollError(QStringLiteral("Aucune base de la paie.")); },
+         QStringLiteral("Aucune base de la paie.")},
         {"standard library", [] { throw std::out_of_range("vector::at"); },
          QStringLiteral("Erreur inattendue : vector::at")},
         {"anything else", [] { throw 42; }, QStringLiteral("Erreur inattendue.")},

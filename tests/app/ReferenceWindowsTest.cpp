@@ -1,8 +1,14 @@
 #include "tests/app/ReferenceFixture.h"
 
 #include "data/Dataset.h"
+#include "data/DbError.h"
+#include "data/FileError.h"
+#include "declaration/DeclarationError.h"
+#include "exchange/SpreadsheetError.h"
+#include "journals/PayrollError.h"
 #include "reference/windows/CompanyWindows.h"
 #include "reference/windows/ReferenceWindows.h"
+#include "tej/TejError.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -322,6 +328,56 @@ TEST_F(ReferenceWindowsTest, ThirdPartyPaddingAndCodedChoices) {
         answerMessageBoxes([&] { click(tiers, QStringLiteral("Supprimer")); }, QMessageBox::Yes);
     EXPECT_EQ(asked, QStringList{QStringLiteral("Voulez-vous supprimer l'enregistrement en cours ?")});
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from TIERS")).toInt(), 0);
+}
+
+// Whatever the kind of the error that refuses a save (the database, a file, a spreadsheet, the declaration,
+// the electronic certificates, the payroll), the edit window shows its French message and keeps the entry
+// for the user to mend or abandon; the program goes on, and the entry is saved once nothing refuses it.
+TEST_F(ReferenceWindowsTest, ASaveRefusedByAnyKindOfErrorIsShownInFrenchAndTheEntryStays) {
+    struct Case {
+        const char *what;
+        std::function<void()> raise;
+    };
+    const QString message = QStringLiteral("Données TEJ : l'adresse électronique « a@ » n'est pas valide.");
+    const Case cases[] = {
+        {"database", [&] { throw DbError(message); }},
+        {"file", [&] { throw FileError(message); }},
+        {"spreadsheet", [&] { throw SpreadsheetError(message); }},
+        {"declaration", [&] { throw DeclarationError(message); }},
+        {"tej", [&] { throw TejError(message); }},
+        {"payroll", [&] { throw PayrollError(message); }},
+    };
+    auto *tiers = openFromRibbon<TFrmtiersgrille>(QStringLiteral("Tiers"));
+    ASSERT_NE(tiers, nullptr);
+    std::vector<TableRules::Hook> &rules = dm.rules.table(QStringLiteral("TIERS")).beforePost;
+    const Case *current = nullptr;
+    rules.push_back([&](Dataset &) {
+        if (current)
+            current->raise();
+    });
+    click(tiers, QStringLiteral("Ajouter"));
+    QPointer<TFrmtiersmaj> edit = editWindowOf<TFrmtiersmaj>(tiers);
+    ASSERT_NE(edit, nullptr);
+    enter(edit, QStringLiteral("Code"), QStringLiteral("42"));
+    enter(edit, QStringLiteral("Nom ou Raison Sociale"), QStringLiteral("REFUSE PUIS GARDE"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        current = &c;
+        EXPECT_EQ(acceptMessageBoxes([&] { click(edit, QStringLiteral("OK")); }), QStringList{message});
+        flushDeletes();
+        ASSERT_FALSE(edit.isNull());
+        EXPECT_TRUE(edit->isVisible());
+        EXPECT_TRUE(dm.Itiers.isEditing());
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from TIERS")).toInt(), 0);
+    }
+    current = nullptr;
+    EXPECT_EQ(acceptMessageBoxes([&] { click(edit, QStringLiteral("OK")); }), QStringList());
+    flushDeletes();
+    EXPECT_TRUE(edit.isNull() || !edit->isVisible());
+    EXPECT_EQ(
+        scalar(QStringLiteral("select NOMBENEFICIAIRE from TIERS where CODE = 42")).toString().trimmed(),
+        QStringLiteral("REFUSE PUIS GARDE"));
+    rules.pop_back();
 }
 
 TEST_F(ReferenceWindowsTest, PersonnelEntryAndNumberOrderAfterClosing) {

@@ -42,19 +42,19 @@ TEST_F(WorkingDayTest, EnterPicksInEachPicker) {
     exec(QStringLiteral("insert into PERSONNEL (MATRICULE, NOMPRENOM) values ('B2', 'SECOND')"));
     struct Case {
         const char *what;
-        std::function<SelectionDialog *()> make;
-        Dataset *rows;
+        ReferenceList list;
         const char *key;
         QVariant chosen;
     };
     const Case cases[] = {
-        {"tiers", [&] { return new TFrmtiersselect(dm); }, &dm.Itiers, "CODE", 20},
-        {"types", [&] { return new TFrmtyperetenueselect(dm); }, &dm.ityperetenue, "NUMEROTYPE", 2},
-        {"personnel", [&] { return new TFrmPERSONNELselect(dm); }, &dm.ipersonnel, "MATRICULE", "B2"},
+        {"tiers", ReferenceList::ThirdParties, "CODE", 20},
+        {"types", ReferenceList::WithholdingTypes, "NUMEROTYPE", 2},
+        {"personnel", ReferenceList::Personnel, "MATRICULE", "B2"},
     };
     for (const Case &c : cases) {
         for (const bool fromSearch : {false, true}) {
-            SelectionDialog *dialog = c.make();
+            const auto rows = newReferenceChoice(dm, c.list);
+            SelectionDialog *dialog = newReferenceDialog(*rows, c.list, nullptr);
             if (fromSearch && !dialog->searchBox()) {
                 delete dialog;
                 continue;
@@ -67,7 +67,7 @@ TEST_F(WorkingDayTest, EnterPicksInEachPicker) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             EXPECT_TRUE(guard.isNull() || !guard->isVisible()) << c.what << fromSearch;
             EXPECT_EQ(guard ? guard->result() : QDialog::Accepted, QDialog::Accepted) << c.what;
-            EXPECT_EQ(c.rows->value(QLatin1String(c.key)).toString(), c.chosen.toString()) << c.what;
+            EXPECT_EQ(rows->value(QLatin1String(c.key)).toString(), c.chosen.toString()) << c.what;
             delete guard.data();
         }
     }

@@ -1,4 +1,5 @@
 #include "reference/Companies.h"
+#include "declaration/CompanyRow.h"
 #include "tests/support/DataModuleFixture.h"
 
 namespace {
@@ -31,10 +32,35 @@ TEST_F(CompaniesTest, CompanyRowLookupTakesTheLastMatch) {
     addCompany("3333333", "MEME NOM", 2019, "N");
     dm.activeCompany.name = QStringLiteral("MEME NOM");
     dm.activeCompany.exercice = QStringLiteral("2018");
-    ASSERT_TRUE(findActiveCompanyRow(dm));
-    EXPECT_EQ(declarantCode(dm.Isociete), QStringLiteral("2222222AM000"));
+    const auto societe = newCompanyLookup(dm);
+    ASSERT_TRUE(findActiveCompanyRow(dm.activeCompany, *societe));
+    EXPECT_EQ(declarantCode(*societe), QStringLiteral("2222222AM000"));
     dm.activeCompany.exercice = QStringLiteral("2020");
-    EXPECT_FALSE(findActiveCompanyRow(dm));
+    EXPECT_FALSE(findActiveCompanyRow(dm.activeCompany, *societe));
+}
+
+// The declaration finds the marked and the active company on rows of its own: the list of the companies,
+// as a window shows it, keeps its current row, and a row in entry there stays in entry.
+TEST_F(CompaniesTest, TheDeclarationsLookupsLeaveTheCompaniesListAsItIs) {
+    addCompany("1111111", "PREMIERE", 2018, "N");
+    addCompany("2222222", "MARQUEE", 2018, "O");
+    addCompany("3333333", "TROISIEME", 2018, "N");
+    dm.activeCompany = {};
+    dm.activeCompany.name = QStringLiteral("MARQUEE");
+    dm.activeCompany.exercice = QStringLiteral("2018");
+    dm.Isociete.open();
+    dm.Isociete.moveTo(2);
+    dm.Isociete.edit();
+    dm.Isociete.setValue(QStringLiteral("ACTIVITE"), QStringLiteral("EN SAISIE"));
+
+    ASSERT_TRUE(markedCompanyRow(dm));
+    EXPECT_EQ(markedCompanyRow(dm)->code, QStringLiteral("2222222AM000"));
+    EXPECT_EQ(activeCompanyRowOrThrow(dm).code, QStringLiteral("2222222AM000"));
+    EXPECT_EQ(dm.Isociete.currentRow(), 2);
+    EXPECT_TRUE(dm.Isociete.isEditing());
+    EXPECT_EQ(dm.Isociete.text(QStringLiteral("ACTIVITE")), QStringLiteral("EN SAISIE"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from SOCIETE where ACTIVITE = 'EN SAISIE'")).toInt(), 0);
+    dm.Isociete.cancel();
 }
 
 } // namespace

@@ -208,6 +208,38 @@ TEST_F(DataModuleTest, SalaryWithholdingsCompleteTheirAmountsAndComputeTheNet) {
     EXPECT_FALSE(scalar(QStringLiteral("select retenue20 from retenuepersonnel")).isNull());
 }
 
+// The label of a recap line reads the types on its own: the types' dataset, as a window holds it with an
+// entry pending on another row, is neither moved nor saved; a type saved later shows in the label.
+TEST_F(DataModuleTest, TheRecapLabelLeavesTheTypesAsAWindowHoldsThemAndFollowsASavedType) {
+    exec(QStringLiteral("insert into TABLEAURECAPITULATIF values (4, '021', '000000001234567', '01500', "
+                        "'000000000185185', '1234567AM000', '2018')"));
+    const QString stored =
+        scalar(QStringLiteral("select designation from typeretenue where numerotype=4")).toString();
+    Dataset &types = dm.ityperetenue;
+    types.open();
+    ASSERT_TRUE(types.locate(QStringLiteral("NUMEROTYPE"), 4));
+    const int typeRow = types.currentRow();
+    types.edit();
+    types.setValue(QStringLiteral("DESIGNATION"), QStringLiteral("EN COURS DE SAISIE"));
+
+    Dataset &recap = dm.Itableaurecap;
+    recap.setScope({QStringLiteral("1234567AM000"), QStringLiteral("2018")});
+    recap.open();
+    EXPECT_EQ(recap.text(QStringLiteral("libelleretenue")), stored);
+    EXPECT_EQ(types.currentRow(), typeRow);
+    EXPECT_EQ(types.state(), Dataset::State::Edit);
+    EXPECT_EQ(types.text(QStringLiteral("DESIGNATION")), QStringLiteral("EN COURS DE SAISIE"));
+    EXPECT_EQ(scalar(QStringLiteral("select designation from typeretenue where numerotype=4")).toString(),
+              stored);
+
+    types.post();
+    EXPECT_EQ(recap.text(QStringLiteral("libelleretenue")), QStringLiteral("EN COURS DE SAISIE"));
+    types.close();
+    recap.reopen(); // the types closed: the label reads them itself
+    EXPECT_EQ(recap.text(QStringLiteral("libelleretenue")), QStringLiteral("EN COURS DE SAISIE"));
+    EXPECT_FALSE(types.isOpen());
+}
+
 TEST_F(DataModuleTest, RecapRowsShowTheirLabelAndAmounts) {
     exec(QStringLiteral("insert into TABLEAURECAPITULATIF values (4, '021', '000000001234567', '01500', "
                         "'000000000185185', '1234567AM000', '2018')"));
@@ -225,7 +257,6 @@ TEST_F(DataModuleTest, RecapRowsShowTheirLabelAndAmounts) {
     EXPECT_DOUBLE_EQ(ds.number(QStringLiteral("retenues")), 185.185);
     EXPECT_EQ(ds.text(QStringLiteral("libelleretenue")),
               scalar(QStringLiteral("select designation from typeretenue where numerotype=4")).toString());
-    EXPECT_EQ(dm.ityperetenue.value(QStringLiteral("NUMEROTYPE")).toInt(), 4); // left on the type found
     EXPECT_EQ(ds.displayFormat(QStringLiteral("MONTANTSBRUT")), QStringLiteral("# ##0.000"));
     ds.next();
     EXPECT_TRUE(ds.isNull(QStringLiteral("montantsbrut")));

@@ -120,3 +120,22 @@ TEST_F(MasterDetailTest, NewLineTakesTheHeadersKeyAndIsSavedBeforeTheHeaderMoves
     ASSERT_TRUE(header.locate(QStringLiteral("NUMERO"), 2));
     EXPECT_EQ(own.rowCount(), 3);
 }
+
+// A link made and dropped again and again, as a window opening and closing over the journal's datasets
+// makes it: none of its hooks stays on them, and the link still made works.
+TEST_F(MasterDetailTest, ALinkGoneLeavesNoHookOnItsDatasets) {
+    header.open();
+    const int headerHooks = header.hookCount(), lineHooks = lines.hookCount();
+    for (int round = 0; round < 3; ++round) {
+        auto link = std::make_unique<MasterDetailLink>(header, lines, keys());
+        EXPECT_GT(header.hookCount() + lines.hookCount(), headerHooks + lineHooks);
+        link.reset();
+        EXPECT_EQ(header.hookCount(), headerHooks);
+        EXPECT_EQ(lines.hookCount(), lineHooks);
+    }
+    MasterDetailLink link(header, lines, keys());
+    header.first();
+    lines.append();
+    EXPECT_EQ(lines.value(QStringLiteral("NUMERO")).toInt(), 1); // the new line takes its header's key
+    lines.cancel();
+}

@@ -439,6 +439,58 @@ TEST_F(GenerationTest, AnAnnexOfManyBlocksIsWrittenWholeInOrder) {
     EXPECT_EQ(readFile(out.filePath(QStringLiteral("DECEMP_18"))), declaration);
 }
 
+// The Annex I verification of the run works on rows of its own: the Annex I list keeps its statement and
+// all its rows, read again to show them verified.
+TEST_F(GenerationTest, TheVerificationLeavesTheAnnexIListItsStatementAndRows) {
+    insertRowsInEveryAnnex();
+    exec(QStringLiteral("update ANNEXEI set EMPLOIOCCUPE = 'COURT' where NUMEROORDRE = 2"));
+    Dataset &list = dm.iannexei;
+    list.setScope({QStringLiteral("1234567AM000"), QStringLiteral("2018")});
+    list.open();
+    const QString statement = list.sql();
+    ASSERT_EQ(list.rowCount(), 2);
+    runGeneration(dm, {out.path(), 0});
+    EXPECT_EQ(list.sql(), statement);
+    ASSERT_TRUE(list.isOpen());
+    EXPECT_EQ(list.rowCount(), 2);
+    ASSERT_TRUE(list.locate(QStringLiteral("NUMEROORDRE"), 2));
+    const QString stored = list.text(QStringLiteral("EMPLOIOCCUPE"));
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("COURT ")) && stored.trimmed() == QStringLiteral("COURT"))
+        << stored.toStdString(); // padded by the verification, and shown so
+}
+
+// The rows the files read of an annex are those the data module's annex query shows for the company and
+// year, in order of their numbers whatever order they were stored in; their count is the same.
+TEST_F(GenerationTest, EachAnnexIsReadAsTheDataModuleShowsItInOrderOfNumbers) {
+    insertRowsInEveryAnnex();
+    for (const AnnexTable &t : kAnnexTables) {
+        // Numbers that run against the order of storage, and a row of another year left out.
+        exec(QStringLiteral("update %1 set NUMEROORDRE = 10 - NUMEROORDRE").arg(QLatin1String(t.table)));
+        exec(QStringLiteral("update %1 set EXERCICE = '2017' where NUMEROORDRE = 9 and %2 = '1234567AM000'")
+                 .arg(QLatin1String(t.table), QLatin1String(t.companyColumn)));
+    }
+    const QString code = QStringLiteral("1234567AM000"), year = QStringLiteral("2018");
+    for (int annex = 1; annex <= 7; ++annex) {
+        SCOPED_TRACE(annex);
+        Dataset &shown = dm.annexQuery(annex);
+        shown.setScope({code, year});
+        shown.reopen();
+        QList<int> expected;
+        for (int row = 0; row < shown.rowCount(); ++row)
+            expected << shown.valueAt(row, QStringLiteral("NUMEROORDRE")).toInt();
+        std::sort(expected.begin(), expected.end());
+        EXPECT_FALSE(expected.contains(9));
+
+        AnnexStatementRows rows(dm, annex, code, year, annexFileColumns(annex));
+        EXPECT_EQ(rows.count(), expected.size());
+        EXPECT_EQ(countAnnexRows(dm, annex, code, year), expected.size());
+        QList<int> read;
+        while (rows.next())
+            read << rows.value(rows.columnIndex(QStringLiteral("NUMEROORDRE"))).toInt();
+        EXPECT_EQ(read, expected);
+    }
+}
+
 // Whether an annex holds as many rows as its E record cannot count is known before any row is read: from
 // the order numbers when they run from 1 to less, by counting otherwise.
 TEST_F(GenerationTest, AnAnnexTooLargeToCountIsKnownBeforeItsRowsAreRead) {

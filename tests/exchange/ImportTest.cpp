@@ -358,3 +358,40 @@ TEST_F(ImportTest, ControlCharactersInACellStopTheImportOnTheirRow) {
         }
     }
 }
+
+// Emptying a table before an import: an annex loses the rows of one company and year, counted first by the
+// same condition; a reference table is emptied whole.
+TEST_F(ImportTest, EmptyingATargetCountsAndDeletesTheRowsOfItsScope) {
+    exec(QStringLiteral("insert into TIERS (CODE, NOMBENEFICIAIRE) values (1, 'UN')"));
+    exec(QStringLiteral("insert into TIERS (CODE, NOMBENEFICIAIRE) values (2, 'DEUX')"));
+    for (const auto &[code, year] : {std::pair{"1234567AM000", "2018"}, std::pair{"1234567AM000", "2017"},
+                                     std::pair{"7654321BM000", "2018"}})
+        exec(QStringLiteral("insert into ANNEXEII (IDENTIFIANT, EXERCICE, NUMEROORDRE, TYPEIDENTIFIANT, "
+                            "IDENTIFIANTBENEFICIAIRE, RAISONSOCIALE, ACTIVITE, ADRESSE, TYPEMONTANTSERVIS, "
+                            "MONTANTBRUT, HONORAIRESERVIS, JETONSPRESENCES, REMUNIRATIONS, PLUSVALUE, "
+                            "LOYERSHOTELS, RETENUESOPERES, NETSERVIS, RISTOURNES, PHYSIQUEMORALE) values "
+                            "('%1', '%2', 1, '1', '0000001B', 'ALPHA', 'CONSEIL', 'SFAX', '1', 0, 0, 0, 0, "
+                            "0, 0, 0, 0, 0, '2')")
+                 .arg(QLatin1String(code), QLatin1String(year)));
+    const CompanyScope scope{QStringLiteral("1234567AM000"), QStringLiteral("2018")};
+    struct Case {
+        int target;
+        const char *statement;
+        int rows;
+        const char *remaining;
+    };
+    const Case cases[] = {
+        {1, "delete FROM ANNEXEII where IDENTIFIANT=:code and EXERCICE=:exercice", 1,
+         "select count(*) from ANNEXEII"},
+        {7, "delete FROM TIERS", 2, "select count(*) from TIERS"},
+    };
+    for (const Case &c : cases) {
+        const ImportTarget &t = importTargets()[static_cast<std::size_t>(c.target)];
+        SCOPED_TRACE(t.choice);
+        EXPECT_EQ(emptyStatement(t), QString::fromUtf8(c.statement));
+        const int before = scalar(QLatin1String(c.remaining)).toInt();
+        EXPECT_EQ(rowsToEmpty(dm, t, scope), c.rows);
+        EXPECT_EQ(emptyTargetTable(dm, t, scope), c.rows);
+        EXPECT_EQ(scalar(QLatin1String(c.remaining)).toInt(), before - c.rows);
+    }
+}

@@ -1,3 +1,4 @@
+#include "data/FileError.h"
 #include "data/RecordLayout.h"
 #include "exchange/DatasetImport.h"
 #include "exchange/ImportSpecification.h"
@@ -338,15 +339,15 @@ TEST(ImportSpecificationTest, SavedAndLoadedUnchanged) {
     EXPECT_EQ(spec.mappingText(), QStringLiteral("CODE A, NOMBENEFICIAIRE AB, ADRESSE C"));
 
     testfiles::writeBytes(path, "{\"firstRow\": 0}");
-    EXPECT_THROW(ImportSpecification::load(path), DbError);
+    EXPECT_THROW(ImportSpecification::load(path), FileError);
     testfiles::writeBytes(path, "{pas du json");
     try {
         ImportSpecification::load(path);
         ADD_FAILURE();
-    } catch (const DbError &e) {
+    } catch (const FileError &e) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("Spécification d'importation « SMImport.SMI » :")));
     }
-    EXPECT_THROW(ImportSpecification::parseMappings(QStringLiteral("CODE 12")), DbError);
+    EXPECT_THROW(ImportSpecification::parseMappings(QStringLiteral("CODE 12")), FileError);
 }
 
 } // namespace

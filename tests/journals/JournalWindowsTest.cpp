@@ -5,6 +5,7 @@
 #include "journals/windows/TFrmsaisie.h"
 #include "journals/windows/TFrmsaisieclient.h"
 #include "journals/windows/TFrmsaisiemaj.h"
+#include "reference/windows/ReferenceWindows.h"
 #include "tests/journals/JournalFixture.h"
 #include "ui/DatasetGrid.h"
 #include "ui/EditableGrid.h"
@@ -16,6 +17,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 class JournalWindowsTest : public JournalFixture {
@@ -598,6 +600,62 @@ TEST_F(JournalWindowsTest, AfterTheYearCorrectionTheJournalStillAddsAndEdits) {
     ASSERT_NE(journal, nullptr);
     EXPECT_EQ(enterHeader("Ajouter", QStringLiteral("18/03/2018"), QStringLiteral("5000")), QStringList());
     EXPECT_EQ(headerKeys(), (QStringList{"2018:2", "2018:3", "2018:4", "2019:1", "2020:4"}));
+}
+
+// Entering a header beside the lists of the withholding types and of the third parties, sorted and moved
+// by the user: the header window reads the types, looks up its third party and lists the types in its
+// legend on datasets of its own, so both lists keep their statement and their current row. Closed, the
+// header window leaves none of its hooks on the journal's datasets, however often it was opened.
+TEST_F(JournalWindowsTest, AHeaderWindowLeavesTheOtherWindowsDatasetsAsTheyWere) {
+    addThirdParty(12, QStringLiteral("FOURNISSEUR DEUX"), QStringLiteral("1"), QStringLiteral("0123457B"));
+    TFrmtyperetenue types(dm);
+    types.show();
+    clickTitle(types.grid(), QStringLiteral("Désignation Type"));
+    QTest::keyClick(types.grid(), Qt::Key_Down);
+    QTest::keyClick(types.grid(), Qt::Key_Down);
+    TFrmtiersgrille tiers(dm);
+    tiers.show();
+    QTest::keyClick(tiers.grid(), Qt::Key_Down);
+    const QString typesSql = dm.ityperetenue.sql(), tiersSql = dm.Itiers.sql();
+    ASSERT_TRUE(typesSql.contains(QStringLiteral("Designation"), Qt::CaseInsensitive))
+        << typesSql.toStdString();
+    const int typeRow = dm.ityperetenue.currentRow(), tiersRow = dm.Itiers.currentRow();
+    const QVariant typeShown = dm.ityperetenue.value(QStringLiteral("NUMEROTYPE"));
+    ASSERT_EQ(tiersRow, 1);
+
+    TFrmsaisie *journal = open<TFrmsaisie>(QStringLiteral("Retenues Frs et Autres"));
+    ASSERT_NE(journal, nullptr);
+    const int headerHooks = dm.iretenuerecap.hookCount(), lineHooks = dm.iretenuequotidien.hookCount();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        click(journal, "Ajouter");
+        auto *edit = shownChild<TFrmsaisiemaj>(journal);
+        ASSERT_NE(edit, nullptr);
+        activate(edit);
+        EXPECT_GT(dm.iretenuerecap.hookCount(), headerHooks);
+        typeInto(edit->editor(QStringLiteral("Code Tiers")), QStringLiteral("11"));
+        QTest::keyClick(edit->editor(QStringLiteral("Code Tiers")), Qt::Key_Return);
+        EXPECT_EQ(dm.iretenuerecap.text(QStringLiteral("NOMBENEFICIARE")).trimmed(),
+                  QStringLiteral("FOURNISSEUR UN"));
+        auto *legendTypes = qobject_cast<DatasetGrid *>(edit->legendTabs()->widget(0));
+        ASSERT_NE(legendTypes, nullptr);
+        EXPECT_NE(&legendTypes->dataset(), &dm.ityperetenue);
+        EXPECT_EQ(legendTypes->model()->rowCount(), 38);
+
+        EXPECT_EQ(dm.ityperetenue.sql(), typesSql);
+        EXPECT_EQ(dm.ityperetenue.currentRow(), typeRow);
+        EXPECT_EQ(dm.ityperetenue.value(QStringLiteral("NUMEROTYPE")), typeShown);
+        EXPECT_EQ(dm.Itiers.sql(), tiersSql);
+        EXPECT_EQ(dm.Itiers.currentRow(), tiersRow);
+
+        acceptMessageBoxes([&] { edit->close(); });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(shownChild<TFrmsaisiemaj>(journal), nullptr);
+        EXPECT_EQ(dm.iretenuerecap.hookCount(), headerHooks);
+        EXPECT_EQ(dm.iretenuequotidien.hookCount(), lineHooks);
+    }
+    EXPECT_EQ(types.grid()->selectionModel()->currentIndex().row(), typeRow);
 }
 
 // The date search reads the text as the user reads dates, dd/mm/yyyy, with or without the slashes.

@@ -2,6 +2,7 @@
 #include "data/AppError.h"
 #include "data/DbError.h"
 #include "journals/AnnexIFromSalaries.h"
+#include "journals/PayrollError.h"
 #include "tests/journals/AnnexIRows.h"
 #include "tests/support/DataModuleFixture.h"
 #include "tests/support/PayrollDatabase.h"
@@ -117,7 +118,7 @@ TEST_F(PayrollImportTest, AFileThatIsNotAPayrollDatabaseIsRefused) {
     const struct {
         const char *what;
         QString path;
-        QString message; // a part of the message; empty: the database layer's own
+        QString message; // a part of the payroll's own message; empty: the database layer's own
     } cases[] = {
         {"column missing", noSocialSecurity.path(),
          noSocialSecurity.path() + " n'est pas une base de données de la paie : il y manque la colonne "
@@ -134,10 +135,13 @@ TEST_F(PayrollImportTest, AFileThatIsNotAPayrollDatabaseIsRefused) {
         try {
             importPayroll(dm, {kCode, kYear}, c.path);
             ADD_FAILURE() << "accepted";
-        } catch (const DbError &e) {
+        } catch (const AppError &e) {
             EXPECT_FALSE(e.message().isEmpty());
             if (!c.message.isEmpty()) {
+                EXPECT_NE(dynamic_cast<const PayrollError *>(&e), nullptr);
                 EXPECT_TRUE(e.message().contains(c.message)) << e.message().toStdString();
+            } else {
+                EXPECT_NE(dynamic_cast<const DbError *>(&e), nullptr);
             }
         }
         EXPECT_EQ(annexIRows(dm, kCode, kYear), before);

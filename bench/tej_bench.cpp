@@ -25,6 +25,8 @@ void fill(TDatadeclaration &dm) {
         QStringLiteral("insert into SOCIETE (IDENTIFIANT, CLE, CATEGORIE, ETABSECONDAIRE, RAISON_SOCIALE, "
                        "EXERCICE, ACTIVEON) values ('0001238', 'L', 'M', '000', 'SOCIETE BENCH', 2026, 'O')"),
         1, [](int) { return std::vector<QVariant>(); });
+    insertRows(dm, QStringLiteral("insert into TIERS (CODE, NOMBENEFICIAIRE) values (?, ?)"), kHeaders,
+               [](int i) { return std::vector<QVariant>{i, QStringLiteral("FOURNISSEUR NUMERO %1").arg(i)}; });
     insertRows(dm, QStringLiteral("insert into TEJTIERS (CODE, EMAIL, TELEPHONE) values (?, ?, ?)"), kHeaders,
                [](int i) {
                    return std::vector<QVariant>{i, QStringLiteral("fournisseur%1@exemple.tn").arg(i),

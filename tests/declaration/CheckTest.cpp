@@ -25,8 +25,8 @@ struct CliRun {
     QString out, err;
 };
 
-// killAfterRenames sets the test hook that ends a generation by SIGKILL after that many renames; a run
-// ended by a signal gives the exit code -1.
+// killAfterRenames runs the test variant of the tool with the hook that ends a generation by SIGKILL after
+// that many renames; a run ended by a signal gives the exit code -1.
 CliRun runCli(const QStringList &arguments, int killAfterRenames = 0) {
     QProcess cli;
     if (killAfterRenames > 0) {
@@ -34,7 +34,7 @@ CliRun runCli(const QStringList &arguments, int killAfterRenames = 0) {
         env.insert(QStringLiteral("TALVANE_TEST_KILL_AFTER_RENAMES"), QString::number(killAfterRenames));
         cli.setProcessEnvironment(env);
     }
-    cli.start(QStringLiteral(TALVANE_CLI), arguments);
+    cli.start(killAfterRenames > 0 ? QStringLiteral(TALVANE_CLI_TEST) : QStringLiteral(TALVANE_CLI), arguments);
     cli.waitForFinished(120000);
     return {cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1,
             QString::fromUtf8(cli.readAllStandardOutput()), QString::fromUtf8(cli.readAllStandardError())};

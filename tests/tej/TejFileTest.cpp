@@ -264,18 +264,28 @@ TEST_F(TejFileTest, TextsAndValuesAreCheckedAsThePlatformChecksThem) {
 
 TEST_F(TejFileTest, TheTablesAreAddedToADatabaseThatLacksThemOnceAndWithoutTouchingItsData) {
     exec(QStringLiteral("insert into TIERS (CODE, NOMBENEFICIAIRE) values (7, 'GARDE')"));
-    for (const TejSchemaStep &step : tejSchemaSteps())
-        exec(QStringLiteral("drop table ") + step.table);
+    for (const char *table : {"TEJLIGNE", "TEJTYPEOPERATION", "TEJTIERS", "TEJCERTIFICAT"})
+        exec(QStringLiteral("drop table ") + QLatin1String(table));
     EXPECT_FALSE(tejSchemaPresent(dm));
     EXPECT_THROW(generate(), TejError);
 
-    EXPECT_EQ(addTejSchema(dm), QStringList({QStringLiteral("TEJTIERS"), QStringLiteral("TEJTYPEOPERATION"),
-                                             QStringLiteral("TEJLIGNE"), QStringLiteral("TEJCERTIFICAT")}));
+    auto upgrade = [&] {
+        QProcess p;
+        p.start(QStringLiteral(TALVANE_CLI), {QStringLiteral("--database"), db.path(), QStringLiteral("upgrade-db")});
+        p.waitForFinished(120000);
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    const QString first = upgrade();
+    for (const char *added : {"Ajouté : table TEJTIERS\n", "Ajouté : table TEJTYPEOPERATION\n",
+                              "Ajouté : table TEJLIGNE\n", "Ajouté : table TEJCERTIFICAT\n",
+                              "Ajouté : 51 ligne(s) de la table TEJTYPEOPERATION\n"})
+        EXPECT_TRUE(first.contains(QString::fromUtf8(added))) << first.toStdString();
     EXPECT_TRUE(tejSchemaPresent(dm));
     EXPECT_EQ(
         scalarText(dm, QStringLiteral("select CODEOPERATION from TEJTYPEOPERATION where NUMEROTYPE = 26")),
         QStringLiteral("RSTVA25"));
-    EXPECT_EQ(addTejSchema(dm), QStringList());
+    EXPECT_TRUE(upgrade().contains(QStringLiteral("est à jour : rien à ajouter")));
     EXPECT_EQ(scalarText(dm, QStringLiteral("select NOMBENEFICIAIRE from TIERS where CODE = 7")),
               QStringLiteral("GARDE"));
 }

@@ -28,10 +28,10 @@
 namespace {
 
 #ifdef TALVANE_TEST_HOOKS
-// The test variant of the program only (talvane-test): with TALVANE_STARTUP_REPORT set to a file, the start-up is reported there instead of on the screen: the
-// caption of the main window once shown, then the connection error (empty when connected), then the notice
-// of a database to bring up to date when there is one. The program then ends. The start-up checks run the
-// program this way.
+// The test variant of the program only (talvane-test): with TALVANE_STARTUP_REPORT set to a file, the
+// start-up is reported there instead of on the screen: the caption of the main window once shown, then the
+// connection error (empty when connected), then the notice of a database to bring up to date when there is
+// one. The program then ends. The start-up checks run the program this way.
 void writeStartupReport(const QString &path, const TFrmmain &frmmain, const QString &error,
                         const QString &notice) {
     QFile file(path);

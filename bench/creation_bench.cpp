@@ -3,6 +3,7 @@
 // work). Prints the time of the creation alone and the peak memory.
 #include "annexes/AnnexCreation.h"
 #include "bench/BenchMemory.h"
+#include "bench/BenchScale.h"
 #include "data/FbStatement.h"
 #include "data/TDatadeclaration.h"
 #include "db/DatabaseCreation.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr int kThirdParties = 5000;
+const int kThirdParties = benchSize(5000, 50);
 constexpr int kLinesPerThirdParty = 20;
 
 // A block of procedural SQL: its variables are not parameters.
@@ -53,6 +54,7 @@ void fill(TDatadeclaration &dm) {
 } // namespace
 
 int main(int argc, char **argv) {
+    takeSmallArgument(argc, argv);
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/TALVANE.gdb");

@@ -2,6 +2,7 @@
 // operations, one with VAT), written with its schema validation and arithmetic check; then the check alone
 // of the file written. Prints one line per measure, in seconds.
 #include "bench/BenchRows.h"
+#include "bench/BenchScale.h"
 #include "data/FbStatement.h"
 #include "data/TDatadeclaration.h"
 #include "db/DatabaseCreation.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr int kHeaders = 10000;
+const int kHeaders = benchSize(10000, 100);
 
 void fill(TDatadeclaration &dm) {
     insertRows(
@@ -26,7 +27,9 @@ void fill(TDatadeclaration &dm) {
                        "EXERCICE, ACTIVEON) values ('0001238', 'L', 'M', '000', 'SOCIETE BENCH', 2026, 'O')"),
         1, [](int) { return std::vector<QVariant>(); });
     insertRows(dm, QStringLiteral("insert into TIERS (CODE, NOMBENEFICIAIRE) values (?, ?)"), kHeaders,
-               [](int i) { return std::vector<QVariant>{i, QStringLiteral("FOURNISSEUR NUMERO %1").arg(i)}; });
+               [](int i) {
+                   return std::vector<QVariant>{i, QStringLiteral("FOURNISSEUR NUMERO %1").arg(i)};
+               });
     insertRows(dm, QStringLiteral("insert into TEJTIERS (CODE, EMAIL, TELEPHONE) values (?, ?, ?)"), kHeaders,
                [](int i) {
                    return std::vector<QVariant>{i, QStringLiteral("fournisseur%1@exemple.tn").arg(i),
@@ -66,6 +69,7 @@ void fill(TDatadeclaration &dm) {
 } // namespace
 
 int main(int argc, char **argv) {
+    takeSmallArgument(argc, argv);
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/TALVANE.gdb");

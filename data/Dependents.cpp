@@ -16,11 +16,13 @@ struct Reached {
 
 bool tableExists(FbTransaction &transaction, const QString &table) {
     FbStatement statement(transaction);
-    statement.prepare(QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = ?"), false);
+    statement.prepare(QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = ?"),
+                      false);
     statement.setParameter(0, table);
     statement.execute();
     std::vector<char> record(static_cast<std::size_t>(statement.layout().recordSize()));
-    const bool found = statement.fetch(record.data()) && statement.layout().read(record.data(), 0).toInt() > 0;
+    const bool found =
+        statement.fetch(record.data()) && statement.layout().read(record.data(), 0).toInt() > 0;
     statement.closeCursor();
     return found;
 }
@@ -77,7 +79,8 @@ void deleteDependents(FbTransaction &transaction, const RuleBook &book, const QS
                       const QStringList &columns, const QVariantList &values) {
     const std::vector<Reached> tables = reachable(transaction, book, owner);
     for (auto it = tables.rbegin(); it != tables.rend(); ++it)
-        run(transaction, QStringLiteral("delete from %1 where %2").arg(it->table, equalities(columns)), values);
+        run(transaction, QStringLiteral("delete from %1 where %2").arg(it->table, equalities(columns)),
+            values);
 }
 
 void clearOrphansAt(FbTransaction &transaction, const RuleBook &book, const QString &owner,

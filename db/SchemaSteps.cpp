@@ -15,14 +15,19 @@ using Kind = SchemaStep::Kind;
 
 SchemaStep column(int number, const char *table, const char *name, const char *type) {
     const QString t = QLatin1String(table), n = QLatin1String(name);
-    return {number, Kind::Column, t, n,
-            QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(t, n, QLatin1String(type)), {}};
+    return {
+        number, Kind::Column, t, n, QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(t, n, QLatin1String(type)),
+        {}};
 }
 
 SchemaStep index(int number, const char *name, const char *table, const char *columns) {
     const QString n = QLatin1String(name), t = QLatin1String(table);
-    return {number, Kind::Index, t, n,
-            QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(n, t, QLatin1String(columns)), {}};
+    return {number,
+            Kind::Index,
+            t,
+            n,
+            QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(n, t, QLatin1String(columns)),
+            {}};
 }
 
 SchemaStep descendingIndex(int number, const char *name, const char *table, const char *columns) {
@@ -40,7 +45,10 @@ SchemaStep cascade(int number, const char *name, const char *table, const char *
     for (const char *c : columns)
         key << QLatin1String(c);
     const QString list = key.join(QStringLiteral(", "));
-    return {number, Kind::Constraint, t, n,
+    return {number,
+            Kind::Constraint,
+            t,
+            n,
             QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 FOREIGN KEY (%3) REFERENCES %4 (%3) "
                            "ON UPDATE CASCADE ON DELETE CASCADE")
                 .arg(t, n, list, o),
@@ -55,69 +63,35 @@ struct TejTypeCode {
     const char *nature;
 };
 const TejTypeCode kTejTypeCodes[] = {
-    {1, "-", "RS10_000001", "X"},
-    {2, "-", "RS10_000001", "X"},
-    {3, "-", "RS10_000006", "X"},
-    {4, "-", "RS2_000001", "O"},
-    {5, "-", "RS9_000001", "O"},
-    {7, "-", "RS2_000002", "O"},
-    {7, "A", "RS2_000004", "O"},
-    {7, "E", "RS2_000005", "O"},
-    {8, "-", "RS2_000002", "O"},
-    {9, "-", "RS1_000001", "O"},
-    {10, "-", "RS2_000003", "O"},
-    {11, "-", "RS3_000001", "O"},
-    {11, "N", "RS3_000002", "O"},
-    {12, "-", "RS3_000001", "O"},
-    {12, "N", "RS3_000002", "O"},
-    {13, "-", "RS3_000003", "O"},
-    {13, "P", "RS3_000005", "O"},
-    {14, "-", "RS4_000001", "O"},
-    {14, "1", "RS4_000002", "O"},
-    {15, "-", "RS5_000001", "O"},
-    {16, "-", "RS5_000002", "O"},
-    {16, "P", "RS5_000003", "O"},
-    {17, "-", "RS8_000001", "O"},
-    {18, "-", "RS8_000002", "O"},
-    {18, "P", "RS8_000003", "O"},
-    {19, "-", "RS10_000004", "O"},
-    {20, "-", "RS3_000004", "O"},
-    {21, "-", "RS6_000002", "O"},
-    {22, "-", "RS6_000005", "O"},
-    {22, "1", "RS6_000003", "O"},
-    {23, "-", "RS6_000005", "O"},
-    {23, "1", "RS6_000003", "O"},
-    {24, "-", "RS7_000003", "O"},
-    {25, "-", "RS7_000001", "O"},
-    {25, "Q", "RS7_000002", "O"},
-    {25, "D", "RS7_000003", "O"},
-    {25, "E", "RS7_000006", "O"},
-    {26, "-", "RSTVA25", "T"},
-    {27, "-", "RSTVA100", "T"},
-    {28, "-", "RS9_000006", "O"},
-    {29, "-", "RS9_000007", "O"},
-    {29, "P", "RS9_000008", "O"},
-    {30, "-", nullptr, "X"},
-    {31, "-", "RS4_000002", "O"},
-    {32, "-", "RS4_000001", "O"},
-    {33, "-", "RS9_000001", "O"},
-    {34, "-", "RS9_000003", "O"},
-    {35, "-", nullptr, "X"},
-    {36, "-", "RS11_000001", "O"},
-    {37, "-", nullptr, "X"},
-    {38, "-", nullptr, "X"},
+    {1, "-", "RS10_000001", "X"},  {2, "-", "RS10_000001", "X"},  {3, "-", "RS10_000006", "X"},
+    {4, "-", "RS2_000001", "O"},   {5, "-", "RS9_000001", "O"},   {7, "-", "RS2_000002", "O"},
+    {7, "A", "RS2_000004", "O"},   {7, "E", "RS2_000005", "O"},   {8, "-", "RS2_000002", "O"},
+    {9, "-", "RS1_000001", "O"},   {10, "-", "RS2_000003", "O"},  {11, "-", "RS3_000001", "O"},
+    {11, "N", "RS3_000002", "O"},  {12, "-", "RS3_000001", "O"},  {12, "N", "RS3_000002", "O"},
+    {13, "-", "RS3_000003", "O"},  {13, "P", "RS3_000005", "O"},  {14, "-", "RS4_000001", "O"},
+    {14, "1", "RS4_000002", "O"},  {15, "-", "RS5_000001", "O"},  {16, "-", "RS5_000002", "O"},
+    {16, "P", "RS5_000003", "O"},  {17, "-", "RS8_000001", "O"},  {18, "-", "RS8_000002", "O"},
+    {18, "P", "RS8_000003", "O"},  {19, "-", "RS10_000004", "O"}, {20, "-", "RS3_000004", "O"},
+    {21, "-", "RS6_000002", "O"},  {22, "-", "RS6_000005", "O"},  {22, "1", "RS6_000003", "O"},
+    {23, "-", "RS6_000005", "O"},  {23, "1", "RS6_000003", "O"},  {24, "-", "RS7_000003", "O"},
+    {25, "-", "RS7_000001", "O"},  {25, "Q", "RS7_000002", "O"},  {25, "D", "RS7_000003", "O"},
+    {25, "E", "RS7_000006", "O"},  {26, "-", "RSTVA25", "T"},     {27, "-", "RSTVA100", "T"},
+    {28, "-", "RS9_000006", "O"},  {29, "-", "RS9_000007", "O"},  {29, "P", "RS9_000008", "O"},
+    {30, "-", nullptr, "X"},       {31, "-", "RS4_000002", "O"},  {32, "-", "RS4_000001", "O"},
+    {33, "-", "RS9_000001", "O"},  {34, "-", "RS9_000003", "O"},  {35, "-", nullptr, "X"},
+    {36, "-", "RS11_000001", "O"}, {37, "-", nullptr, "X"},       {38, "-", nullptr, "X"},
 };
 
 // Inserts the default codes a database lacks, row by row, for the withholding types it has; a row the
 // user changed stays as it is.
 int insertTejTypeCodes(FbTransaction &transaction) {
     FbStatement insert(transaction);
-    insert.prepare(QStringLiteral(
-                       "INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) "
+    insert.prepare(
+        QStringLiteral("INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) "
                        "SELECT t.NUMEROTYPE, CAST(? AS CHAR(1)), CAST(? AS VARCHAR(12)), CAST(? AS CHAR(1)) "
                        "FROM TYPERETENUE t WHERE t.NUMEROTYPE = ? AND NOT EXISTS (SELECT 1 FROM "
                        "TEJTYPEOPERATION o WHERE o.NUMEROTYPE = t.NUMEROTYPE AND o.CAS = ?)"),
-                   false);
+        false);
     int inserted = 0;
     for (const TejTypeCode &row : kTejTypeCodes) {
         const QString cas = QLatin1String(row.cas);
@@ -136,7 +110,10 @@ int insertTejTypeCodes(FbTransaction &transaction) {
 
 const std::vector<SchemaStep> &schemaSteps() {
     static const std::vector<SchemaStep> steps = {
-        {1, Kind::Table, QStringLiteral("RECAPCORRECTION"), {},
+        {1,
+         Kind::Table,
+         QStringLiteral("RECAPCORRECTION"),
+         {},
          QStringLiteral("CREATE TABLE RECAPCORRECTION (\n"
                         "  CODESOCIETE VARCHAR(12) NOT NULL,\n"
                         "  EXERCICE VARCHAR(4) NOT NULL,\n"
@@ -199,8 +176,7 @@ const std::vector<SchemaStep> &schemaSteps() {
         index(48, "RETENUECLIENT_CODE", "RETENUECLIENT", "CODESOCIETE, EXERCICE, CODE"),
         index(49, "RETENUECLIENT_IDENTIFIANT", "RETENUECLIENT", "CODESOCIETE, EXERCICE, IDENTIFIANT"),
         index(50, "RETENUECLIENT_NOMBENEFICIARE", "RETENUECLIENT", "CODESOCIETE, EXERCICE, NOMBENEFICIARE"),
-        index(51, "RETENUECLIENT_DATEDECLARATION", "RETENUECLIENT",
-              "CODESOCIETE, EXERCICE, DATEDECLARATION"),
+        index(51, "RETENUECLIENT_DATEDECLARATION", "RETENUECLIENT", "CODESOCIETE, EXERCICE, DATEDECLARATION"),
         index(52, "RETENUEPERSONNEL_MOIS", "RETENUEPERSONNEL", "CODESOCIETE, EXERCICE, MOIS"),
         index(53, "RETENUEPERSONNEL_NOMPRENOM", "RETENUEPERSONNEL", "CODESOCIETE, EXERCICE, NOMPRENOM"),
         index(54, "RISTOURNE_NUMERO", "RISTOURNE", "CODESOCIETE, EXERCICE, NUMERO"),
@@ -217,7 +193,10 @@ const std::vector<SchemaStep> &schemaSteps() {
         descendingIndex(64, "ANNEXEVI_NUMERO_DESC", "ANNEXEVI", "IDENTIFIANT, EXERCICE, NUMEROORDRE"),
         descendingIndex(65, "ANNEXEVII_NUMERO_DESC", "ANNEXEVII", "IDENTIFIANT, EXERCICE, NUMEROORDRE"),
         // The tables of the electronic certificates, their indexes and the default operation codes.
-        {66, Kind::Table, QStringLiteral("TEJTIERS"), {},
+        {66,
+         Kind::Table,
+         QStringLiteral("TEJTIERS"),
+         {},
          QStringLiteral("CREATE TABLE TEJTIERS (\n"
                         "  CODE INTEGER NOT NULL,\n"
                         "  EMAIL VARCHAR(120),\n"
@@ -229,7 +208,10 @@ const std::vector<SchemaStep> &schemaSteps() {
                         "  CONSTRAINT PK_TEJTIERS PRIMARY KEY (CODE)\n"
                         ")"),
          {}},
-        {67, Kind::Table, QStringLiteral("TEJTYPEOPERATION"), {},
+        {67,
+         Kind::Table,
+         QStringLiteral("TEJTYPEOPERATION"),
+         {},
          QStringLiteral("CREATE TABLE TEJTYPEOPERATION (\n"
                         "  NUMEROTYPE INTEGER NOT NULL,\n"
                         "  CAS CHAR(1) NOT NULL,\n"
@@ -238,7 +220,10 @@ const std::vector<SchemaStep> &schemaSteps() {
                         "  CONSTRAINT PK_TEJTYPEOPERATION PRIMARY KEY (NUMEROTYPE, CAS)\n"
                         ")"),
          {}},
-        {68, Kind::Table, QStringLiteral("TEJLIGNE"), {},
+        {68,
+         Kind::Table,
+         QStringLiteral("TEJLIGNE"),
+         {},
          QStringLiteral("CREATE TABLE TEJLIGNE (\n"
                         "  CODESOCIETE VARCHAR(12) NOT NULL,\n"
                         "  EXERCICE VARCHAR(4) NOT NULL,\n"
@@ -253,7 +238,10 @@ const std::vector<SchemaStep> &schemaSteps() {
                         "  CONSTRAINT PK_TEJLIGNE PRIMARY KEY (CODESOCIETE, EXERCICE, NUMERO, TYPERETENUE)\n"
                         ")"),
          {}},
-        {69, Kind::Table, QStringLiteral("TEJCERTIFICAT"), {},
+        {69,
+         Kind::Table,
+         QStringLiteral("TEJCERTIFICAT"),
+         {},
          QStringLiteral("CREATE TABLE TEJCERTIFICAT (\n"
                         "  CODESOCIETE VARCHAR(12) NOT NULL,\n"
                         "  REFERENCE VARCHAR(20) NOT NULL,\n"

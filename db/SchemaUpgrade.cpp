@@ -65,7 +65,8 @@ QSet<QString> names(FbTransaction &transaction, const QString &sql) {
 int readVersion(FbTransaction &transaction, bool versionTableExists) {
     if (!versionTableExists)
         return 0;
-    const QSet<QString> versions = names(transaction, QStringLiteral("select max(VERSION) from VERSIONSCHEMA"));
+    const QSet<QString> versions =
+        names(transaction, QStringLiteral("select max(VERSION) from VERSIONSCHEMA"));
     return versions.isEmpty() ? 0 : versions.begin()->toInt();
 }
 
@@ -128,8 +129,9 @@ bool ensureVersionTable(FbConnection &connection) {
     inTransaction(connection, what, [](FbTransaction &t) {
         execute(t, QStringLiteral("CREATE TABLE VERSIONSCHEMA (\n  VERSION INTEGER NOT NULL\n)"));
     });
-    inTransaction(connection, what,
-                  [](FbTransaction &t) { execute(t, QStringLiteral("INSERT INTO VERSIONSCHEMA (VERSION) VALUES (0)")); });
+    inTransaction(connection, what, [](FbTransaction &t) {
+        execute(t, QStringLiteral("INSERT INTO VERSIONSCHEMA (VERSION) VALUES (0)"));
+    });
     return true;
 }
 

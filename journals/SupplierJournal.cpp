@@ -79,7 +79,8 @@ void deleteHeaderWithLines(TDatadeclaration &dm, Dataset &header) {
     }
     // The header's dataset carries the deletion to its lines and to their side tables, whichever dataset
     // the window gave; the unit keeps it whole with the header's own hooks.
-    const QVariantList key = {header.text(QStringLiteral("CODESOCIETE")), header.text(QStringLiteral("EXERCICE")),
+    const QVariantList key = {header.text(QStringLiteral("CODESOCIETE")),
+                              header.text(QStringLiteral("EXERCICE")),
                               header.value(QStringLiteral("NUMERO")).toInt()};
     UnitOfWork unit(dm.IBTransaction1);
     deleteDependents(dm.IBTransaction1, dm.rules, kHeaders, kHeaderKey, key);

@@ -7,9 +7,9 @@
 #include "ui/DateLineEdit.h"
 #include "ui/SelectionDialog.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCalendarWidget>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -208,7 +208,8 @@ TEST_F(AnnexEditWindowsTest, AnnexVIIKindsOfAmountsAreTheWithholdingTypes) {
 // once left, or refused with the French message naming the field.
 TEST_F(AnnexEditWindowsTest, TypedDatesAndAmounts) {
     const QString start = QStringLiteral("Date Début de la Période de Travail");
-    const QString fee = QStringLiteral("Montant Brut (honoraires, commissions, courtages, loyers, rémunérations)");
+    const QString fee =
+        QStringLiteral("Montant Brut (honoraires, commissions, courtages, loyers, rémunérations)");
     struct Case {
         int annex;
         QString label;
@@ -225,7 +226,8 @@ TEST_F(AnnexEditWindowsTest, TypedDatesAndAmounts) {
          "'31/02/2018' n'est pas une date valide pour le champ 'Date Début de la Période de Travail' "
          "(jj/mm/aaaa)."},
         {1, start, "0101", "DATEDEBUT", QVariant(), "0101",
-         "'0101' n'est pas une date valide pour le champ 'Date Début de la Période de Travail' (jj/mm/aaaa)."},
+         "'0101' n'est pas une date valide pour le champ 'Date Début de la Période de Travail' "
+         "(jj/mm/aaaa)."},
         {1, start, "ab01/01/2018", "DATEDEBUT", QDate(2018, 1, 1), "01/01/2018", ""}, // letters not taken
         {1, QStringLiteral("Revenu Imposable"), "24000", "REVENUIMPOSABLE", 24000.0, "24 000.000", ""},
         {1, QStringLiteral("Revenu Imposable"), "4850,5", "REVENUIMPOSABLE", 4850.5, "4 850.500", ""},
@@ -274,7 +276,7 @@ TEST_F(AnnexEditWindowsTest, AmountsShowThreeDecimalsInFieldsAndGrids) {
     EXPECT_EQ(dm.iannexeiii.number(QStringLiteral("INTERETCAPITAUX")), 4.999995);
     click(w, "OK");
     DatasetTableModel grid(dm.iannexeiii, {{QStringLiteral("Capitaux"), QStringLiteral("INTERETCAPITAUX")},
-                                          {QStringLiteral("N°"), QStringLiteral("NUMEROORDRE")}});
+                                           {QStringLiteral("N°"), QStringLiteral("NUMEROORDRE")}});
     ASSERT_EQ(grid.rowCount(), 1);
     EXPECT_EQ(grid.displayText(0, 0), QStringLiteral("5.000"));
     EXPECT_EQ(grid.displayText(0, 1), QStringLiteral("1"));
@@ -285,7 +287,8 @@ TEST_F(AnnexEditWindowsTest, AmountsShowThreeDecimalsInFieldsAndGrids) {
 // chosen in it with the keys is the field's.
 TEST_F(AnnexEditWindowsTest, DateCalendarOpensOnItsDateOrInTheFiscalYear) {
     AnnexEditWindow *w = addRow(1);
-    auto *field = qobject_cast<DateLineEdit *>(w->editor(QStringLiteral("Date Fin de la Période de Travail")));
+    auto *field =
+        qobject_cast<DateLineEdit *>(w->editor(QStringLiteral("Date Fin de la Période de Travail")));
     ASSERT_NE(field, nullptr);
     const struct {
         const char *typed;
@@ -325,7 +328,8 @@ TEST_F(AnnexEditWindowsTest, PaddedNameEditedAndSaved) {
     enter(w, "Raison Sociale:", QStringLiteral("TRABELSI AMINE"));
     auto *name = qobject_cast<QLineEdit *>(w->editor(QStringLiteral("Raison Sociale:")));
     EXPECT_EQ(name->text(), QStringLiteral("TRABELSI AMINE"));
-    EXPECT_EQ(dm.iannexeii.text(QStringLiteral("RAISONSOCIALE")), QStringLiteral("TRABELSI AMINE").leftJustified(40));
+    EXPECT_EQ(dm.iannexeii.text(QStringLiteral("RAISONSOCIALE")),
+              QStringLiteral("TRABELSI AMINE").leftJustified(40));
     // Appended to at its end, as the user does after a first entry: no blanks in between, no overflow.
     auto *address = qobject_cast<QLineEdit *>(w->editor(QStringLiteral("Dernière Adresse du Bénéficiaire")));
     enter(w, "Dernière Adresse du Bénéficiaire", QStringLiteral("RUE X"));
@@ -403,12 +407,14 @@ TEST_F(AnnexEditWindowsTest, DuplicateKeyMessage) {
 // A beneficiary picked in the list (F2 on an identity field, or the button) fills the identity fields:
 // a third party in Annex II, an employee in Annex I.
 TEST_F(AnnexEditWindowsTest, PickedBeneficiaryFillsTheIdentity) {
-    exec(QStringLiteral("insert into TIERS (CODE, TYPEIDENTIFIANT, PHYSIQUEMORALE, IDENTIFIANT, NOMBENEFICIAIRE, "
-                        "ACTIVITE, ADRESSE) values (7, '1', '2', '0001234ABC000', 'STE BENI', 'NEGOCE', "
-                        "'AV. H. BOURGUIBA TUNIS')"));
-    exec(QStringLiteral("insert into PERSONNEL (MATRICULE, TYPEIDENTIFIANT, IDENTIFIANT, NOMPRENOM, "
-                        "EMPLOIOCCUPE, ADRESSE, ETATCIVIL, ENFANT, DATEDEBUT, DATEFIN) values ('M1', '2', "
-                        "'01234567', 'BEN SALAH ALI', 'COMPTABLE', 'SFAX', '2', 2, '2018-01-01', '2018-06-30')"));
+    exec(QStringLiteral(
+        "insert into TIERS (CODE, TYPEIDENTIFIANT, PHYSIQUEMORALE, IDENTIFIANT, NOMBENEFICIAIRE, "
+        "ACTIVITE, ADRESSE) values (7, '1', '2', '0001234ABC000', 'STE BENI', 'NEGOCE', "
+        "'AV. H. BOURGUIBA TUNIS')"));
+    exec(QStringLiteral(
+        "insert into PERSONNEL (MATRICULE, TYPEIDENTIFIANT, IDENTIFIANT, NOMPRENOM, "
+        "EMPLOIOCCUPE, ADRESSE, ETATCIVIL, ENFANT, DATEDEBUT, DATEFIN) values ('M1', '2', "
+        "'01234567', 'BEN SALAH ALI', 'COMPTABLE', 'SFAX', '2', 2, '2018-01-01', '2018-06-30')"));
     struct Case {
         int annex;
         const char *field; // where F2 is pressed

@@ -108,8 +108,8 @@ public:
         TestDatabase::openToServer(dir.path());
         const QString file = dir.path() + QStringLiteral("/TALVANE.gdb");
         QFile::copy(m_file, file);
-        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther |
-                                        QFileDevice::WriteOther);
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                        QFileDevice::ReadOther | QFileDevice::WriteOther);
         return TestDatabase::serverPrefix() + file;
     }
 

@@ -17,7 +17,8 @@ QString ownerByKey(const QString &table, const QMap<QString, QStringList> &keys)
     QString owner;
     for (auto it = keys.begin(); it != keys.end(); ++it) {
         const QStringList &other = it.value();
-        if (it.key() == table || other.isEmpty() || other.size() > key.size() || key.mid(0, other.size()) != other)
+        if (it.key() == table || other.isEmpty() || other.size() > key.size() ||
+            key.mid(0, other.size()) != other)
             continue;
         if (other.size() == key.size() && !table.endsWith(it.key()))
             continue;

@@ -19,13 +19,14 @@ protected:
 
     // The TEJ data of a line: its VAT amount stands for the whole row.
     void addTej(const QString &year, int numero, int type, double vat) {
-        exec(QStringLiteral("insert into TEJLIGNE (CODESOCIETE, EXERCICE, NUMERO, TYPERETENUE, TAUXTVA, "
-                            "MONTANTTVA, ANNEEFACTURATION, CNPC, PCHARGE) values ('%1', '%2', %3, %4, 19, %5, "
-                            "'2025', '1', '1')")
-                 .arg(company, year)
-                 .arg(numero)
-                 .arg(type)
-                 .arg(vat, 0, 'f', 3));
+        exec(
+            QStringLiteral("insert into TEJLIGNE (CODESOCIETE, EXERCICE, NUMERO, TYPERETENUE, TAUXTVA, "
+                           "MONTANTTVA, ANNEEFACTURATION, CNPC, PCHARGE) values ('%1', '%2', %3, %4, 19, %5, "
+                           "'2025', '1', '1')")
+                .arg(company, year)
+                .arg(numero)
+                .arg(type)
+                .arg(vat, 0, 'f', 3));
     }
     // "2018:1:5=1900" for each TEJ row of the company.
     QStringList tejKeys() {
@@ -103,8 +104,9 @@ TEST_P(TableDependentsTest, ANewPaymentThatTakesAFreedNumberGetsNoTejDataOfTheOl
     h.setValue(QStringLiteral("CODE"), 11);
     h.post();
     addLine(company, QStringLiteral("2018"), 2, 5, 999, 15);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from TEJLIGNE where EXERCICE='2018' and NUMERO=2")).toInt(),
-              0);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select count(*) from TEJLIGNE where EXERCICE='2018' and NUMERO=2")).toInt(),
+        0);
     EXPECT_EQ(tejKeys(), (QStringList{"2018:1:5=1900", "2018:1:7=38"}));
 }
 

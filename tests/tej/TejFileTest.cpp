@@ -271,15 +271,16 @@ TEST_F(TejFileTest, TheTablesAreAddedToADatabaseThatLacksThemOnceAndWithoutTouch
 
     auto upgrade = [&] {
         QProcess p;
-        p.start(QStringLiteral(TALVANE_CLI), {QStringLiteral("--database"), db.path(), QStringLiteral("upgrade-db")});
+        p.start(QStringLiteral(TALVANE_CLI),
+                {QStringLiteral("--database"), db.path(), QStringLiteral("upgrade-db")});
         p.waitForFinished(120000);
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         return QString::fromUtf8(p.readAllStandardOutput());
     };
     const QString first = upgrade();
-    for (const char *added : {"Ajouté : table TEJTIERS\n", "Ajouté : table TEJTYPEOPERATION\n",
-                              "Ajouté : table TEJLIGNE\n", "Ajouté : table TEJCERTIFICAT\n",
-                              "Ajouté : 51 ligne(s) de la table TEJTYPEOPERATION\n"})
+    for (const char *added :
+         {"Ajouté : table TEJTIERS\n", "Ajouté : table TEJTYPEOPERATION\n", "Ajouté : table TEJLIGNE\n",
+          "Ajouté : table TEJCERTIFICAT\n", "Ajouté : 51 ligne(s) de la table TEJTYPEOPERATION\n"})
         EXPECT_TRUE(first.contains(QString::fromUtf8(added))) << first.toStdString();
     EXPECT_TRUE(tejSchemaPresent(dm));
     EXPECT_EQ(

@@ -202,7 +202,8 @@ QString schemaUpgradeNotice(const std::vector<SchemaStep> &missing) {
                "manque %1 élément(s) (index de recherche, tables), par exemple %2.\n"
                "Le programme fonctionne sans eux, mais plus lentement ou sans certaines "
                "fonctions. Fermez le programme et lancez « talvane-cli upgrade-db » pour les "
-               "ajouter ; les données ne sont pas modifiées.")
+               "ajouter ; les données saisies ne sont pas modifiées (seules les données TEJ restées "
+               "sans leur tiers, leur ligne ou leur type sont retirées).")
         .arg(missing.size())
         .arg(missing.front().what());
 }

@@ -129,11 +129,14 @@ inline QStringList snapshot(TDatadeclaration &dm) {
                                  "p.RDB$PROCEDURE_NAME where coalesce(p.RDB$SYSTEM_FLAG, "
                                  "0) = 0")))
         lines << QStringLiteral("procedure ") + r.join(' ');
-    for (const char *sql :
-         {"select * from TYPERETENUE order by NUMEROTYPE",
-          "select * from TEJTYPEOPERATION order by NUMEROTYPE, CAS", "select * from VERSIONSCHEMA"})
-        for (const QStringList &r : rows(dm, QLatin1String(sql)))
-            lines << QStringLiteral("row ") + QLatin1String(sql).mid(14, 16) + QLatin1Char(' ') + r.join('|');
+    const QStringList present = tables(dm);
+    const std::pair<const char *, const char *> references[] = {
+        {"TYPERETENUE", "NUMEROTYPE"}, {"TEJTYPEOPERATION", "NUMEROTYPE, CAS"}, {"VERSIONSCHEMA", "VERSION"}};
+    for (const auto &[table, order] : references)
+        if (present.contains(QLatin1String(table)))
+            for (const QStringList &r :
+                 rows(dm, QStringLiteral("select * from %1 order by %2").arg(QLatin1String(table), order)))
+                lines << QStringLiteral("row %1 %2").arg(QLatin1String(table), r.join(QLatin1Char('|')));
     lines.sort();
     return lines;
 }

@@ -101,6 +101,12 @@ class OldestDatabase {
 public:
     OldestDatabase() {
         makeOldest(m_made.path());
+        // Its copies write without a disk flush at each commit: what a killed process committed is kept
+        // all the same by the system, and the many runs go faster.
+        QProcess::execute(QStringLiteral("gfix"),
+                          {QStringLiteral("-write"), QStringLiteral("async"), m_made.path(),
+                           QStringLiteral("-user"), QLatin1String(TDatadeclaration::kUser),
+                           QStringLiteral("-password"), QLatin1String(TDatadeclaration::kPassword)});
         m_file = m_made.filePath();
     }
     // A copy in a folder of its own; returns the path to open it by.

@@ -1,31 +1,29 @@
-// Every side table of the schema names the table whose rows it follows. A side table is found in the
-// catalogue: its primary key begins with the whole primary key of another table and goes on (the lines of
-// a header, the TEJ data of a line), or is the same key under a name that ends with the other's (TEJTIERS
-// of TIERS).
+// Every side table of the schema names the table whose rows it follows. The catalogue finds them: a table
+// whose primary key begins with the whole primary key of another and goes on (the lines of a header), or
+// has the same key (the TEJ data of a line, of a third party), follows that other table, directly or
+// through its own owner, unless both are tables of their own listed below.
 #include "data/TDatadeclaration.h"
 #include "tests/data/SchemaCatalogue.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
-// The table a side table follows, by the catalogue alone; empty for a table of its own. The longest key
-// wins: the TEJ data of a line follow the line, not its header.
-QString ownerByKey(const QString &table, const QMap<QString, QStringList> &keys) {
-    const QStringList key = keys.value(table);
-    QString owner;
-    for (auto it = keys.begin(); it != keys.end(); ++it) {
-        const QStringList &other = it.value();
-        if (it.key() == table || other.isEmpty() || other.size() > key.size() ||
-            key.mid(0, other.size()) != other)
-            continue;
-        if (other.size() == key.size() && !table.endsWith(it.key()))
-            continue;
-        if (owner.isEmpty() || other.size() > keys.value(owner).size())
-            owner = it.key();
-    }
-    return owner;
+// Tables of their own whose keys happen to have the same columns.
+const QStringList kPeers = {
+    "ANNEXEII",      "ANNEXEIII", "ANNEXEIV", "ANNEXEV", "ANNEXEVI", "ANNEXEVII", // the annexes by declarant
+    "RETENUECLIENT", "RISTOURNE",                                                 // numbered over the table
+};
+
+// The declared owners of a table, its owner's owners and so on.
+QStringList ownerChain(const QString &table, const std::map<QString, QString> &declared) {
+    QStringList chain;
+    for (auto it = declared.find(table); it != declared.end() && !chain.contains(it->second);
+         it = declared.find(it->second))
+        chain << it->second;
+    return chain;
 }
 
 // Side tables declared without a foreign key, and why.
@@ -44,19 +42,26 @@ TEST(TableOwners, EverySideTableOfTheSchemaHasItsDeclaredOwnerBackedByACascading
     const std::map<QString, QString> declared = dm.rules.owners();
 
     QStringList sideTables;
-    for (const QString &table : schema_catalogue::tables(dm)) {
-        const QString owner = ownerByKey(table, keys);
-        if (owner.isEmpty())
-            continue;
-        sideTables << table;
-        const auto it = declared.find(table);
-        if (it == declared.end())
-            ADD_FAILURE() << table.toStdString() << " follows the rows of " << owner.toStdString()
-                          << " but declares no owner (RuleBook::addDependent)";
-        else
-            EXPECT_EQ(it->second, owner) << table.toStdString();
+    for (auto a = keys.begin(); a != keys.end(); ++a) {
+        for (auto b = keys.begin(); b != keys.end(); ++b) {
+            const QStringList &key = a.value(), &other = b.value();
+            if (a.key() == b.key() || other.isEmpty() || other.size() > key.size() ||
+                key.mid(0, other.size()) != other)
+                continue;
+            const bool follows = ownerChain(a.key(), declared).contains(b.key());
+            if (other.size() < key.size() || !(kPeers.contains(a.key()) && kPeers.contains(b.key()))) {
+                const bool led =
+                    other.size() == key.size() && ownerChain(b.key(), declared).contains(a.key());
+                if (!follows && !led)
+                    ADD_FAILURE() << a.key().toStdString() << " follows the rows of " << b.key().toStdString()
+                                  << " by its key but declares no owner (RuleBook::addDependent)";
+            }
+            if (follows && !sideTables.contains(a.key()))
+                sideTables << a.key();
+        }
     }
     // What the catalogue finds today; a new side table is found the same way.
+    sideTables.sort();
     EXPECT_EQ(sideTables, (QStringList{"RTENUEALASOURCE", "TEJLIGNE", "TEJTIERS", "TEJTYPEOPERATION"}));
 
     // Each declared owner is a table of the schema, and its side table follows it by a cascading key,

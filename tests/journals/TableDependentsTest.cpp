@@ -164,11 +164,14 @@ TEST_P(TableDependentsTest, CleaningTheBaseDeletesTheTejDataOfTheLinesItDeletes)
     EXPECT_EQ(tejKeys(), QStringList{"2019:1:5=11"});
 }
 
-// Without the keys, TEJ data left behind by an earlier version is never given to a line that takes its key.
+// TEJ data left behind by an earlier version (without the keys) is never given to a line that takes its key.
 TEST_P(TableDependentsTest, TejDataLeftWithoutItsLineIsNotGivenToALineMovedOntoItsKey) {
-    if (withForeignKeys())
-        GTEST_SKIP() << "the foreign key refuses such rows";
     twoHeaders();
+    if (withForeignKeys()) {
+        // The key refuses such rows in the first place.
+        EXPECT_ANY_THROW(addTej(QStringLiteral("2019"), 1, 7, 4444));
+        return;
+    }
     addTej(QStringLiteral("2019"), 1, 7, 4444); // of a line deleted by an earlier version
     addTej(QStringLiteral("2018"), 2, 9, 5555); // likewise
     EXPECT_EQ(correctHeaderYears(dm, dm.activeScope()).moved, 1);

@@ -5,10 +5,12 @@
 #include "declaration/RecapLineLabel.h"
 #include "journals/JournalRules.h"
 #include "reference/ReferenceRules.h"
+#include "tej/TejRules.h"
 
 void installSubsystemRules(TDatadeclaration &dm) {
     addReferenceRules(dm);
     addAnnexRules(dm);
     addJournalRules(dm);
     addRecapLineLabel(dm);
+    addTejRules(dm);
 }

@@ -13,7 +13,6 @@
 #include "journals/windows/PayrollWindows.h"
 #include "journals/windows/SalaryJournalWindows.h"
 #include "reference/windows/ReferenceWindows.h"
-#include "tej/TejSchema.h"
 #include "tej/windows/TejWindow.h"
 #include "ui/FrenchTranslations.h"
 #include "ui/Guarded.h"
@@ -29,10 +28,11 @@
 
 namespace {
 
-// With TALVANE_STARTUP_REPORT set to a file, the start-up is reported there instead of on the screen: the
-// caption of the main window once shown, then the connection error (empty when connected), then the notice
-// of a database to bring up to date when there is one. The program then ends. The start-up checks run the
-// program this way.
+#ifdef TALVANE_TEST_HOOKS
+// The test variant of the program only (talvane-test): with TALVANE_STARTUP_REPORT set to a file, the
+// start-up is reported there instead of on the screen: the caption of the main window once shown, then the
+// connection error (empty when connected), then the notice of a database to bring up to date when there is
+// one. The program then ends. The start-up checks run the program this way.
 void writeStartupReport(const QString &path, const TFrmmain &frmmain, const QString &error,
                         const QString &notice) {
     QFile file(path);
@@ -44,15 +44,13 @@ void writeStartupReport(const QString &path, const TFrmmain &frmmain, const QStr
         report += QStringLiteral("\nnotice=") + notice;
     file.write(report.toUtf8());
 }
+#endif
 
 // The notice of a database made by an earlier version, empty when it lacks nothing (or cannot be read:
 // the data layer reports that where the data is used).
 QString upgradeNotice(TDatadeclaration &dm) {
     try {
-        std::vector<SchemaStep> missing = missingSchemaSteps(dm.italvane);
-        if (!tejSchemaPresent(dm))
-            missing.push_back({SchemaStep::Kind::Table, QStringLiteral("TEJTIERS"), {}, {}});
-        return schemaUpgradeNotice(missing);
+        return schemaUpgradeNotice(missingSchemaSteps(dm.italvane));
     } catch (const AppError &) {
         return {};
     }
@@ -77,7 +75,11 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
         return 2;
     }
+#ifdef TALVANE_TEST_HOOKS
     const QString reportPath = qEnvironmentVariable("TALVANE_STARTUP_REPORT");
+#else
+    const QString reportPath; // the shipped program reports on the screen only
+#endif
 
     TDatadeclaration dm;
     QString startupError;
@@ -118,6 +120,7 @@ int main(int argc, char **argv) {
     frmmain.showMaximized();
     // Set before the company list opens: a message it shows must not hold the report back.
     bool reported = false;
+#ifdef TALVANE_TEST_HOOKS
     if (!reportPath.isEmpty()) {
         QTimer::singleShot(0, &frmmain, [&] {
             writeStartupReport(reportPath, frmmain, startupError, notice);
@@ -125,6 +128,7 @@ int main(int argc, char **argv) {
             QCoreApplication::exit(0);
         });
     }
+#endif
     if (!notice.isEmpty() && reportPath.isEmpty()) {
         // Said once, without holding the user: the program works without what the database lacks.
         auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Talvane"), notice,

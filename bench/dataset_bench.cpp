@@ -3,6 +3,7 @@
 #include "bench/AnnexIRows.h"
 #include "bench/BenchDatabase.h"
 #include "bench/BenchMemory.h"
+#include "bench/BenchScale.h"
 #include "data/FbConnection.h"
 #include "data/FbStatement.h"
 #include "data/TDatadeclaration.h"
@@ -76,13 +77,14 @@ double isqlSavesMs(const QString &database) {
 } // namespace
 
 int main(int argc, char **argv) {
+    takeSmallArgument(argc, argv);
     QCoreApplication app(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], "fill") == 0) {
         // Run as a separate process, so that the peak memory below is the opening's alone.
         TDatadeclaration dm;
         dm.connectDatabase(QString::fromLocal8Bit(argv[2]));
-        fillAnnexI(dm, QStringLiteral("2017"), 10000);
-        fillAnnexI(dm, QStringLiteral("2018"), 100000);
+        fillAnnexI(dm, QStringLiteral("2017"), benchSize(10000, 100));
+        fillAnnexI(dm, QStringLiteral("2018"), benchSize(100000, 1000));
         return 0;
     }
     QTemporaryDir dir;

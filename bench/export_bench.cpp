@@ -2,6 +2,7 @@
 // (rows 1 to 65535, then 65536 to 100,000). Prints the time of each and the peak memory.
 #include "bench/AnnexIRows.h"
 #include "bench/BenchMemory.h"
+#include "bench/BenchScale.h"
 #include "data/TDatadeclaration.h"
 #include "db/DatabaseCreation.h"
 #include "exchange/GWGExporterXL.h"
@@ -14,11 +15,12 @@
 #include <cstdio>
 
 int main(int argc, char **argv) {
+    takeSmallArgument(argc, argv);
     QCoreApplication app(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], "fill") == 0) {
         TDatadeclaration dm;
         dm.connectDatabase(QString::fromLocal8Bit(argv[2]));
-        fillAnnexI(dm, QStringLiteral("2018"), 100000);
+        fillAnnexI(dm, QStringLiteral("2018"), benchSize(100000, 1000));
         return 0;
     }
     QTemporaryDir dir;
@@ -45,6 +47,8 @@ int main(int argc, char **argv) {
     double total = 0;
     int sent = 0;
     for (int first : {1, GWGExporterXL::kMaxRows + 1}) {
+        if (first > annex.rowCount())
+            break;
         exporter.saveFile = dir.path() + QStringLiteral("/Export%1.xlsx").arg(first);
         exporter.setLastRow(annex.rowCount());
         exporter.setFirstRow(first);

@@ -6,6 +6,7 @@
 // start of a process and the attachment of the database. Prints one line per measure.
 #include "bench/AnnexIRows.h"
 #include "bench/BenchRows.h"
+#include "bench/BenchScale.h"
 #include "data/FbStatement.h"
 #include "data/TDatadeclaration.h"
 #include "db/DatabaseCreation.h"
@@ -80,8 +81,8 @@ void fill(TDatadeclaration &dm) {
                        "('1234567', 'A', 'M', '000', 'SOCIETE BENCH', 'COMMERCE', 'TUNIS', 'RUE DE ROME', "
                        "'1', '1000', 2018, 'O')"),
         1, [](int) { return std::vector<QVariant>(); });
-    fillAnnexI(dm, QStringLiteral("2018"), 20000);
-    fillAnnexII(dm, 1, 100000);
+    fillAnnexI(dm, QStringLiteral("2018"), benchSize(20000, 200));
+    fillAnnexII(dm, 1, benchSize(100000, 1000));
 }
 
 // The rows the generation reads, fetched through the data module's annex queries and nothing else.
@@ -337,6 +338,7 @@ int scale(const QString &self) {
 } // namespace
 
 int main(int argc, char **argv) {
+    takeSmallArgument(argc, argv);
     QCoreApplication app(argc, argv);
     if (argc == 3 && (qstrcmp(argv[1], "fill") == 0 || qstrcmp(argv[1], "fetch") == 0)) {
         TDatadeclaration dm;

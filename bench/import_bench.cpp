@@ -4,6 +4,7 @@
 // --grid, with a grid of the annex shown meanwhile, as in the annex window (offscreen).
 #include "bench/AnnexIRows.h"
 #include "bench/BenchMemory.h"
+#include "bench/BenchScale.h"
 #include "data/TDatadeclaration.h"
 #include "db/DatabaseCreation.h"
 #include "exchange/ImportWizard.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr int kRows = 20000;
+const int kRows = benchSize(20000, 200);
 
 void writeSheet(const QString &path) {
     testfiles::Rows rows;
@@ -51,6 +52,7 @@ void writeSheet(const QString &path) {
 } // namespace
 
 int main(int argc, char **argv) {
+    takeSmallArgument(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -3,6 +3,7 @@
 // Prints the median and maximum of several openings and the peak memory.
 #include "app/windows/TFrmmain.h"
 #include "bench/BenchMemory.h"
+#include "bench/BenchScale.h"
 #include "data/FbStatement.h"
 #include "data/TDatadeclaration.h"
 #include "journals/windows/JournalWindows.h"
@@ -20,8 +21,8 @@
 
 namespace {
 
-constexpr int kHeaders = 50000;
-constexpr int kRounds = 5;
+const int kHeaders = benchSize(50000, 500);
+const int kRounds = benchSize(5, 1);
 
 void fill(TDatadeclaration &dm) {
     FbStatement insert(dm.IBTransaction1);
@@ -48,6 +49,7 @@ void fill(TDatadeclaration &dm) {
 } // namespace
 
 int main(int argc, char **argv) {
+    takeSmallArgument(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     TestDatabase db;

@@ -3,6 +3,7 @@
 // the pages and the peak memory. The database is filled by a separate process.
 #include "bench/BenchDatabase.h"
 #include "bench/BenchMemory.h"
+#include "bench/BenchScale.h"
 #include "data/FbStatement.h"
 #include "data/TDatadeclaration.h"
 #include "journals/JournalReports.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr int kHeaders = 10000;
+const int kHeaders = benchSize(10000, 100);
 constexpr const char *kCompany = "1234567AM000";
 
 void fill(const QString &path) {
@@ -71,6 +72,7 @@ void fill(const QString &path) {
 } // namespace
 
 int main(int argc, char **argv) {
+    takeSmallArgument(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], "fill") == 0) {
         QCoreApplication app(argc, argv);
         fill(QString::fromLocal8Bit(argv[2]));

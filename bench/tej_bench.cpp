@@ -26,6 +26,11 @@ int fill(const QString &path, int headers) {
         QStringLiteral("insert into SOCIETE (IDENTIFIANT, CLE, CATEGORIE, ETABSECONDAIRE, RAISON_SOCIALE, "
                        "EXERCICE, ACTIVEON) values ('0001238', 'L', 'M', '000', 'SOCIETE BENCH', 2026, 'O')"),
         1, [](int) { return std::vector<QVariant>(); });
+    // The third parties first: their TEJ data follow them.
+    insertRows(dm, QStringLiteral("insert into TIERS (CODE, NOMBENEFICIAIRE) values (?, ?)"), headers,
+               [](int i) {
+                   return std::vector<QVariant>{i, QStringLiteral("FOURNISSEUR NUMERO %1").arg(i)};
+               });
     insertRows(dm, QStringLiteral("insert into TEJTIERS (CODE, EMAIL, TELEPHONE) values (?, ?, ?)"), headers,
                [](int i) {
                    return std::vector<QVariant>{i, QStringLiteral("fournisseur%1@exemple.tn").arg(i),
@@ -107,6 +112,7 @@ void print(const char *what, const ProcessMeasure &m) {
 } // namespace
 
 int main(int argc, char **argv) {
+    takeSmallArgument(argc, argv);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 4 && args[1] == QLatin1String("fill"))

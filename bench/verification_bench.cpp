@@ -5,6 +5,7 @@
 #include "bench/AnnexIRows.h"
 #include "bench/BenchDatabase.h"
 #include "bench/BenchMemory.h"
+#include "bench/BenchScale.h"
 #include "db/DatabaseCreation.h"
 
 #include <QCoreApplication>
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr int kRows = 20000;
+const int kRows = benchSize(20000, 200);
 
 void fill(const QString &path) {
     TDatadeclaration dm;
@@ -34,6 +35,7 @@ void fill(const QString &path) {
 } // namespace
 
 int main(int argc, char **argv) {
+    takeSmallArgument(argc, argv);
     QCoreApplication app(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], "fill") == 0) {
         fill(QString::fromLocal8Bit(argv[2]));

@@ -2,6 +2,7 @@
 
 #include "data/ControlCharacters.h"
 #include "data/DbError.h"
+#include "data/Dependents.h"
 #include "data/FbConnection.h"
 #include "data/Win1252.h"
 
@@ -541,6 +542,56 @@ void Dataset::bindKey(FbStatement &statement, int firstIndex, const char *oldRec
         statement.setParameter(firstIndex + static_cast<int>(k), m_layout.read(oldRecord, m_keyColumns[k]));
 }
 
+QVariantList Dataset::valuesOf(const char *record, const QStringList &columns) const {
+    QVariantList values;
+    for (const QString &c : columns) {
+        const int i = m_layout.indexOf(c);
+        if (i < 0)
+            throw DbError(QStringLiteral("La colonne %1 de %2 est absente de la requête : ses tables "
+                                         "dépendantes ne peuvent pas la suivre.")
+                              .arg(c, m_name));
+        values << m_layout.read(record, i);
+    }
+    return values;
+}
+
+void Dataset::executeCarried(FbStatement &statement, const char *oldRecord, const char *newRecord) {
+    const TableRules *rules = tableRules();
+    if (!rules || rules->dependents.empty() || !m_ruleBook) {
+        statement.execute();
+        return;
+    }
+    const QStringList &columns = rules->dependents.front().columns;
+    const QVariantList from = valuesOf(oldRecord, columns);
+    const QVariantList to = newRecord ? valuesOf(newRecord, columns) : QVariantList();
+    if (newRecord && from == to) {
+        statement.execute();
+        return;
+    }
+    auto run = [this](const char *sql) {
+        FbStatement s(m_transaction);
+        s.prepare(QLatin1String(sql), false);
+        s.execute();
+    };
+    run("savepoint CARRY_DEPENDENTS");
+    try {
+        if (newRecord)
+            clearOrphansAt(m_transaction, *m_ruleBook, m_table, columns, to);
+        statement.execute();
+        if (newRecord)
+            moveDependents(m_transaction, *m_ruleBook, m_table, columns, from, to);
+        else
+            deleteDependents(m_transaction, *m_ruleBook, m_table, columns, from);
+    } catch (...) {
+        try {
+            run("rollback to savepoint CARRY_DEPENDENTS");
+        } catch (const DbError &) {
+        }
+        throw;
+    }
+    run("release savepoint CARRY_DEPENDENTS only");
+}
+
 void Dataset::checkRequired() const {
     for (int i : m_writeColumns) {
         const ColumnInfo &c = m_layout.column(i);
@@ -562,9 +613,12 @@ void Dataset::post() {
     int p = 0;
     for (int i : m_writeColumns)
         statement.setParameter(p++, m_layout.read(m_entry.data(), i));
-    if (m_state == State::Edit)
+    if (m_state == State::Edit) {
         bindKey(statement, p, record(m_current));
-    statement.execute();
+        executeCarried(statement, record(m_current), m_entry.data());
+    } else {
+        statement.execute();
+    }
     if (m_state == State::Edit && statement.affectedRows() == 0) {
         // Deleted or re-keyed by another workstation since it was read: saying "saved" would lose the
         // change without a word.
@@ -591,7 +645,7 @@ void Dataset::remove() {
             QStringLiteral("Opération impossible : l'ensemble de données %1 est vide.").arg(m_name));
     ensureWriteStatements();
     bindKey(*m_delete, 0, record(m_current));
-    m_delete->execute();
+    executeCarried(*m_delete, record(m_current), nullptr);
     removeRecord(m_current);
     afterWrite(&TableRules::commitAfterDelete, &TableRules::afterDelete, m_afterDelete);
 }

@@ -170,6 +170,11 @@ private:
     void checkRequired() const;
     void ensureWriteStatements();
     void bindKey(FbStatement &statement, int firstIndex, const char *oldRecord);
+    // The values of `columns` in a record, by name.
+    QVariantList valuesOf(const char *record, const QStringList &columns) const;
+    // Runs `statement` and carries its deletion or key change to the side tables of the table, all or
+    // nothing (a savepoint); `statement` alone when the table has none or nothing of their key changes.
+    void executeCarried(FbStatement &statement, const char *oldRecord, const char *newRecord);
     void runHooks(const std::vector<Hook> &hooks);
     void runHooks(const std::vector<OwnedHook> &hooks);
     void runRules(std::vector<Hook> TableRules::*tableHooks, const std::vector<OwnedHook> &ownHooks);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <initializer_list>
@@ -28,6 +29,13 @@ struct TableRules {
     std::vector<Calculated> calculated;
     bool commitAfterPost = false;
     bool commitAfterDelete = false;
+    // The side tables whose rows follow this table's rows by key: a deletion or a key change of a row is
+    // carried to them in the same transaction (data/Dependents.h).
+    struct Dependent {
+        QString table;
+        QStringList columns; // this table's key columns, of the same names in the dependent
+    };
+    std::vector<Dependent> dependents;
 };
 
 // The rules of every table, by table name (case-insensitive). A table's rules stay at one address once
@@ -38,6 +46,18 @@ public:
     const TableRules *find(const QString &name) const {
         const auto it = m_tables.find(name.toUpper());
         return it == m_tables.end() ? nullptr : &it->second;
+    }
+    // Declares `dependent` a side table of `owner`, joined by `columns` (the owner's key).
+    void addDependent(const QString &owner, const QString &dependent, const QStringList &columns) {
+        table(owner).dependents.push_back({dependent.toUpper(), columns});
+    }
+    // The owner of each declared side table, by the side table's name.
+    std::map<QString, QString> owners() const {
+        std::map<QString, QString> found;
+        for (const auto &[owner, rules] : m_tables)
+            for (const TableRules::Dependent &d : rules.dependents)
+                found[d.table] = owner;
+        return found;
     }
 
 private:

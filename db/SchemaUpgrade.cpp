@@ -11,114 +11,37 @@ QString SchemaStep::what() const {
     case Kind::Table: return QStringLiteral("table %1").arg(table);
     case Kind::Column: return QStringLiteral("colonne %1 de la table %2").arg(name, table);
     case Kind::Index: return QStringLiteral("index %1 de la table %2").arg(name, table);
+    case Kind::Constraint: return QStringLiteral("clé étrangère %1 de la table %2").arg(name, table);
+    case Kind::Rows: return QStringLiteral("lignes de référence de la table %1").arg(table);
     }
     return {};
 }
 
-SchemaStep indexStep(const char *name, const char *table, const char *columns) {
-    const QString n = QLatin1String(name), t = QLatin1String(table);
-    return {SchemaStep::Kind::Index, t, n,
-            QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(n, t, QLatin1String(columns))};
-}
-
-const std::vector<SchemaStep> &schemaSteps() {
-    // A new table, column or index is one more line here, and the same statement in the schema script.
-    static const std::vector<SchemaStep> steps = {
-        // The lines of the recapitulative table corrected by the user, kept when it is computed again.
-        {SchemaStep::Kind::Table,
-         QStringLiteral("RECAPCORRECTION"),
-         {},
-         QStringLiteral("CREATE TABLE RECAPCORRECTION (\n"
-                        "  CODESOCIETE VARCHAR(12) NOT NULL,\n"
-                        "  EXERCICE VARCHAR(4) NOT NULL,\n"
-                        "  ORDRE SMALLINT NOT NULL,\n"
-                        "  ZONE2 VARCHAR(15),\n"
-                        "  ZONE4 VARCHAR(15),\n"
-                        "  CONSTRAINT PK_RECAPCORRECTION PRIMARY KEY (CODESOCIETE, EXERCICE, ORDRE)\n"
-                        ")")},
-        // The recapitulative table of each company and year apart, and the computed amounts a correction
-        // replaced, to tell when the annexes have moved since.
-        {SchemaStep::Kind::Column, QStringLiteral("TABLEAURECAPITULATIF"), QStringLiteral("CODESOCIETE"),
-         QStringLiteral("ALTER TABLE TABLEAURECAPITULATIF ADD CODESOCIETE VARCHAR(12)")},
-        {SchemaStep::Kind::Column, QStringLiteral("TABLEAURECAPITULATIF"), QStringLiteral("EXERCICE"),
-         QStringLiteral("ALTER TABLE TABLEAURECAPITULATIF ADD EXERCICE VARCHAR(4)")},
-        indexStep("TABLEAURECAPITULATIF_SOCIETE", "TABLEAURECAPITULATIF", "CODESOCIETE, EXERCICE, ORDRE"),
-        {SchemaStep::Kind::Column, QStringLiteral("RECAPCORRECTION"), QStringLiteral("ZONE2CALCULEE"),
-         QStringLiteral("ALTER TABLE RECAPCORRECTION ADD ZONE2CALCULEE VARCHAR(15)")},
-        {SchemaStep::Kind::Column, QStringLiteral("RECAPCORRECTION"), QStringLiteral("ZONE4CALCULEE"),
-         QStringLiteral("ALTER TABLE RECAPCORRECTION ADD ZONE4CALCULEE VARCHAR(15)")},
-        // The search indexes of the browse windows: the column searched, within the company and fiscal
-        // year where the window lists one company's rows.
-        indexStep("TIERS_NOMBENEFICIAIRE", "TIERS", "NOMBENEFICIAIRE"),
-        indexStep("TIERS_IDENTIFIANT", "TIERS", "IDENTIFIANT"),
-        indexStep("TIERS_ACTIVITE", "TIERS", "ACTIVITE"),
-        indexStep("TYPERETENUE_DESIGNATION", "TYPERETENUE", "DESIGNATION"),
-        indexStep("TYPERETENUE_TAUX", "TYPERETENUE", "TAUX"),
-        indexStep("PERSONNEL_NOMPRENOM", "PERSONNEL", "NOMPRENOM"),
-        indexStep("PERSONNEL_ADRESSE", "PERSONNEL", "ADRESSE"),
-        indexStep("PERSONNEL_IDENTIFIANT", "PERSONNEL", "IDENTIFIANT"),
-        indexStep("PERSONNEL_EMPLOIOCCUPE", "PERSONNEL", "EMPLOIOCCUPE"),
-        indexStep("SOCIETE_RAISON_SOCIALE", "SOCIETE", "RAISON_SOCIALE"),
-        indexStep("ANNEXEI_BENEFICIAIRE", "ANNEXEI", "CODESOCIETE, EXERCICE, IDENTIFIANTBENEFICIAIRE"),
-        indexStep("ANNEXEI_NOMPRENOM", "ANNEXEI", "CODESOCIETE, EXERCICE, NOMPRENOM"),
-        indexStep("ANNEXEI_REVENUIMPOSABLE", "ANNEXEI", "CODESOCIETE, EXERCICE, REVENUIMPOSABLE"),
-        indexStep("ANNEXEI_RETENUEOPERES", "ANNEXEI", "CODESOCIETE, EXERCICE, RETENUEOPERES"),
-        indexStep("ANNEXEI_MONTANTNET", "ANNEXEI", "CODESOCIETE, EXERCICE, MONTANTNET"),
-        indexStep("ANNEXEII_BENEFICIAIRE", "ANNEXEII", "IDENTIFIANT, EXERCICE, IDENTIFIANTBENEFICIAIRE"),
-        indexStep("ANNEXEII_RAISONSOCIALE", "ANNEXEII", "IDENTIFIANT, EXERCICE, RAISONSOCIALE"),
-        indexStep("ANNEXEIII_BENEFICIAIRE", "ANNEXEIII", "IDENTIFIANT, EXERCICE, IDENTIFIANTBENEFICIAIRE"),
-        indexStep("ANNEXEIII_RAISONSOCIALE", "ANNEXEIII", "IDENTIFIANT, EXERCICE, RAISONSOCIALE"),
-        indexStep("ANNEXEIII_INTERETDESCOMPTES", "ANNEXEIII", "IDENTIFIANT, EXERCICE, INTERETDESCOMPTES"),
-        indexStep("ANNEXEIII_MONTANTRETENUES", "ANNEXEIII", "IDENTIFIANT, EXERCICE, MONTANTRETENUES"),
-        indexStep("ANNEXEIII_NETSERVIS", "ANNEXEIII", "IDENTIFIANT, EXERCICE, NETSERVIS"),
-        indexStep("ANNEXEIV_BENEFICIAIRE", "ANNEXEIV", "IDENTIFIANT, EXERCICE, IDENTIFIANTBENEFICIAIRE"),
-        indexStep("ANNEXEIV_RAISONSOCIALE", "ANNEXEIV", "IDENTIFIANT, EXERCICE, RAISONSOCIALE"),
-        indexStep("ANNEXEV_BENEFICIAIRE", "ANNEXEV", "IDENTIFIANT, EXERCICE, IDENTIFIANTBENEFICIAIRE"),
-        indexStep("ANNEXEV_RAISONSOCIALE", "ANNEXEV", "IDENTIFIANT, EXERCICE, RAISONSOCIALE"),
-        indexStep("ANNEXEVI_BENEFICIAIRE", "ANNEXEVI", "IDENTIFIANT, EXERCICE, IDENTIFIANTBENEFICIAIRE"),
-        indexStep("ANNEXEVI_RAISONSOCIALE", "ANNEXEVI", "IDENTIFIANT, EXERCICE, RAISONSOCIALE"),
-        indexStep("ANNEXEVI_MONTANTRISTOURNES", "ANNEXEVI", "IDENTIFIANT, EXERCICE, MONTANTRISTOURNES"),
-        indexStep("ANNEXEVII_BENEFICIAIRE", "ANNEXEVII", "IDENTIFIANT, EXERCICE, IDENTIFIANTBENEFICIAIRE"),
-        indexStep("ANNEXEVII_RAISONSOCIALE", "ANNEXEVII", "IDENTIFIANT, EXERCICE, RAISONSOCIALE"),
-        indexStep("ANNEXEVII_MONTANTPAYES", "ANNEXEVII", "IDENTIFIANT, EXERCICE, MONTANTPAYES"),
-        indexStep("ANNEXEVII_RETENUALASOURCE", "ANNEXEVII", "IDENTIFIANT, EXERCICE, RETENUALASOURCE"),
-        indexStep("ANNEXEVII_MONTANTNETSERVIS", "ANNEXEVII", "IDENTIFIANT, EXERCICE, MONTANTNETSERVIS"),
-        indexStep("RETENUEFRS_DATERETENUE", "RTENUEALASOURCERECAP", "CODESOCIETE, EXERCICE, DATERETENUE"),
-        indexStep("RETENUEFRS_CODE", "RTENUEALASOURCERECAP", "CODESOCIETE, EXERCICE, CODE"),
-        indexStep("RETENUEFRS_IDENTIFIANT", "RTENUEALASOURCERECAP", "CODESOCIETE, EXERCICE, IDENTIFIANT"),
-        indexStep("RETENUEFRS_NOMBENEFICIARE", "RTENUEALASOURCERECAP",
-                  "CODESOCIETE, EXERCICE, NOMBENEFICIARE"),
-        indexStep("RETENUEFRS_DATEDECLARATION", "RTENUEALASOURCERECAP",
-                  "CODESOCIETE, EXERCICE, DATEDECLARATION"),
-        indexStep("RETENUECLIENT_NUMERO", "RETENUECLIENT", "CODESOCIETE, EXERCICE, NUMERO"),
-        indexStep("RETENUECLIENT_DATERETENUE", "RETENUECLIENT", "CODESOCIETE, EXERCICE, DATERETENUE"),
-        indexStep("RETENUECLIENT_CODE", "RETENUECLIENT", "CODESOCIETE, EXERCICE, CODE"),
-        indexStep("RETENUECLIENT_IDENTIFIANT", "RETENUECLIENT", "CODESOCIETE, EXERCICE, IDENTIFIANT"),
-        indexStep("RETENUECLIENT_NOMBENEFICIARE", "RETENUECLIENT", "CODESOCIETE, EXERCICE, NOMBENEFICIARE"),
-        indexStep("RETENUECLIENT_DATEDECLARATION", "RETENUECLIENT", "CODESOCIETE, EXERCICE, DATEDECLARATION"),
-        indexStep("RETENUEPERSONNEL_MOIS", "RETENUEPERSONNEL", "CODESOCIETE, EXERCICE, MOIS"),
-        indexStep("RETENUEPERSONNEL_NOMPRENOM", "RETENUEPERSONNEL", "CODESOCIETE, EXERCICE, NOMPRENOM"),
-        indexStep("RISTOURNE_NUMERO", "RISTOURNE", "CODESOCIETE, EXERCICE, NUMERO"),
-        indexStep("RISTOURNE_DATERISTOURNE", "RISTOURNE", "CODESOCIETE, EXERCICE, DATERISTOURNE"),
-        indexStep("RISTOURNE_CODE", "RISTOURNE", "CODESOCIETE, EXERCICE, CODE"),
-        indexStep("RISTOURNE_IDENTIFIANT", "RISTOURNE", "CODESOCIETE, EXERCICE, IDENTIFIANT"),
-        indexStep("RISTOURNE_NOMBENEFICIARE", "RISTOURNE", "CODESOCIETE, EXERCICE, NOMBENEFICIARE"),
-    };
-    return steps;
+int currentSchemaVersion() {
+    return schemaSteps().empty() ? 0 : schemaSteps().back().number;
 }
 
 namespace {
 
-// The names the system tables hold, trimmed of their padding: tables, "TABLE.COLUMN" and indexes.
+const QString kVersionTable = QStringLiteral("VERSIONSCHEMA");
+
+std::function<void(int)> &stepHook() {
+    static std::function<void(int)> hook;
+    return hook;
+}
+
+// The names the system tables hold, trimmed of their padding: tables, "TABLE.COLUMN", indexes and
+// constraints.
 struct Catalogue {
-    QSet<QString> tables, columns, indexes;
+    QSet<QString> tables, columns, indexes, constraints;
 
     bool has(const SchemaStep &step) const {
         switch (step.kind) {
-        case SchemaStep::Kind::Table: return tables.contains(step.table.toUpper());
-        case SchemaStep::Kind::Column:
-            return columns.contains(step.table.toUpper() + QLatin1Char('.') + step.name.toUpper());
-        case SchemaStep::Kind::Index: return indexes.contains(step.name.toUpper());
+        case SchemaStep::Kind::Table: return tables.contains(step.table);
+        case SchemaStep::Kind::Column: return columns.contains(step.table + QLatin1Char('.') + step.name);
+        case SchemaStep::Kind::Index: return indexes.contains(step.name);
+        case SchemaStep::Kind::Constraint: return constraints.contains(step.name);
+        case SchemaStep::Kind::Rows: return false;
         }
         return false;
     }
@@ -139,53 +62,136 @@ QSet<QString> names(FbTransaction &transaction, const QString &sql) {
     return found;
 }
 
-Catalogue readCatalogue(FbConnection &connection) {
+int readVersion(FbTransaction &transaction, bool versionTableExists) {
+    if (!versionTableExists)
+        return 0;
+    const QSet<QString> versions =
+        names(transaction, QStringLiteral("select max(VERSION) from VERSIONSCHEMA"));
+    return versions.isEmpty() ? 0 : versions.begin()->toInt();
+}
+
+struct State {
+    Catalogue catalogue;
+    int version = 0;
+};
+
+State readState(FbConnection &connection) {
     FbTransaction transaction(connection);
     transaction.setReadOnly(true);
-    Catalogue c;
+    State s;
+    Catalogue &c = s.catalogue;
     c.tables = names(transaction, QStringLiteral("select RDB$RELATION_NAME from RDB$RELATIONS"));
     c.columns = names(transaction,
                       QStringLiteral("select RDB$RELATION_NAME, RDB$FIELD_NAME from RDB$RELATION_FIELDS"));
     c.indexes = names(transaction, QStringLiteral("select RDB$INDEX_NAME from RDB$INDICES"));
+    c.constraints =
+        names(transaction, QStringLiteral("select RDB$CONSTRAINT_NAME from RDB$RELATION_CONSTRAINTS"));
+    s.version = readVersion(transaction, c.tables.contains(kVersionTable));
     transaction.commit();
-    return c;
+    return s;
 }
 
-std::vector<SchemaStep> missingFrom(const Catalogue &catalogue) {
-    std::vector<SchemaStep> missing;
-    for (const SchemaStep &step : schemaSteps())
-        if (!catalogue.has(step))
-            missing.push_back(step);
-    return missing;
+bool needed(const SchemaStep &step, const State &state) {
+    return step.foundInCatalogue() ? !state.catalogue.has(step) : step.number > state.version;
+}
+
+void execute(FbTransaction &transaction, const QString &sql, const QVariantList &params = {}) {
+    FbStatement statement(transaction);
+    statement.prepare(sql, false);
+    for (int i = 0; i < params.size(); ++i)
+        statement.setParameter(i, params.at(i));
+    statement.execute();
+}
+
+// Runs `work` in a transaction of its own, committed; on failure the transaction is undone and the error
+// names `step`.
+template <typename Work> void inTransaction(FbConnection &connection, const QString &what, Work work) {
+    FbTransaction transaction(connection);
+    try {
+        work(transaction);
+        transaction.commit();
+    } catch (const DbError &e) {
+        try {
+            transaction.rollback();
+        } catch (const DbError &) {
+        }
+        throw DbError(QStringLiteral("Mise à jour de la base interrompue à l'ajout de %1 (les ajouts "
+                                     "précédents sont faits ; relancez la commande) :\n%2")
+                          .arg(what, e.message()));
+    }
+}
+
+// The table of the version, made first: the steps record their number in it.
+bool ensureVersionTable(FbConnection &connection) {
+    if (readState(connection).catalogue.tables.contains(kVersionTable))
+        return false;
+    const QString what = QStringLiteral("table %1").arg(kVersionTable);
+    inTransaction(connection, what, [](FbTransaction &t) {
+        execute(t, QStringLiteral("CREATE TABLE VERSIONSCHEMA (\n  VERSION INTEGER NOT NULL\n)"));
+    });
+    inTransaction(connection, what, [](FbTransaction &t) {
+        execute(t, QStringLiteral("INSERT INTO VERSIONSCHEMA (VERSION) VALUES (0)"));
+    });
+    return true;
 }
 
 } // namespace
 
-std::vector<SchemaStep> missingSchemaSteps(FbConnection &connection) {
-    return missingFrom(readCatalogue(connection));
+void setSchemaStepHook(std::function<void(int number)> hook) {
+    stepHook() = std::move(hook);
 }
 
-std::vector<SchemaStep> upgradeSchema(FbConnection &connection) {
-    std::vector<SchemaStep> added;
-    for (const SchemaStep &step : missingSchemaSteps(connection)) {
-        FbTransaction transaction(connection);
-        try {
-            FbStatement statement(transaction);
-            statement.prepare(step.ddl, false);
-            statement.execute();
-            transaction.commit();
-        } catch (const DbError &e) {
-            try {
-                transaction.rollback();
-            } catch (const DbError &) {
-            }
-            throw DbError(QStringLiteral("Mise à jour de la base interrompue à l'ajout de %1 (les ajouts "
-                                         "précédents sont faits ; relancez la commande) :\n%2")
-                              .arg(step.what(), e.message()));
+int schemaVersion(FbConnection &connection) {
+    return readState(connection).version;
+}
+
+std::vector<SchemaStep> missingSchemaSteps(FbConnection &connection) {
+    const State state = readState(connection);
+    std::vector<SchemaStep> missing;
+    for (const SchemaStep &step : schemaSteps())
+        if (needed(step, state))
+            missing.push_back(step);
+    return missing;
+}
+
+SchemaUpgradeReport upgradeSchema(FbConnection &connection) {
+    SchemaUpgradeReport report;
+    if (ensureVersionTable(connection))
+        report.added << QStringLiteral("table %1").arg(kVersionTable);
+    const State state = readState(connection);
+    QSet<QString> made; // the tables this run made: their rows steps run whatever the version says
+    for (const SchemaStep &step : schemaSteps()) {
+        const bool run =
+            needed(step, state) || (step.kind == SchemaStep::Kind::Rows && made.contains(step.table));
+        if (!run && step.number <= state.version)
+            continue;
+        if (run && step.kind == SchemaStep::Kind::Constraint && step.run) {
+            int removed = 0;
+            inTransaction(connection, step.what(), [&](FbTransaction &t) { removed = step.run(t); });
+            if (removed > 0)
+                report.removed << QStringLiteral("%1 ligne(s) de la table %2 que la %3 refuserait")
+                                      .arg(removed)
+                                      .arg(step.table, step.what());
         }
-        added.push_back(step);
+        int rows = 0;
+        inTransaction(connection, step.what(), [&](FbTransaction &t) {
+            if (run && step.kind == SchemaStep::Kind::Rows)
+                rows = step.run(t);
+            else if (run)
+                execute(t, step.ddl);
+            execute(t, QStringLiteral("UPDATE VERSIONSCHEMA SET VERSION = ? WHERE VERSION < ?"),
+                    {step.number, step.number});
+            if (stepHook())
+                stepHook()(step.number);
+        });
+        if (run && step.kind == SchemaStep::Kind::Table)
+            made.insert(step.table);
+        if (run && step.kind != SchemaStep::Kind::Rows)
+            report.added << step.what();
+        else if (rows > 0)
+            report.added << QStringLiteral("%1 ligne(s) de la table %2").arg(rows).arg(step.table);
     }
-    return added;
+    return report;
 }
 
 QString schemaUpgradeNotice(const std::vector<SchemaStep> &missing) {
@@ -196,7 +202,8 @@ QString schemaUpgradeNotice(const std::vector<SchemaStep> &missing) {
                "manque %1 élément(s) (index de recherche, tables), par exemple %2.\n"
                "Le programme fonctionne sans eux, mais plus lentement ou sans certaines "
                "fonctions. Fermez le programme et lancez « talvane-cli upgrade-db » pour les "
-               "ajouter ; les données ne sont pas modifiées.")
+               "ajouter ; les données saisies ne sont pas modifiées (seules les données TEJ restées "
+               "sans leur tiers, leur ligne ou leur type sont retirées).")
         .arg(missing.size())
         .arg(missing.front().what());
 }

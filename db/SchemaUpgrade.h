@@ -1,38 +1,63 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <vector>
 
 class FbConnection;
+class FbTransaction;
 
-// One thing a newer version of the program adds to the database: a table, a column or an index, how the
-// system tables show it is already there, and the statement that adds it. Steps only add; none changes
-// or removes data.
+// The schema has a version: table VERSIONSCHEMA holds the number of the last step a database went through.
+// A step is one thing a version of the program adds: a table, a column, an index, a foreign key (each found
+// in the system tables, and added again whenever it is missing, a dropped index say), or the rows of a
+// reference table (run once, when the database's version is below the step's number, and inserting only the
+// rows it lacks). Every step can run again without harm. db/schema.sql makes all of them at once and sets
+// the version to the last step's number.
 struct SchemaStep {
-    enum class Kind { Table, Column, Index };
-    Kind kind;
-    QString table; // the table added, or the one the column or index belongs to
-    QString name;  // the column or the index; empty for a table
-    QString ddl;   // the statement that adds it
+    enum class Kind { Table, Column, Index, Constraint, Rows };
+    int number = 0;
+    Kind kind = Kind::Table;
+    QString table; // the table added, or the one the column, index, constraint or rows belong to
+    QString name;  // the column, index or constraint; empty for a table or rows
+    QString ddl;   // the statement that adds it; empty for rows
+    // Rows: inserts the missing rows and returns how many. Constraint: run (and committed) before the
+    // statement, deletes the rows the constraint would refuse and returns how many.
+    std::function<int(FbTransaction &)> run;
 
     // In French, for the user: "index TIERS_NOMBENEFICIAIRE de la table TIERS", say.
     QString what() const;
+    bool foundInCatalogue() const { return kind != Kind::Rows; }
 };
 
-// The index of a browse window's search: `columns` as the index lists them.
-SchemaStep indexStep(const char *name, const char *table, const char *columns);
-
-// Every step, in the order they run. The schema script creates everything they add, so that a database
-// made by the script lacks none of them.
+// Every step, by number: 1, 2, 3... with none left out. A new version appends steps; a number once given
+// never changes.
 const std::vector<SchemaStep> &schemaSteps();
+// The version a database made by db/schema.sql holds: the last step's number.
+int currentSchemaVersion();
 
-// The steps the database lacks, read from RDB$RELATIONS, RDB$RELATION_FIELDS and RDB$INDICES in a
-// transaction of its own.
+// The version a database holds: 0 when it has no VERSIONSCHEMA (made before the schema had a version).
+int schemaVersion(FbConnection &connection);
+
+// The steps the database needs: those found in the system tables that it lacks, and the rows steps beyond
+// its version. Read in a transaction of its own.
 std::vector<SchemaStep> missingSchemaSteps(FbConnection &connection);
 
-// Runs the steps the database lacks, each committed on its own, so that a run stopped half-way keeps
-// what it added and the next run goes on from there. Returns the steps added; throws DbError.
-std::vector<SchemaStep> upgradeSchema(FbConnection &connection);
+// What an upgrade did, one French text per line for the user.
+struct SchemaUpgradeReport {
+    QStringList added;   // "index TIERS_NOMBENEFICIAIRE de la table TIERS", "3 ligne(s) de la table ..."
+    QStringList removed; // rows a new foreign key would refuse: "2 ligne(s) de TEJLIGNE sans ..."
+    bool changedNothing() const { return added.isEmpty() && removed.isEmpty(); }
+};
 
-// What the program says at start-up when the database lacks some steps; empty when it lacks none.
+// Runs the steps the database needs, each in a transaction of its own that also records its number as the
+// version, so that a run stopped anywhere keeps what it finished and the next run goes on from there.
+// Throws DbError naming the step that failed.
+SchemaUpgradeReport upgradeSchema(FbConnection &connection);
+
+// What the program says at start-up when the database needs some steps; empty when it needs none.
 QString schemaUpgradeNotice(const std::vector<SchemaStep> &missing);
+
+// For the tests of an interrupted upgrade: called with a step's number once its work is done, just before
+// its transaction commits. The program sets none.
+void setSchemaStepHook(std::function<void(int number)> hook);

@@ -14,7 +14,12 @@
 --   semicolon inside a string literal
 --
 -- The program numbers its rows itself. There are no generators,
--- triggers, default values or foreign keys.
+-- triggers or default values. The only foreign keys are those of the
+-- side tables of the electronic certificates, which follow the rows
+-- they complete (cascading deletions and key changes).
+--
+-- VERSIONSCHEMA, at the end, holds the number of the last step of
+-- db/SchemaSteps.cpp: a database made by this script needs none of them.
 
 
 -- ===================================================================
@@ -688,6 +693,8 @@ CREATE TABLE RECAPCORRECTION (
 -- What the monthly certificates file needs beyond the journal, in
 -- tables of their own. A database made before them gets them from
 -- talvane-cli upgrade-db, which adds the tables missing and their rows.
+-- TEJTIERS, TEJLIGNE and TEJTYPEOPERATION follow the third party, the
+-- journal line and the withholding type they complete.
 
 -- Per third party (TIERS.CODE). RESIDENT is 1 or 0, empty for the
 -- default of its identifier type. REGIME chooses among the operation
@@ -704,7 +711,9 @@ CREATE TABLE TEJTIERS (
   PAYS CHAR(2),
   RESIDENT CHAR(1),
   REGIME CHAR(1),
-  CONSTRAINT PK_TEJTIERS PRIMARY KEY (CODE)
+  CONSTRAINT PK_TEJTIERS PRIMARY KEY (CODE),
+  CONSTRAINT FK_TEJTIERS_TIERS FOREIGN KEY (CODE) REFERENCES TIERS (CODE)
+    ON UPDATE CASCADE ON DELETE CASCADE
 );
 
 -- Operation code of each withholding type, editable. CAS is the case
@@ -719,7 +728,9 @@ CREATE TABLE TEJTYPEOPERATION (
   CAS CHAR(1) NOT NULL,
   CODEOPERATION VARCHAR(12),
   NATURE CHAR(1) NOT NULL,
-  CONSTRAINT PK_TEJTYPEOPERATION PRIMARY KEY (NUMEROTYPE, CAS)
+  CONSTRAINT PK_TEJTYPEOPERATION PRIMARY KEY (NUMEROTYPE, CAS),
+  CONSTRAINT FK_TEJTYPEOPERATION_TYPE FOREIGN KEY (NUMEROTYPE) REFERENCES TYPERETENUE (NUMEROTYPE)
+    ON UPDATE CASCADE ON DELETE CASCADE
 );
 
 -- Per supplier journal line (same key as RTENUEALASOURCE). The gross of
@@ -737,7 +748,10 @@ CREATE TABLE TEJLIGNE (
   ANNEEFACTURATION VARCHAR(4),
   CNPC CHAR(1),
   PCHARGE CHAR(1),
-  CONSTRAINT PK_TEJLIGNE PRIMARY KEY (CODESOCIETE, EXERCICE, NUMERO, TYPERETENUE)
+  CONSTRAINT PK_TEJLIGNE PRIMARY KEY (CODESOCIETE, EXERCICE, NUMERO, TYPERETENUE),
+  CONSTRAINT FK_TEJLIGNE_LIGNE FOREIGN KEY (CODESOCIETE, EXERCICE, NUMERO, TYPERETENUE)
+    REFERENCES RTENUEALASOURCE (CODESOCIETE, EXERCICE, NUMERO, TYPERETENUE)
+    ON UPDATE CASCADE ON DELETE CASCADE
 );
 
 -- Certificates sent, one row per reference. The reference is unique for
@@ -821,5 +835,20 @@ INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) VALUES (35
 INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) VALUES (36, '-', 'RS11_000001', 'O');
 INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) VALUES (37, '-', NULL, 'X');
 INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) VALUES (38, '-', NULL, 'X');
+
+COMMIT;
+
+-- ===================================================================
+-- Version of the schema: the number of the last step of the upgrade
+-- that this script includes.
+-- ===================================================================
+
+CREATE TABLE VERSIONSCHEMA (
+  VERSION INTEGER NOT NULL
+);
+
+COMMIT;
+
+INSERT INTO VERSIONSCHEMA (VERSION) VALUES (75);
 
 COMMIT;

@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -206,13 +205,9 @@ void syncFolder(const QString &folder) {
     ::close(fd);
 }
 
-// Test hook, for the tests of an interrupted run only: with TALVANE_TEST_KILL_AFTER_RENAMES=N in its
-// environment, the process ends by SIGKILL right after the N-th file of the set has taken its final name,
-// as a power cut or a killed process would end it. Unset (the normal case) it does nothing.
-void testHookAfterRename(int renamed) {
-    static const int killAfter = qEnvironmentVariableIntValue("TALVANE_TEST_KILL_AFTER_RENAMES");
-    if (killAfter > 0 && renamed == killAfter)
-        std::raise(SIGKILL);
+std::function<void(int)> &afterRenameHook() {
+    static std::function<void(int)> hook;
+    return hook;
 }
 
 // Removes a file of the folder, saying so; throws when it stays.
@@ -520,7 +515,9 @@ WrittenFiles writeDeclarationInOnePass(DeclarationPass &pass, const QString &fol
             throw DeclarationError(message);
         }
         placed << QDir::toNativeSeparators(file.path());
-        testHookAfterRename(++renamed);
+        ++renamed;
+        if (afterRenameHook())
+            afterRenameHook()(renamed);
     };
     for (const auto &file : annexFiles)
         moveIntoPlace(*file);
@@ -541,4 +538,8 @@ WrittenFiles writeDeclarationInOnePass(DeclarationPass &pass, const QString &fol
     for (const auto &file : annexFiles)
         result.files << file->path();
     return result;
+}
+
+void setAfterRenameHook(std::function<void(int renamed)> hook) {
+    afterRenameHook() = std::move(hook);
 }

@@ -66,3 +66,7 @@ struct DeclarationPass {
 // never put in place. An annex whose rows cannot be counted in six digits is refused before
 // any of its rows is read. A DeclarationError of the recap feed stops the run as it is.
 WrittenFiles writeDeclarationInOnePass(DeclarationPass &pass, const QString &folder);
+
+// For the tests of an interrupted run: called right after each file of the set takes its final name, with
+// how many have so far. The program sets none.
+void setAfterRenameHook(std::function<void(int renamed)> hook);

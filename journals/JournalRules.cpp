@@ -45,6 +45,11 @@ void addJournalRules(TDatadeclaration &dm) {
     });
     headers.calculated.push_back(
         {QStringLiteral("MONTANTNET"), difference({"MONTANTBRUT"}, {"MONTANTRETENUE"})});
+    // The lines follow their header: deleted and moved with it. No foreign key backs this: the annex
+    // creation counts lines by themselves, and a database may hold lines entered without a header.
+    dm.rules.addDependent(
+        QStringLiteral("RTENUEALASOURCERECAP"), QStringLiteral("RTENUEALASOURCE"),
+        {QStringLiteral("CODESOCIETE"), QStringLiteral("EXERCICE"), QStringLiteral("NUMERO")});
 
     // Withholding lines take their header's identity; the withheld amount is always the gross times the
     // rate (a percentage), unrounded.

@@ -1,6 +1,7 @@
 #include "journals/SupplierJournal.h"
 
 #include "data/AppError.h"
+#include "data/Dependents.h"
 #include "data/TDatadeclaration.h"
 #include "data/UnitOfWork.h"
 
@@ -10,6 +11,10 @@
 namespace {
 
 const QString kLinesOfHeader = QStringLiteral("codesociete=:code and exercice=:exercice and numero=:numero");
+const QString kHeaders = QStringLiteral("RTENUEALASOURCERECAP");
+const QString kLines = QStringLiteral("RTENUEALASOURCE");
+const QStringList kHeaderKey = {QStringLiteral("CODESOCIETE"), QStringLiteral("EXERCICE"),
+                                QStringLiteral("NUMERO")};
 
 // Runs a statement with its parameters in the shared transaction; the query stays for its rows.
 std::unique_ptr<Dataset> run(TDatadeclaration &dm, const QString &sql, const QVariantMap &params = {}) {
@@ -72,11 +77,13 @@ void deleteHeaderWithLines(TDatadeclaration &dm, Dataset &header) {
         header.cancel(); // never saved: it has no lines
         return;
     }
-    const QVariantMap key =
-        keyOf(header.text(QStringLiteral("CODESOCIETE")), header.text(QStringLiteral("EXERCICE")),
-              header.value(QStringLiteral("NUMERO")).toInt());
+    // The header's dataset carries the deletion to its lines and to their side tables, whichever dataset
+    // the window gave; the unit keeps it whole with the header's own hooks.
+    const QVariantList key = {header.text(QStringLiteral("CODESOCIETE")),
+                              header.text(QStringLiteral("EXERCICE")),
+                              header.value(QStringLiteral("NUMERO")).toInt()};
     UnitOfWork unit(dm.IBTransaction1);
-    run(dm, QStringLiteral("delete from RTENUEALASOURCE where ") + kLinesOfHeader, key);
+    deleteDependents(dm.IBTransaction1, dm.rules, kHeaders, kHeaderKey, key);
     header.remove();
     unit.commit();
 }
@@ -119,11 +126,14 @@ YearCorrection correctHeaderYears(TDatadeclaration &dm, const CompanyScope &scop
         }
         QVariantMap move = keyOf(scope.code, scope.exercice, numero);
         move.insert(QStringLiteral("target"), target);
-        for (const char *table : {"RTENUEALASOURCE", "RTENUEALASOURCERECAP"})
-            run(dm,
-                QStringLiteral("update %1 set EXERCICE=:target where ").arg(QLatin1String(table)) +
-                    kLinesOfHeader,
-                move);
+        // The header first, then what follows it (its lines, their TEJ data): a cascading key would
+        // refuse a line moved ahead of its header.
+        const QVariantList from = {scope.code, scope.exercice, numero};
+        const QVariantList to = {scope.code, target, numero};
+        clearOrphansAt(dm.IBTransaction1, dm.rules, kHeaders, kHeaderKey, to);
+        run(dm, QStringLiteral("update RTENUEALASOURCERECAP set EXERCICE=:target where ") + kLinesOfHeader,
+            move);
+        moveDependents(dm.IBTransaction1, dm.rules, kHeaders, kHeaderKey, from, to);
         ++result.moved;
     }
     unit.commit();
@@ -163,13 +173,17 @@ int changeLineType(TDatadeclaration &dm, const QString &oldType, const QString &
     }
     auto count = run(dm, QStringLiteral("select count(*) from RTENUEALASOURCE where TYPERETENUE=:old"),
                      {{QStringLiteral("old"), from}});
+    // The TEJ data of each line takes the new type with it.
+    const QStringList typeColumn = {QStringLiteral("TYPERETENUE")};
     UnitOfWork unit(dm.IBTransaction1);
+    clearOrphansAt(dm.IBTransaction1, dm.rules, kLines, typeColumn, {to});
     run(dm,
         QStringLiteral("update RTENUEALASOURCE set TYPERETENUE=:new, LIBELLERETENUE=:label "
                        "where TYPERETENUE=:old"),
         {{QStringLiteral("old"), from},
          {QStringLiteral("new"), to},
          {QStringLiteral("label"), type->valueAt(0, 0)}});
+    moveDependents(dm.IBTransaction1, dm.rules, kLines, typeColumn, {from}, {to});
     unit.commit();
     return count->valueAt(0, 0).toInt();
 }
@@ -177,6 +191,9 @@ int changeLineType(TDatadeclaration &dm, const QString &oldType, const QString &
 void purgeOtherYears(TDatadeclaration &dm, const QString &exercice) {
     UnitOfWork unit(dm.IBTransaction1);
     run(dm, QStringLiteral("select * from apurement(:exercice)"), {{QStringLiteral("exercice"), exercice}});
+    // The TEJ data of the lines deleted goes with them (the schema's cascade does it too; a database not
+    // brought up to date lacks it).
+    deleteOrphanDependents(dm.IBTransaction1, dm.rules, kLines);
     unit.commit();
 }
 

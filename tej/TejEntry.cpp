@@ -26,6 +26,16 @@ void run(TDatadeclaration &dm, const QString &sql, const QHash<QString, QVariant
     q->open();
 }
 
+// Whether a query's first value is above zero: the row the TEJ data follow exists.
+bool exists(TDatadeclaration &dm, const QString &sql, const QHash<QString, QVariant> &params) {
+    auto q = dm.newQuery(QStringLiteral("tejOwner"));
+    q->setSql(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q->setParam(it.key(), it.value());
+    q->open();
+    return q->valueAt(0, 0).toInt() > 0;
+}
+
 } // namespace
 
 QStringList tejRegimeChoices() {
@@ -85,6 +95,12 @@ void saveTejThirdParty(TDatadeclaration &dm, const TejThirdParty &data, const QS
     const QStringList problems = tejThirdPartyProblems(data, identifierType);
     if (!problems.isEmpty())
         throw TejError(problems.join(QLatin1Char('\n')));
+    // The data follow their third party: none are kept for one that is gone.
+    if (!exists(dm, QStringLiteral("select count(*) from TIERS where CODE = :code"),
+                {{QStringLiteral("code"), data.code}}))
+        throw TejError(QStringLiteral("Le tiers N°%1 n'existe pas (ou plus) : ses données TEJ ne sont pas "
+                                      "enregistrées.")
+                           .arg(data.code));
     UnitOfWork unit(dm.IBTransaction1);
     run(dm,
         QStringLiteral(
@@ -150,6 +166,20 @@ void saveTejLine(TDatadeclaration &dm, const TejLineKey &key, const TejLine &lin
     const QStringList problems = tejLineProblems(line, gross);
     if (!problems.isEmpty())
         throw TejError(problems.join(QLatin1Char('\n')));
+    // The data follow their journal line: none are kept for one not saved or deleted meanwhile.
+    if (!exists(dm,
+                QStringLiteral("select count(*) from RTENUEALASOURCE where CODESOCIETE = :societe and "
+                               "EXERCICE = :exercice and NUMERO = :numero and TYPERETENUE = :type"),
+                {{QStringLiteral("societe"), key.codeSociete},
+                 {QStringLiteral("exercice"), key.exercice},
+                 {QStringLiteral("numero"), key.numero},
+                 {QStringLiteral("type"), key.typeRetenue}}))
+        throw TejError(
+            QStringLiteral("La ligne du type %1 de la saisie N°%2 (%3) n'existe pas (ou plus) : ses "
+                           "données TEJ ne sont pas enregistrées.")
+                .arg(key.typeRetenue)
+                .arg(key.numero)
+                .arg(key.exercice));
     UnitOfWork unit(dm.IBTransaction1);
     run(dm,
         QStringLiteral("update or insert into TEJLIGNE (CODESOCIETE, EXERCICE, NUMERO, TYPERETENUE, TAUXTVA, "

@@ -5,7 +5,6 @@
 #include "data/FbConnection.h"
 #include "data/TDatadeclaration.h"
 #include "db/SchemaUpgrade.h"
-#include "tej/TejSchema.h"
 
 int upgradeDbCommand(CliContext &c) {
     if (!c.arguments.isEmpty()) {
@@ -20,24 +19,18 @@ int upgradeDbCommand(CliContext &c) {
                               QLatin1String(TDatadeclaration::kPassword));
     connection.setTimeLimit(Configuration::read().serverDelay);
     connection.open();
-    const std::vector<SchemaStep> steps = upgradeSchema(connection);
+    const SchemaUpgradeReport report = upgradeSchema(connection);
     connection.close();
-    QStringList added;
-    for (const SchemaStep &step : steps)
-        added << step.what();
-    // The tables of the electronic certificates come with their starting rows.
-    {
-        TDatadeclaration dm;
-        dm.connectDatabase(path);
-        for (const QString &table : addTejSchema(dm))
-            added << QStringLiteral("table %1").arg(table);
-    }
-    for (const QString &what : added)
+    for (const QString &what : report.removed)
+        c.out << "Supprimé : " << what << "\n";
+    for (const QString &what : report.added)
         c.out << "Ajouté : " << what << "\n";
-    if (added.empty())
+    if (report.changedNothing())
         c.out << "La base " << path << " est à jour : rien à ajouter.\n";
     else
-        c.out << "Base " << path << " mise à jour : " << added.size() << " élément(s) ajouté(s), données "
-              << "inchangées.\n";
+        c.out << "Base " << path << " mise à jour : " << report.added.size() << " élément(s) ajouté(s), "
+              << (report.removed.isEmpty() ? "données inchangées.\n"
+                                           : "données TEJ sans propriétaire supprimées, autres données "
+                                             "inchangées.\n");
     return 0;
 }

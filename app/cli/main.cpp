@@ -1,6 +1,9 @@
 #include "app/cli/CertificateCommand.h"
 #include "app/cli/CliCommands.h"
 #include "data/QuitOnSignal.h"
+#ifdef TALVANE_TEST_HOOKS
+#include "app/cli/TestHooks.h"
+#endif
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -8,6 +11,9 @@
 
 int main(int argc, char **argv) {
     exitOnSignals();
+#ifdef TALVANE_TEST_HOOKS
+    installTestHooks();
+#endif
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

@@ -10,8 +10,9 @@ protected:
         const AnnexDefinition &a = annexDefinition(number);
         Dataset &ds = dm.annex(number);
         ds.close();
-        ds.setSql(QStringLiteral("select * from %1 where %2=:code and exercice=:exercice order by NUMEROORDRE")
-                      .arg(QLatin1String(a.table), QLatin1String(a.companyColumn)));
+        ds.setSql(
+            QStringLiteral("select * from %1 where %2=:code and exercice=:exercice order by NUMEROORDRE")
+                .arg(QLatin1String(a.table), QLatin1String(a.companyColumn)));
         ds.setParam(QStringLiteral("code"), dm.activeCompany.code);
         ds.setParam(QStringLiteral("exercice"), dm.activeCompany.exercice);
         ds.open();

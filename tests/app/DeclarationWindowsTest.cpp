@@ -281,8 +281,10 @@ TEST_F(DeclarationWindowsTest, FolderPickerFillsTheFolderField) {
                    said << box->text() << box->informativeText();
                    box->accept();
                });
-    EXPECT_EQ(said, (QStringList{kDone, QStringLiteral("Dossier : %1\nDECEMP_18\nANXEMP_1_18_1\nANXEMP_2_18_1\nANXEMP_7_18_1")
-                                            .arg(QDir::toNativeSeparators(QDir(out.path()).absolutePath()))}));
+    EXPECT_EQ(said,
+              (QStringList{kDone, QStringLiteral(
+                                      "Dossier : %1\nDECEMP_18\nANXEMP_1_18_1\nANXEMP_2_18_1\nANXEMP_7_18_1")
+                                      .arg(QDir::toNativeSeparators(QDir(out.path()).absolutePath()))}));
     EXPECT_TRUE(QFile::exists(out.filePath(QStringLiteral("DECEMP_18"))));
 }
 

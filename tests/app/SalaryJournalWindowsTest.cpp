@@ -45,7 +45,8 @@ protected:
     }
 
     // A new row typed field by field, the employee looked up by the number typed.
-    TFrmretenuepersonnelmaj *typeRow(TFrmretenuespersonnel *journal, const char *matricule, const char *month) {
+    TFrmretenuepersonnelmaj *typeRow(TFrmretenuespersonnel *journal, const char *matricule,
+                                     const char *month) {
         QTest::mouseClick(journal->button(QStringLiteral("Ajouter")), Qt::LeftButton);
         TFrmretenuepersonnelmaj *edit = editWindowOf(journal);
         if (!edit)
@@ -53,12 +54,9 @@ protected:
         enter(edit, QStringLiteral("Matricule"), QString::fromLatin1(matricule));
         enter(edit, QStringLiteral("Mois"), QString::fromLatin1(month));
         const std::pair<const char *, const char *> amounts[] = {
-            {"Revenu Imposable", "1000"},
-            {"Valeur des Avantages en Nature ", "100"},
-            {"Montant Réinvesti", "55"},
-            {"Retenus Opérées Selon le Régime Commun", "150"},
-            {"Retenus 20%", "0"},
-            {"Contribution Sociale de Solidarité", "10"}};
+            {"Revenu Imposable", "1000"}, {"Valeur des Avantages en Nature ", "100"},
+            {"Montant Réinvesti", "55"},  {"Retenus Opérées Selon le Régime Commun", "150"},
+            {"Retenus 20%", "0"},         {"Contribution Sociale de Solidarité", "10"}};
         for (const auto &[caption, text] : amounts)
             enter(edit, QString::fromUtf8(caption), QString::fromLatin1(text));
         return edit;
@@ -76,16 +74,18 @@ TEST_F(SalaryJournalWindowsTest, TypedMonthIsSavedByOkWithItsNetAndAbandonedByFe
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->windowTitle(), QStringLiteral("Mise à Jour des Retenues personnel"));
     // The employee found by its number, whatever the case and blanks typed; the net whatever is reinvested.
-    EXPECT_EQ(journal->dataset().text(QStringLiteral("NOMPRENOM")).trimmed(), QStringLiteral("BEN SALAH AMINE"));
+    EXPECT_EQ(journal->dataset().text(QStringLiteral("NOMPRENOM")).trimmed(),
+              QStringLiteral("BEN SALAH AMINE"));
     EXPECT_DOUBLE_EQ(journal->dataset().number(QStringLiteral("NETSERVIS")), 940.0);
     QPointer<TFrmretenuepersonnelmaj> guard(edit);
     QTest::mouseClick(edit->button(QStringLiteral("OK")), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
-    EXPECT_EQ(scalar(QStringLiteral("select CODESOCIETE || '/' || EXERCICE || '/' || MATRICULE || '/' || MOIS "
-                                    "from RETENUEPERSONNEL"))
-                  .toString(),
-              QStringLiteral("1234567AM000/2018/E1/3"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("select CODESOCIETE || '/' || EXERCICE || '/' || MATRICULE || '/' || MOIS "
+                              "from RETENUEPERSONNEL"))
+            .toString(),
+        QStringLiteral("1234567AM000/2018/E1/3"));
     EXPECT_EQ(shown(journal->grid(), QStringLiteral("Montant Net Servi")).size(), 1);
     EXPECT_DOUBLE_EQ(journal->dataset().number(QStringLiteral("NETSERVIS")), 940.0);
 
@@ -115,7 +115,8 @@ TEST_F(SalaryJournalWindowsTest, UnknownNumberOpensThePersonnelListAndAKeyUsedTw
                });
     EXPECT_EQ(dialogs, QStringList{QStringLiteral("Selection Personnel")});
     EXPECT_EQ(journal->dataset().text(QStringLiteral("MATRICULE")).trimmed(), QStringLiteral("E2"));
-    EXPECT_EQ(journal->dataset().text(QStringLiteral("NOMPRENOM")).trimmed(), QStringLiteral("TRABELSI SAMIA"));
+    EXPECT_EQ(journal->dataset().text(QStringLiteral("NOMPRENOM")).trimmed(),
+              QStringLiteral("TRABELSI SAMIA"));
     enter(edit, QStringLiteral("Mois"), QStringLiteral("1"));
     QTest::mouseClick(edit->button(QStringLiteral("OK")), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

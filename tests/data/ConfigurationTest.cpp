@@ -66,12 +66,14 @@ TEST(Configuration, ServerDelayTakesWholeSecondsOnly) {
         QByteArray ini;
         int delay;
     } cases[] = {
+        // clang-format off
         {"[CheminBase]\nRep=/srv\n", 30},
         {"[CheminBase]\nDelaiServeur=3\n", 3},
         {"[CheminBase]\ndelaiserveur= 0 \r\n", 0}, // no limit
         {"[CheminBase]\nDelaiServeur=trois\n", 30},
         {"[CheminBase]\nDelaiServeur=-5\n", 30},
         {"[Autre]\nDelaiServeur=3\n", 30},
+        // clang-format on
     };
     for (const auto &c : cases) {
         QTemporaryDir dir;

@@ -161,13 +161,16 @@ TEST(FieldConversion, ShownTextTypedBackStoresTheSameValue) {
 // The data layer's refusals said with the captions the user sees.
 TEST(FieldConversion, DataLayerMessagesNameTheFieldsCaptions) {
     const QList<EditField> fields = {EditField("Code", "CODE"), EditField("Raison Sociale:", "RAISONSOCIALE"),
-                                     EditField("Exercice", "EXERCICE"), EditField("N° d'Ordre", "NUMEROORDRE")};
+                                     EditField("Exercice", "EXERCICE"),
+                                     EditField("N° d'Ordre", "NUMEROORDRE")};
     const struct {
         const char *message;
         const char *said;
     } cases[] = {
-        {"Le champ 'RAISONSOCIALE' doit avoir une valeur.", "Le champ 'Raison Sociale:' doit avoir une valeur."},
-        {"Le champ 'ADRESSE' doit avoir une valeur.", "Le champ 'ADRESSE' doit avoir une valeur."}, // no field
+        {"Le champ 'RAISONSOCIALE' doit avoir une valeur.",
+         "Le champ 'Raison Sociale:' doit avoir une valeur."},
+        {"Le champ 'ADRESSE' doit avoir une valeur.",
+         "Le champ 'ADRESSE' doit avoir une valeur."}, // no field
         {"violation of PRIMARY or UNIQUE KEY constraint \"PK_TIERS\" on table \"TIERS\"\n"
          "Problematic key value is (\"CODE\" = 12)",
          "La valeur '12' du champ 'Code' est déjà utilisée par un autre enregistrement."},
@@ -184,5 +187,6 @@ TEST(FieldConversion, DataLayerMessagesNameTheFieldsCaptions) {
         {"Lock conflict on no wait transaction", "Lock conflict on no wait transaction"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(messageForFields(QString::fromUtf8(c.message), fields), QString::fromUtf8(c.said)) << c.message;
+        EXPECT_EQ(messageForFields(QString::fromUtf8(c.message), fields), QString::fromUtf8(c.said))
+            << c.message;
 }

@@ -57,7 +57,10 @@ TEST_F(TwoWorkstationsTest, EachGeneratesWithItsOwnCompanysRecap) {
     QFile declaration(folder.filePath(QStringLiteral("DECEMP_18")));
     ASSERT_TRUE(declaration.open(QIODevice::ReadOnly));
     const QList<QByteArray> records = declaration.readAll().split('\n');
-    EXPECT_EQ(records.at(4), "021" "000000001000000" "01500" "000000000150000\r");
+    EXPECT_EQ(records.at(4), "021"
+                             "000000001000000"
+                             "01500"
+                             "000000000150000\r");
     EXPECT_EQ(records.at(38), "999                    000000000150000\r");
     EXPECT_EQ(checkDeclarationFolder(folder.path()), QStringList());
 
@@ -65,9 +68,15 @@ TEST_F(TwoWorkstationsTest, EachGeneratesWithItsOwnCompanysRecap) {
     const std::vector<RecapRecord> kept =
         readRecap(other, QStringLiteral("7654321BM000"), QStringLiteral("2018"));
     ASSERT_EQ(kept.size(), 38u);
-    EXPECT_EQ(kept[3].record(), "021" "000000002000000" "01500" "000000000300000");
+    EXPECT_EQ(kept[3].record(), "021"
+                                "000000002000000"
+                                "01500"
+                                "000000000300000");
     EXPECT_EQ(readRecap(dm, QStringLiteral("1234567AM000"), QStringLiteral("2018"))[3].record(),
-              "021" "000000001000000" "01500" "000000000150000");
+              "021"
+              "000000001000000"
+              "01500"
+              "000000000150000");
 }
 
 } // namespace

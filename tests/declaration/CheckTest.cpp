@@ -25,8 +25,8 @@ struct CliRun {
     QString out, err;
 };
 
-// killAfterRenames sets the test hook that ends a generation by SIGKILL after that many renames; a run
-// ended by a signal gives the exit code -1.
+// killAfterRenames runs the test variant of the tool with the hook that ends a generation by SIGKILL after
+// that many renames; a run ended by a signal gives the exit code -1.
 CliRun runCli(const QStringList &arguments, int killAfterRenames = 0) {
     QProcess cli;
     if (killAfterRenames > 0) {
@@ -34,7 +34,8 @@ CliRun runCli(const QStringList &arguments, int killAfterRenames = 0) {
         env.insert(QStringLiteral("TALVANE_TEST_KILL_AFTER_RENAMES"), QString::number(killAfterRenames));
         cli.setProcessEnvironment(env);
     }
-    cli.start(QStringLiteral(TALVANE_CLI), arguments);
+    cli.start(killAfterRenames > 0 ? QStringLiteral(TALVANE_CLI_TEST) : QStringLiteral(TALVANE_CLI),
+              arguments);
     cli.waitForFinished(120000);
     return {cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1,
             QString::fromUtf8(cli.readAllStandardOutput()), QString::fromUtf8(cli.readAllStandardError())};
@@ -492,13 +493,14 @@ TEST(CheckTest, ReadsRecordsAcrossTheBlocksOfALargeFile) {
         }
         const QStringList problems = checkDeclarationFolder(copy.dir.path());
         const QString joined = problems.join(QLatin1Char('\n'));
-        EXPECT_TRUE(problems.contains(QStringLiteral("ANXEMP_2_18_1, enregistrement %1 : caractère de contrôle "
-                                                     "(échappement) en position 100.")
-                                          .arg(c.spoilt)))
+        EXPECT_TRUE(
+            problems.contains(QStringLiteral("ANXEMP_2_18_1, enregistrement %1 : caractère de contrôle "
+                                             "(échappement) en position 100.")
+                                  .arg(c.spoilt)))
             << joined.toStdString();
         // The totals, recognised as the last record, are compared with the sums of the L records.
-        EXPECT_TRUE(joined.contains(QStringLiteral("ANXEMP_2_18_1, enregistrement %1, positions 240-254 : total")
-                                        .arg(c.lines + 2)))
+        EXPECT_TRUE(joined.contains(
+            QStringLiteral("ANXEMP_2_18_1, enregistrement %1, positions 240-254 : total").arg(c.lines + 2)))
             << joined.toStdString();
         EXPECT_FALSE(joined.contains(QStringLiteral("type d'enregistrement"))) << joined.toStdString();
         EXPECT_FALSE(joined.contains(QStringLiteral("caractères au lieu de"))) << joined.toStdString();

@@ -129,7 +129,8 @@ TEST_F(RecapTest, WithoutTheTableOfCorrectionsACorrectionLastsUntilTheNextComput
     insertRowsInEveryAnnex();
     computeRecap(dm, kCode, kYear);
     correctRecapLine(dm, 4, 1234.5, 10);
-    EXPECT_EQ(recordsOf(readRecap(dm, kCode, kYear))[3], "021000000001234500015000000000000" + QByteArray("10000"));
+    EXPECT_EQ(recordsOf(readRecap(dm, kCode, kYear))[3],
+              "021000000001234500015000000000000" + QByteArray("10000"));
     EXPECT_EQ(correctedRecapLines(dm), std::vector<int>());
     EXPECT_EQ(recordsOf(computeRecap(dm, kCode, kYear)), expectedRecap());
     EXPECT_FALSE(dropRecapCorrection(dm, 4));

@@ -28,7 +28,6 @@ public:
     }
 
 protected:
-
     // A row of annex 1 to 7 for the active company and year: every required column has a default (0 for a
     // number, "1" for a text), replaced by `values`, SQL literals by column name.
     void insertAnnexRow(int annex, int numero, QMap<QString, QString> values = {}) {

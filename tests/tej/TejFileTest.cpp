@@ -1,3 +1,5 @@
+#include "data/FbConnection.h"
+#include "db/SchemaUpgrade.h"
 #include "tej/TejError.h"
 #include "tej/TejFileCheck.h"
 #include "tej/TejSchema.h"
@@ -266,20 +268,41 @@ TEST_F(TejFileTest, TextsAndValuesAreCheckedAsThePlatformChecksThem) {
 }
 
 TEST_F(TejFileTest, TheTablesAreAddedToADatabaseThatLacksThemOnceAndWithoutTouchingItsData) {
-    exec(QStringLiteral("insert into TIERS (CODE, NOMBENEFICIAIRE) values (7, 'GARDE')"));
-    for (const TejSchemaStep &step : tejSchemaSteps())
-        exec(QStringLiteral("drop table ") + step.table);
-    EXPECT_FALSE(tejSchemaPresent(dm));
-    EXPECT_THROW(generate(), TejError);
+    // A database of its own, which no data module holds while its tables and keys are made.
+    TestDatabase older;
+    execIn(older, QStringLiteral("insert into TIERS (CODE, NOMBENEFICIAIRE) values (7, 'GARDE')"));
+    for (const char *table : {"TEJLIGNE", "TEJTYPEOPERATION", "TEJTIERS", "TEJCERTIFICAT"})
+        execIn(older, QStringLiteral("drop table ") + QLatin1String(table));
+    {
+        TDatadeclaration module;
+        module.connectDatabase(older.path());
+        EXPECT_FALSE(tejSchemaPresent(module));
+        EXPECT_THROW(generateTejFile(module, {2026, 3, folder.path(), false}), TejError);
+    }
 
-    EXPECT_EQ(addTejSchema(dm), QStringList({QStringLiteral("TEJTIERS"), QStringLiteral("TEJTYPEOPERATION"),
-                                             QStringLiteral("TEJLIGNE"), QStringLiteral("TEJCERTIFICAT")}));
-    EXPECT_TRUE(tejSchemaPresent(dm));
-    EXPECT_EQ(
-        scalarText(dm, QStringLiteral("select CODEOPERATION from TEJTYPEOPERATION where NUMEROTYPE = 26")),
-        QStringLiteral("RSTVA25"));
-    EXPECT_EQ(addTejSchema(dm), QStringList());
-    EXPECT_EQ(scalarText(dm, QStringLiteral("select NOMBENEFICIAIRE from TIERS where CODE = 7")),
+    // The upgrade of talvane-cli upgrade-db.
+    auto upgrade = [&] {
+        FbConnection connection;
+        connection.setDatabaseName(older.path());
+        connection.setCredentials(QLatin1String(TDatadeclaration::kUser),
+                                  QLatin1String(TDatadeclaration::kPassword));
+        connection.open();
+        const SchemaUpgradeReport report = upgradeSchema(connection);
+        connection.close();
+        return report.added;
+    };
+    const QStringList first = upgrade();
+    for (const char *added : {"table TEJTIERS", "table TEJTYPEOPERATION", "table TEJLIGNE",
+                              "table TEJCERTIFICAT", "51 ligne(s) de la table TEJTYPEOPERATION"})
+        EXPECT_TRUE(first.contains(QString::fromUtf8(added))) << first.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(upgrade(), QStringList());
+    TDatadeclaration module;
+    module.connectDatabase(older.path());
+    EXPECT_TRUE(tejSchemaPresent(module));
+    EXPECT_EQ(scalarText(module,
+                         QStringLiteral("select CODEOPERATION from TEJTYPEOPERATION where NUMEROTYPE = 26")),
+              QStringLiteral("RSTVA25"));
+    EXPECT_EQ(scalarText(module, QStringLiteral("select NOMBENEFICIAIRE from TIERS where CODE = 7")),
               QStringLiteral("GARDE"));
 }
 

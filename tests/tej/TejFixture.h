@@ -42,6 +42,8 @@ protected:
     // A third party with its TEJ data; email and phone may be empty (left null).
     void thirdParty(int code, const QString &email, const QString &birth = {}, const QString &country = {},
                     const QString &resident = {}) {
+        // The TEJ data follow their third party, which must exist.
+        exec(QStringLiteral("update or insert into TIERS (CODE) values (%1) matching (CODE)").arg(code));
         exec(QStringLiteral(
                  "insert into TEJTIERS (CODE, EMAIL, TELEPHONE, DATENAISSANCE, PAYS, RESIDENT) values "
                  "(%1, %2, '71 000 000', %3, %4, %5)")

@@ -21,6 +21,10 @@ protected:
         exec(QStringLiteral(
             "insert into SOCIETE (IDENTIFIANT, CLE, CATEGORIE, ETABSECONDAIRE, RAISON_SOCIALE, "
             "EXERCICE, ACTIVEON) values ('0001238', 'L', 'M', '000', 'SOCIETE TEJ', 2026, 'O')"));
+        // The third parties of the headers, whose TEJ data follow them.
+        for (int code = 1; code <= 3; ++code)
+            exec(QStringLiteral("insert into TIERS (CODE, NOMBENEFICIAIRE) values (%1, 'TIERS %1')")
+                     .arg(code));
         exec(
             QStringLiteral("insert into TEJTIERS (CODE, EMAIL, TELEPHONE) values (1, 'a@b.tn', '71000000')"));
         for (int n = 1; n <= 2; ++n) {
@@ -81,7 +85,8 @@ TEST_F(TejWindowTest, GenerateFromTheWindowWithKeys) {
     EXPECT_EQ(w->headersGrid()->item(0, 5)->text(), QStringLiteral("Envoyé (2026-000001)"));
 
     // Changed after being sent: shown so, and carried by the rectificative file.
-    exec(QStringLiteral("update RTENUEALASOURCE set MONTANTBRUT = 2000, MONTANTRETENUE = 300 where NUMERO = 1"));
+    exec(QStringLiteral(
+        "update RTENUEALASOURCE set MONTANTBRUT = 2000, MONTANTRETENUE = 300 where NUMERO = 1"));
     w->refresh();
     EXPECT_TRUE(w->headersGrid()->item(0, 5)->text().startsWith(
         QStringLiteral("Modifié depuis l'envoi (2026-000001)")));

@@ -1,0 +1,8 @@
+#pragma once
+
+class TDatadeclaration;
+
+// The side tables of the electronic certificates follow the rows they complete: the TEJ data of a journal
+// line (TEJLIGNE) its line, that of a third party (TEJTIERS) its third party, the operation codes of a
+// withholding type (TEJTYPEOPERATION) its type. Cascading foreign keys of the schema back the same.
+void addTejRules(TDatadeclaration &dm);

@@ -109,7 +109,6 @@ void print(const char *what, int lines, const ProcessMeasure &m, long rows) {
 } // namespace
 
 int main(int argc, char **argv) {
-    takeSmallArgument(argc, argv);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 4 && args[1] == QLatin1String("fill"))

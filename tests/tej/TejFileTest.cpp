@@ -401,6 +401,8 @@ TEST_F(TejFileTest, AMonthOfManyCertificatesWrittenAsAStreamIsTheWholeDocument) 
     fill.prepare(
         QStringLiteral(
             "execute block as declare n integer = 1; begin while (n <= %1) do begin "
+            "if (not exists(select 1 from TIERS where CODE = :n)) then "
+            "insert into TIERS (CODE, NOMBENEFICIAIRE) values (:n, 'TIERS ' || :n); "
             "insert into TEJTIERS (CODE, EMAIL, TELEPHONE) values (:n, 't' || :n || '@exemple.tn', "
             "'71 000 000'); "
             "insert into RTENUEALASOURCERECAP (CODESOCIETE, EXERCICE, NUMERO, CODE, DATERETENUE, "

@@ -9,7 +9,7 @@ PACKAGES=(
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
   libxlsxwriter-dev libfreexl-dev libquazip1-qt6-dev libcsv-dev
   fonts-noto-core qt6-translations-l10n breeze-icon-theme libqt6svg6
-  libxml2-dev
+  libxml2-dev libxml2-utils time
   googletest libgtest-dev libbenchmark-dev poppler-utils
 )
 missing=()

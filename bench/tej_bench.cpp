@@ -9,6 +9,7 @@
 #include "data/RowCursor.h"
 #include "data/TDatadeclaration.h"
 #include "db/DatabaseCreation.h"
+#include "tej/TejMonth.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -73,22 +74,7 @@ int fill(const QString &path, int headers) {
 int fetch(const QString &path) {
     TDatadeclaration dm;
     dm.connectDatabase(path);
-    const char *const queries[] = {
-        "select h.EXERCICE, h.NUMERO, h.CODE, h.TYPEIDENTIFIANT, h.IDENTIFIANT, h.NOMBENEFICIARE, h.ADRESSE, "
-        "h.ACTIVITE, h.PHYSIQUEMORALE, h.DATERETENUE, h.MONTANTBRUT, h.MONTANTRETENUE, t.EMAIL, t.TELEPHONE, "
-        "t.DATENAISSANCE, t.PAYS, t.RESIDENT, t.REGIME, s.REFERENCE, s.MOIS, s.EMPREINTE from "
-        "RTENUEALASOURCERECAP h left join TEJTIERS t on t.CODE = h.CODE left join TEJCERTIFICAT s on "
-        "s.CODESOCIETE = h.CODESOCIETE and s.EXERCICE = h.EXERCICE and s.NUMERO = h.NUMERO and s.ANNULE = "
-        "'N' "
-        "where h.CODESOCIETE = :code and h.DATERETENUE >= :debut and h.DATERETENUE < :fin "
-        "order by h.DATERETENUE, h.EXERCICE, h.NUMERO, s.SEQUENCE",
-        "select l.EXERCICE, l.NUMERO, l.TYPERETENUE, l.MONTANTBRUT, l.TAUX, l.MONTANTRETENUE, x.TAUXTVA, "
-        "x.MONTANTTVA, x.CODEOPERATION, x.ANNEEFACTURATION, x.CNPC, x.PCHARGE from RTENUEALASOURCERECAP h "
-        "join RTENUEALASOURCE l on l.CODESOCIETE = h.CODESOCIETE and l.EXERCICE = h.EXERCICE and "
-        "l.NUMERO = h.NUMERO left join TEJLIGNE x on x.CODESOCIETE = l.CODESOCIETE and x.EXERCICE = "
-        "l.EXERCICE and x.NUMERO = l.NUMERO and x.TYPERETENUE = l.TYPERETENUE where h.CODESOCIETE = :code "
-        "and h.DATERETENUE >= :debut and h.DATERETENUE < :fin "
-        "order by h.DATERETENUE, h.EXERCICE, h.NUMERO, l.TYPERETENUE"};
+    const char *const queries[] = {kTejMonthHeadersQuery, kTejMonthLinesQuery};
     long rows = 0;
     for (const char *sql : queries) {
         RowCursor q(dm.IBTransaction1, QLatin1String(sql));

@@ -247,9 +247,11 @@ void buildOperations(const std::vector<Line> &lines, const TypeCodes &codes, con
         missing << QStringLiteral("Aucune ligne à certifier sur TEJ (types sans certificat).");
 }
 
+} // namespace
+
 // The headers of the month with their third party's TEJ data and their certificate sent, if any (the
 // latest, should there be two), sorted before the first is read.
-const char kHeadersQuery[] =
+const char *const kTejMonthHeadersQuery =
     "select h.EXERCICE, h.NUMERO, h.CODE, h.TYPEIDENTIFIANT, h.IDENTIFIANT, h.NOMBENEFICIARE, h.ADRESSE, "
     "h.ACTIVITE, h.PHYSIQUEMORALE, h.DATERETENUE, h.MONTANTBRUT, h.MONTANTRETENUE, t.EMAIL, t.TELEPHONE, "
     "t.DATENAISSANCE, t.PAYS, t.RESIDENT, t.REGIME, s.REFERENCE, s.MOIS, s.EMPREINTE from "
@@ -258,7 +260,7 @@ const char kHeadersQuery[] =
     "where h.CODESOCIETE = :code and h.DATERETENUE >= :debut and h.DATERETENUE < :fin "
     "order by h.DATERETENUE, h.EXERCICE, h.NUMERO, s.SEQUENCE";
 // Their lines, in the same order of the headers, then by type.
-const char kLinesQuery[] =
+const char *const kTejMonthLinesQuery =
     "select l.EXERCICE, l.NUMERO, l.TYPERETENUE, l.MONTANTBRUT, l.TAUX, l.MONTANTRETENUE, x.TAUXTVA, "
     "x.MONTANTTVA, x.CODEOPERATION, x.ANNEEFACTURATION, x.CNPC, x.PCHARGE from RTENUEALASOURCERECAP h "
     "join RTENUEALASOURCE l on l.CODESOCIETE = h.CODESOCIETE and l.EXERCICE = h.EXERCICE and "
@@ -267,12 +269,10 @@ const char kLinesQuery[] =
     "and h.DATERETENUE >= :debut and h.DATERETENUE < :fin "
     "order by h.DATERETENUE, h.EXERCICE, h.NUMERO, l.TYPERETENUE";
 
-} // namespace
-
 struct TejMonthReader::Private {
     Private(TDatadeclaration &dm)
-        : headers(dm.IBTransaction1, QLatin1String(kHeadersQuery)),
-          lines(dm.IBTransaction1, QLatin1String(kLinesQuery)) {}
+        : headers(dm.IBTransaction1, QLatin1String(kTejMonthHeadersQuery)),
+          lines(dm.IBTransaction1, QLatin1String(kTejMonthLinesQuery)) {}
     TypeCodes codes;
     RowCursor headers;
     RowCursor lines;

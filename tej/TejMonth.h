@@ -35,6 +35,11 @@ struct TejHeader {
     QString label() const;
 };
 
+// The two statements a month is read by (":code", ":debut", ":fin"): its headers with their third party's
+// TEJ data and their certificate sent, then their lines in the same order; the benchmarks fetch them too.
+extern const char *const kTejMonthHeadersQuery;
+extern const char *const kTejMonthLinesQuery;
+
 // The headers of a company whose withholding date falls in the month, in date and number order, read
 // forward once with their lines: one header at a time in memory, whatever their number. The caller may
 // write to the database between headers (the rows are sorted before the first is read). Throws DbError;

@@ -1,5 +1,6 @@
 #include "annexes/AnnexCreation.h"
 
+#include "annexes/AnnexData.h"
 #include "annexes/AnnexDefinitions.h"
 #include "annexes/AnnexRules.h"
 #include "annexes/WithholdingMapping.h"
@@ -569,7 +570,7 @@ AnnexCreationResult createAnnexes(TDatadeclaration &dm, const QDate &from, const
 
     // The windows' annex datasets show the new rows.
     for (int annex = 1; annex <= 7; ++annex) {
-        Dataset &ds = dm.annex(annex);
+        Dataset &ds = annexData(dm).annex(annex);
         if (ds.isOpen() && !ds.isEditing())
             ds.reopen();
     }

@@ -1,12 +1,13 @@
 #include "annexes/AnnexOperations.h"
 
+#include "annexes/AnnexData.h"
 #include "annexes/AnnexDefinitions.h"
 #include "data/DbError.h"
 #include "data/TDatadeclaration.h"
 
 int copyPreviousYear(TDatadeclaration &dm, int annex) {
     const AnnexDefinition &a = annexDefinition(annex);
-    Dataset &target = dm.annex(annex);
+    Dataset &target = annexData(dm).annex(annex);
     bool isYear = false;
     const QString exercice = dm.activeCompany.exercice.trimmed();
     const int year = exercice.toInt(&isYear);
@@ -58,7 +59,7 @@ int copyPreviousYear(TDatadeclaration &dm, int annex) {
 }
 
 int clearListedRows(TDatadeclaration &dm, int annex) {
-    Dataset &ds = dm.annex(annex);
+    Dataset &ds = annexData(dm).annex(annex);
     int deleted = 0;
     if (!ds.isOpen())
         return deleted;

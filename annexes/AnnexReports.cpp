@@ -1,5 +1,6 @@
 #include "annexes/AnnexReports.h"
 
+#include "annexes/AnnexData.h"
 #include "data/TDatadeclaration.h"
 
 #include <algorithm>

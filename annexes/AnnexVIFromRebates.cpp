@@ -1,5 +1,6 @@
 #include "annexes/AnnexVIFromRebates.h"
 
+#include "annexes/AnnexData.h"
 #include "annexes/AnnexDefinitions.h"
 #include "data/DbError.h"
 #include "data/TDatadeclaration.h"
@@ -184,7 +185,7 @@ AnnexVIFromRebatesResult createAnnexVIFromRebates(TDatadeclaration &dm, const Co
     }
 
     // The windows' Annex VI dataset shows the new rows.
-    Dataset &shown = dm.annex(6);
+    Dataset &shown = annexData(dm).annex(6);
     if (shown.isOpen() && !shown.isEditing())
         shown.reopen();
     return result;

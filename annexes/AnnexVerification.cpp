@@ -1,5 +1,6 @@
 #include "annexes/AnnexVerification.h"
 
+#include "annexes/AnnexData.h"
 #include "annexes/AnnexDefinitions.h"
 #include "data/TDatadeclaration.h"
 
@@ -90,7 +91,7 @@ QString rowsTheVerificationChanges(const AnnexDefinition &a,
 }
 
 VerificationResult verifyAnnex(TDatadeclaration &dm, int number) {
-    return verifyAnnexRows(dm, number, dm.annex(number));
+    return verifyAnnexRows(dm, number, annexData(dm).annex(number));
 }
 
 VerificationResult verifyAnnexRows(TDatadeclaration &dm, int number, Dataset &ds) {

@@ -1,21 +1,14 @@
-#include "annexes/windows/AnnexBrowseWindow.h"
-#include "app/windows/ShellWindows.h"
+#include "app/Subsystems.h"
+#include "app/windows/SubsystemWindows.h"
 #include "app/windows/TFrmmain.h"
 #include "data/AppError.h"
 #include "data/Configuration.h"
 #include "data/QuitOnSignal.h"
 #include "data/TDatadeclaration.h"
 #include "db/SchemaUpgrade.h"
-#include "declaration/windows/DeclarationWindows.h"
-#include "exchange/windows/ExchangeWindows.h"
-#include "journals/windows/JournalPrints.h"
-#include "journals/windows/JournalWindows.h"
-#include "journals/windows/PayrollWindows.h"
-#include "journals/windows/SalaryJournalWindows.h"
-#include "reference/windows/ReferenceWindows.h"
-#include "tej/windows/TejWindow.h"
 #include "ui/FrenchTranslations.h"
 #include "ui/Guarded.h"
+#include "ui/WindowExtensions.h"
 #include "ui/WindowRegistry.h"
 
 #include <QApplication>
@@ -50,7 +43,7 @@ void writeStartupReport(const QString &path, const TFrmmain &frmmain, const QStr
 // the data layer reports that where the data is used).
 QString upgradeNotice(TDatadeclaration &dm) {
     try {
-        return schemaUpgradeNotice(missingSchemaSteps(dm.italvane));
+        return schemaUpgradeNotice(missingSchemaSteps(talvaneSchemaSteps(), dm.italvane));
     } catch (const AppError &) {
         return {};
     }
@@ -81,7 +74,7 @@ int main(int argc, char **argv) {
     const QString reportPath; // the shipped program reports on the screen only
 #endif
 
-    TDatadeclaration dm;
+    TDatadeclaration dm{subsystemInstallers()};
     QString startupError;
     QString notice;
     try {
@@ -103,16 +96,7 @@ int main(int argc, char **argv) {
             return 0;
     }
 
-    registerReferenceWindows(WindowRegistry::global());
-    registerAnnexWindows(WindowRegistry::global());
-    registerDeclarationWindows(WindowRegistry::global());
-    registerShellWindows(WindowRegistry::global());
-    registerExchangeWindows(WindowRegistry::global());
-    registerSalaryJournalWindows(WindowRegistry::global());
-    registerJournalWindows(WindowRegistry::global());
-    registerJournalPrints(WindowRegistry::global());
-    registerPayrollWindows(WindowRegistry::global());
-    registerTejWindows(WindowRegistry::global());
+    installSubsystemWindows(WindowRegistry::global(), WindowExtensions::global());
     TFrmmain frmmain(dm);
     // Maximised; without a window manager to honour that (a bare X server), the whole screen all the same.
     if (const QScreen *screen = QGuiApplication::primaryScreen())

@@ -4,6 +4,7 @@
 // and V), so a fifth of the lines make groups and as many annex rows. Each size is filled once in a process
 // of its own and copied, so that the creation and its anchor start from the same file; each program runs
 // as a process of its own, measured from outside (wall time, peak memory). Prints one line per measure.
+#include "app/Subsystems.h"
 #include "bench/BenchProcess.h"
 #include "data/FbStatement.h"
 #include "data/TDatadeclaration.h"
@@ -29,7 +30,7 @@ void run(TDatadeclaration &dm, const QString &sql) {
 }
 
 int fill(const QString &path, int lines) {
-    TDatadeclaration dm;
+    TDatadeclaration dm{subsystemInstallers()};
     dm.connectDatabase(path);
     const int thirdParties = lines / kLinesPerThirdParty;
     run(dm,
@@ -91,7 +92,7 @@ COMMIT;
 )";
 
 long annexRows(const QString &path) {
-    TDatadeclaration dm;
+    TDatadeclaration dm{subsystemInstallers()};
     dm.connectDatabase(path);
     auto q = dm.newQuery(QStringLiteral("rows"));
     q->setSql(QStringLiteral("select (select count(*) from ANNEXEII) + (select count(*) from ANNEXEV) "

@@ -1,5 +1,7 @@
 // Opening ANNEXEI datasets of 10,000 and 100,000 rows and saving 1,000 rows one by one, on the embedded
 // engine, beside the time isql-fb takes to fetch the same rows. Prints one line per measure.
+#include "annexes/AnnexData.h"
+#include "app/Subsystems.h"
 #include "bench/AnnexIRows.h"
 #include "bench/BenchDatabase.h"
 #include "bench/BenchMemory.h"
@@ -24,7 +26,7 @@ namespace {
 constexpr const char *kCode = kBenchCompany;
 
 double openMs(TDatadeclaration &dm, const QString &exercice, int *rows) {
-    Dataset &ds = dm.iannexei;
+    Dataset &ds = annexData(dm).iannexei;
     ds.close();
     ds.setParam(QStringLiteral("code"), QLatin1String(kCode));
     ds.setParam(QStringLiteral("exercice"), exercice);
@@ -81,7 +83,7 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], "fill") == 0) {
         // Run as a separate process, so that the peak memory below is the opening's alone.
-        TDatadeclaration dm;
+        TDatadeclaration dm{subsystemInstallers()};
         dm.connectDatabase(QString::fromLocal8Bit(argv[2]));
         fillAnnexI(dm, QStringLiteral("2017"), benchSize(10000, 100));
         fillAnnexI(dm, QStringLiteral("2018"), benchSize(100000, 1000));
@@ -101,7 +103,7 @@ int main(int argc, char **argv) {
     const double isqlSaves = isqlSavesMs(path) - isqlAttach;
 
     const long rssBefore = currentRssMb();
-    TDatadeclaration dm;
+    TDatadeclaration dm{subsystemInstallers()};
     dm.connectDatabase(path);
     dm.activeCompany.code = QLatin1String(kCode);
     dm.activeCompany.exercice = QStringLiteral("2019");
@@ -112,13 +114,13 @@ int main(int argc, char **argv) {
     const long peak = peakRssMb();
 
     // 1,000 rows saved one by one through the data module: numbering, save, commit-retaining.
-    dm.iannexei.close();
-    dm.iannexei.setParam(QStringLiteral("exercice"), QStringLiteral("2019"));
-    dm.iannexei.open();
+    annexData(dm).iannexei.close();
+    annexData(dm).iannexei.setParam(QStringLiteral("exercice"), QStringLiteral("2019"));
+    annexData(dm).iannexei.open();
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < 1000; ++i) {
-        Dataset &ds = dm.iannexei;
+        Dataset &ds = annexData(dm).iannexei;
         ds.append();
         ds.setValue(QStringLiteral("CODESOCIETE"), QLatin1String(kCode));
         ds.setValue(QStringLiteral("EXERCICE"), QStringLiteral("2019"));

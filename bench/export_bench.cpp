@@ -1,5 +1,7 @@
 // Export of 100,000 Annex I rows to .xlsx by the exporter: two runs, since one sends at most 65535 rows
 // (rows 1 to 65535, then 65536 to 100,000). Prints the time of each and the peak memory.
+#include "annexes/AnnexData.h"
+#include "app/Subsystems.h"
 #include "bench/AnnexIRows.h"
 #include "bench/BenchMemory.h"
 #include "bench/BenchScale.h"
@@ -18,7 +20,7 @@ int main(int argc, char **argv) {
     takeSmallArgument(argc, argv);
     QCoreApplication app(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], "fill") == 0) {
-        TDatadeclaration dm;
+        TDatadeclaration dm{subsystemInstallers()};
         dm.connectDatabase(QString::fromLocal8Bit(argv[2]));
         fillAnnexI(dm, QStringLiteral("2018"), benchSize(100000, 1000));
         return 0;
@@ -30,9 +32,9 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "filling the database failed\n");
         return 1;
     }
-    TDatadeclaration dm;
+    TDatadeclaration dm{subsystemInstallers()};
     dm.connectDatabase(path);
-    Dataset &annex = dm.annex(1);
+    Dataset &annex = annexData(dm).annex(1);
     annex.setSql(
         QStringLiteral("select * from ANNEXEI where codesociete=:code and exercice=:exercice order by "
                        "NUMEROORDRE"));

@@ -4,6 +4,8 @@
 // SQL aggregate in isql-fb. Both run as processes of their own, measured from outside
 // (wall time, peak resident memory), best of three; then the same two inside this process, without the
 // start of a process and the attachment of the database. Prints one line per measure.
+#include "annexes/AnnexData.h"
+#include "app/Subsystems.h"
 #include "bench/AnnexIRows.h"
 #include "bench/BenchRows.h"
 #include "bench/BenchScale.h"
@@ -14,6 +16,7 @@
 #include "declaration/DeclarationFiles.h"
 #include "declaration/Generation.h"
 #include "declaration/RecapComputation.h"
+#include "declaration/RecapData.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -90,7 +93,7 @@ double fetchMs(TDatadeclaration &dm, int *rows) {
     QElapsedTimer t;
     t.start();
     *rows = 0;
-    for (Dataset *ds : {&dm.irequetteannexeI, &dm.irequetteannexeii}) {
+    for (Dataset *ds : {&annexData(dm).irequetteannexeI, &annexData(dm).irequetteannexeii}) {
         ds->close();
         ds->setParam(QStringLiteral("code"), QLatin1String(kCode));
         ds->setParam(QStringLiteral("exercice"), QStringLiteral("2018"));
@@ -341,7 +344,7 @@ int main(int argc, char **argv) {
     takeSmallArgument(argc, argv);
     QCoreApplication app(argc, argv);
     if (argc == 3 && (qstrcmp(argv[1], "fill") == 0 || qstrcmp(argv[1], "fetch") == 0)) {
-        TDatadeclaration dm;
+        TDatadeclaration dm{subsystemInstallers()};
         dm.connectDatabase(QString::fromLocal8Bit(argv[2]));
         if (qstrcmp(argv[1], "fill") == 0) {
             fill(dm);
@@ -355,13 +358,13 @@ int main(int argc, char **argv) {
     if (argc == 2 && qstrcmp(argv[1], "scale") == 0)
         return scale(self);
     if (argc == 3 && (qstrcmp(argv[1], "fetchcols") == 0 || qstrcmp(argv[1], "scan") == 0)) {
-        TDatadeclaration dm;
+        TDatadeclaration dm{subsystemInstallers()};
         dm.connectDatabase(QString::fromLocal8Bit(argv[2]));
         fetchColumns(dm, qstrcmp(argv[1], "fetchcols") == 0);
         return 0;
     }
     if (argc == 7 && qstrcmp(argv[1], "grow") == 0) {
-        TDatadeclaration dm;
+        TDatadeclaration dm{subsystemInstallers()};
         dm.connectDatabase(QString::fromLocal8Bit(argv[2]));
         const int fromI = QByteArray(argv[3]).toInt(), toI = QByteArray(argv[4]).toInt();
         const int fromII = QByteArray(argv[5]).toInt(), toII = QByteArray(argv[6]).toInt();
@@ -392,7 +395,7 @@ int main(int argc, char **argv) {
         return 1;
     }
 
-    TDatadeclaration dm;
+    TDatadeclaration dm{subsystemInstallers()};
     dm.connectDatabase(path);
     int rows = 0;
     double fetchIn = 1e18, generateIn = 1e18;
@@ -420,8 +423,8 @@ int main(int argc, char **argv) {
     DeclarationContent content;
     content.company = company;
     for (int annex = 1; annex <= 7; ++annex)
-        content.annexes[static_cast<std::size_t>(annex - 1)] = &dm.annexQuery(annex);
-    content.recap = &dm.Itableaurecap;
+        content.annexes[static_cast<std::size_t>(annex - 1)] = &annexData(dm).annexQuery(annex);
+    content.recap = &recapData(dm).Itableaurecap;
     checkBeforeWriting(content);
     const double check = ms(step);
     writeDeclarationFiles(content, folder);

@@ -2,6 +2,8 @@
 // numbered, completed and saved by the data module's rules). Prints the time and the peak memory.
 // With --descending-index, the same on a database given a descending index for the numbering rule; with
 // --grid, with a grid of the annex shown meanwhile, as in the annex window (offscreen).
+#include "annexes/AnnexData.h"
+#include "app/Subsystems.h"
 #include "bench/AnnexIRows.h"
 #include "bench/BenchMemory.h"
 #include "bench/BenchScale.h"
@@ -70,7 +72,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "writing the sheet failed\n");
         return 1;
     }
-    TDatadeclaration dm;
+    TDatadeclaration dm{subsystemInstallers()};
     dm.connectDatabase(path);
     if (argc == 2 && qstrcmp(argv[1], "--descending-index") == 0) {
         // What a descending index would bring to the numbering rule's max(NUMEROORDRE), run once per row.
@@ -83,7 +85,7 @@ int main(int argc, char **argv) {
     dm.activeCompany.code = QLatin1String(kBenchCompany);
     dm.activeCompany.exercice = QStringLiteral("2018");
     dm.spreadsheetFolder = dir.path();
-    Dataset &annex = dm.annex(1);
+    Dataset &annex = annexData(dm).annex(1);
     annex.setSql(
         QStringLiteral("select * from ANNEXEI  where codesociete=:code and exercice=:exercice order by "
                        "NUMEROORDRE"));

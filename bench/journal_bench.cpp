@@ -1,6 +1,7 @@
 // Opening the supplier withholding journal on 50,000 headers of the active company and year, in the main
 // window on the offscreen platform: the time from the command to the window shown with its grid painted.
 // Prints the median and maximum of several openings and the peak memory.
+#include "app/Subsystems.h"
 #include "app/windows/TFrmmain.h"
 #include "bench/BenchMemory.h"
 #include "bench/BenchScale.h"
@@ -53,7 +54,7 @@ int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     TestDatabase db;
-    TDatadeclaration dm;
+    TDatadeclaration dm{subsystemInstallers()};
     dm.connectDatabase(db.path());
     dm.activeCompany = {QStringLiteral("1234567AM000"), QStringLiteral("2018"),
                         QStringLiteral("SOCIETE BENCH"), QStringLiteral("RUE DE TUNIS"),

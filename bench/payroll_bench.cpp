@@ -1,6 +1,7 @@
 // The payroll import of a large company: 5,000 employees, 12 declared months each with a "Contribution
 // Sociale Solidaire" line, into an Annex I that already holds the year's rows of a previous import. Prints
 // the time of the filling (not counted) and of the import itself, run twice.
+#include "app/Subsystems.h"
 #include "data/TDatadeclaration.h"
 #include "db/DatabaseCreation.h"
 #include "journals/PayrollImport.h"
@@ -44,7 +45,7 @@ int main(int argc, char **argv) {
     std::printf("filling %d employees x 12 months: %lld ms (not counted)\n", employees,
                 static_cast<long long>(timer.elapsed()));
 
-    TDatadeclaration dm;
+    TDatadeclaration dm{subsystemInstallers()};
     dm.connectDatabase(database);
     for (int run = 1; run <= 2; ++run) {
         timer.restart();

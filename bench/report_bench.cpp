@@ -1,6 +1,7 @@
 // The supplier journal's periodic report over 20,000 withholding lines (10,000 headers of two lines each,
 // spread over the year) read and drawn into a PDF file: the time of the query and layout, of the drawing,
 // the pages and the peak memory. The database is filled by a separate process.
+#include "app/Subsystems.h"
 #include "bench/BenchDatabase.h"
 #include "bench/BenchMemory.h"
 #include "bench/BenchScale.h"
@@ -22,7 +23,7 @@ const int kHeaders = benchSize(10000, 100);
 constexpr const char *kCompany = "1234567AM000";
 
 void fill(const QString &path) {
-    TDatadeclaration dm;
+    TDatadeclaration dm{subsystemInstallers()};
     dm.connectDatabase(path);
     FbStatement header(dm.IBTransaction1);
     header.prepare(QStringLiteral(
@@ -85,7 +86,7 @@ int main(int argc, char **argv) {
     if (path.isEmpty())
         return 1;
 
-    TDatadeclaration dm;
+    TDatadeclaration dm{subsystemInstallers()};
     dm.connectDatabase(path);
     const JournalReportMember &periodic = *journalReportMember(QStringLiteral("TFRMRETENUEPERIODIQUE"));
     const ReportPeriod year{QDate(2018, 1, 1), QDate(2018, 12, 31), QStringLiteral("01/01/2018"),

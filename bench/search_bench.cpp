@@ -3,6 +3,7 @@
 // first letter, a three-letter prefix and the box cleared. Prints median and maximum of each, where the
 // time went, and the peak memory. "--rows=N" changes the number of third parties; "--without-index" drops
 // the index on TIERS (NOMBENEFICIAIRE) that the schema makes, to compare.
+#include "app/Subsystems.h"
 #include "bench/BenchMemory.h"
 #include "data/FbConnection.h"
 #include "data/FbStatement.h"
@@ -367,7 +368,7 @@ int main(int argc, char **argv) {
     if (argc >= 3 && qstrcmp(argv[1], "fill") == 0) {
         // Run as a separate process, so that the peak memory below is the window's alone.
         QCoreApplication app(argc, argv);
-        TDatadeclaration dm;
+        TDatadeclaration dm{subsystemInstallers()};
         dm.connectDatabase(QString::fromLocal8Bit(argv[2]));
         fill(dm, withIndex);
         return 0;
@@ -390,7 +391,7 @@ int main(int argc, char **argv) {
     const double fillMs = ms(t.nsecsElapsed());
 
     const long rssBefore = currentRssMb();
-    TDatadeclaration dm;
+    TDatadeclaration dm{subsystemInstallers()};
     dm.connectDatabase(db.path());
 
     t.restart();

@@ -4,6 +4,7 @@
 // `talvane-cli tej-check` of that file beside `xmllint --stream --schema` alone. 100,000 headers of three
 // lines each (a fee, a fee with VAT, a public contract), so as many certificates (`--small`: 1,000).
 // Each program runs as a process of its own, measured from outside (wall time, peak memory).
+#include "app/Subsystems.h"
 #include "bench/BenchProcess.h"
 #include "bench/BenchRows.h"
 #include "data/RowCursor.h"
@@ -20,7 +21,7 @@
 namespace {
 
 int fill(const QString &path, int headers) {
-    TDatadeclaration dm;
+    TDatadeclaration dm{subsystemInstallers()};
     dm.connectDatabase(path);
     insertRows(
         dm,
@@ -72,7 +73,7 @@ int fill(const QString &path, int headers) {
 // The rows the file is made of, as the generation reads them (headers with their third party's data and
 // certificate sent, lines with their TEJ data), fetched forward and dropped.
 int fetch(const QString &path) {
-    TDatadeclaration dm;
+    TDatadeclaration dm{subsystemInstallers()};
     dm.connectDatabase(path);
     const char *const queries[] = {kTejMonthHeadersQuery, kTejMonthLinesQuery};
     long rows = 0;

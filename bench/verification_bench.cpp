@@ -1,7 +1,9 @@
 // The Annex I verification over 20,000 rows: first on rows never padded (short texts, totals not
 // computed), then a second time on the same rows, which it leaves as they are. Time and peak memory of
 // each pass; the database is filled by a separate process.
+#include "annexes/AnnexData.h"
 #include "annexes/AnnexVerification.h"
+#include "app/Subsystems.h"
 #include "bench/AnnexIRows.h"
 #include "bench/BenchDatabase.h"
 #include "bench/BenchMemory.h"
@@ -19,7 +21,7 @@ namespace {
 const int kRows = benchSize(20000, 200);
 
 void fill(const QString &path) {
-    TDatadeclaration dm;
+    TDatadeclaration dm{subsystemInstallers()};
     dm.connectDatabase(path);
     fillAnnexI(dm, QStringLiteral("2018"), kRows);
     // As rows come from an import: texts without their padding, total income never computed.
@@ -46,11 +48,11 @@ int main(int argc, char **argv) {
     if (path.isEmpty())
         return 1;
 
-    TDatadeclaration dm;
+    TDatadeclaration dm{subsystemInstallers()};
     dm.connectDatabase(path);
     dm.activeCompany.code = QLatin1String(kBenchCompany);
     dm.activeCompany.exercice = QStringLiteral("2018");
-    Dataset &annex = dm.iannexei;
+    Dataset &annex = annexData(dm).iannexei;
     for (int pass = 1; pass <= 2; ++pass) {
         annex.close();
         annex.setParam(QStringLiteral("code"), dm.activeCompany.code);

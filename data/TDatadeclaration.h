@@ -10,32 +10,51 @@
 
 #include <QHash>
 #include <QObject>
-#include <array>
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <typeinfo>
+#include <vector>
 
-// Where an annex lives: its dataset, its table and the column holding the declarant code.
-struct AnnexTable {
-    int number; // 1 to 7
-    const char *table;
-    const char *companyColumn; // CODESOCIETE in ANNEXEI, IDENTIFIANT elsewhere
+class TDatadeclaration;
+
+// What a subsystem keeps in the data module (its datasets, the state its rules share): made by the
+// subsystem when the program installs it, owned by the data module, reached through the subsystem.
+class DataPart {
+public:
+    virtual ~DataPart() = default;
 };
-extern const std::array<AnnexTable, 7> kAnnexTables;
 
-// The statement of an annex's rows for a declarant code (":code") and fiscal year (":exercice"), selecting
-// `columns` (a select list), in order of their numbers when `ordered`: the one definition of which rows an
-// annex holds, written from the table above.
-QString annexRowsSql(int annex, const QString &columns, bool ordered = true);
+// One subsystem as the program installs it into a data module: its name and what it attaches (its
+// datasets, its tables' rules). The program gives the data module its list, in order (app/Subsystems.h);
+// the data layer knows none of them.
+struct SubsystemInstaller {
+    const char *name;
+    void (*install)(TDatadeclaration &dm);
+};
 
-// The data module: the connections, the one shared transaction and every shared dataset, with the rules
-// that hold whatever window drives them (numbering of new rows, starting values, completion before a save,
-// computed columns, commit after a save or a deletion).
+// A dataset a subsystem keeps in the data module: its SQL at start (lines joined), the table and key it
+// writes (none for a query), and whether a save or a deletion is committed at once.
+struct DatasetDefinition {
+    QStringList sql;
+    const char *table = nullptr;
+    QStringList key;
+    bool commitAfterPost = false;
+    bool commitAfterDelete = false;
+};
+
+// The data module: the connections, the one shared transaction, the rule book and the shared datasets the
+// installed subsystems keep in it, with the rules that hold whatever window drives them (numbering of new
+// rows, starting values, completion before a save, computed columns, commit after a save or a deletion).
 class TDatadeclaration : public QObject {
     Q_OBJECT
 public:
     static constexpr const char *kUser = "SYSDBA";
     static constexpr const char *kPassword = "qorvintel";
 
-    explicit TDatadeclaration(QObject *parent = nullptr);
+    // Installs `subsystems` in their order; without any, the data module holds the plumbing only.
+    explicit TDatadeclaration(const std::vector<SubsystemInstaller> &subsystems = {},
+                              QObject *parent = nullptr);
     ~TDatadeclaration() override;
 
     // Reads the configuration and connects the main database; throws DbError when the connection fails,
@@ -48,23 +67,6 @@ public:
     FbConnection ipaie;
     FbTransaction IBTransaction2;
 
-    Dataset Isociete;
-    Dataset iannexei, iannexeii, iannexeiii, iannexeiv, iannexev, IannexeVI, iannexevii;
-    Dataset irequetteannexeI, irequetteannexeii, irequetteannexeIII, irequetteannexeiV, IrequetteAnnexeV,
-        irequetteannexeVI, IrequetteAnnexeVii;
-    Dataset Itableaurecap;
-    Dataset ityperetenue;
-    Dataset Itiers;
-    Dataset ipersonnel;
-    Dataset iretenuerecap;
-    Dataset iretenuequotidien;
-    Dataset iretenueclient;
-    Dataset iretenuepersonnel;
-    Dataset IRISTOURNE;
-    StoredProcedure ieffacerrecap;
-
-    Dataset &annex(int number);            // iannexei .. iannexevii
-    Dataset &annexQuery(int number);       // irequetteannexeI .. IrequetteAnnexeVii
     Dataset *dataset(const QString &name); // by name, case-insensitive; null when unknown
     const std::vector<Dataset *> &datasets() const { return m_datasets; }
 
@@ -77,6 +79,23 @@ public:
 
     // The rules of every table, attached to the data module's datasets and to those of newTableDataset.
     RuleBook rules;
+
+    // A subsystem's part, made when it was installed; throws std::logic_error when it was not.
+    template <class Part> Part &part() {
+        for (const std::unique_ptr<DataPart> &p : m_parts)
+            if (auto *found = dynamic_cast<Part *>(p.get()))
+                return *found;
+        throw std::logic_error(std::string("subsystem not installed: ") + typeid(Part).name());
+    }
+    // Keeps a subsystem's part; returns it.
+    template <class Part> Part &addPart(std::unique_ptr<Part> part) {
+        Part &kept = *part;
+        m_parts.push_back(std::move(part));
+        return kept;
+    }
+    // Gives a subsystem's dataset its SQL, the table and key it writes and the rule book, and lists it
+    // among the shared datasets (dataset(), datasets()).
+    void adopt(Dataset &dataset, const DatasetDefinition &definition);
 
     // Makes the work of the shared transaction durable and keeps it open.
     void commit();
@@ -97,13 +116,7 @@ public:
     QStringList writeKey(const QString &table) const;
 
 private:
-    void defineDatasets();
-    void defineRules();
-    // The designation of a withholding type by its number, from a reading of the types of its own: the
-    // recap's labels move no window's cursor. Read again after a save or deletion of a type, and each
-    // time the recap is read.
-    QVariant typeDesignation(const QVariant &number);
+    std::vector<std::unique_ptr<DataPart>> m_parts;
     std::vector<Dataset *> m_datasets;
-    QHash<QString, QVariant> m_typeDesignations;
-    bool m_typeDesignationsRead = false;
+    QHash<QString, QStringList> m_writeKeys; // by table, upper case
 };

@@ -64,10 +64,6 @@ private:
     std::map<QString, TableRules> m_tables;
 };
 
-// Attaches the rules of every subsystem to the data module's rule book. The data layer only declares it:
-// the program defines it above the subsystems, each of which owns its tables' rules.
-void installSubsystemRules(TDatadeclaration &dm);
-
 // Building blocks of the rules.
 void zeroIfEmpty(Dataset &ds, std::initializer_list<const char *> columns);
 void setZero(Dataset &ds, std::initializer_list<const char *> columns);

@@ -17,8 +17,8 @@ QString SchemaStep::what() const {
     return {};
 }
 
-int currentSchemaVersion() {
-    return schemaSteps().empty() ? 0 : schemaSteps().back().number;
+int currentSchemaVersion(const SchemaSteps &steps) {
+    return steps.empty() ? 0 : steps.back().number;
 }
 
 namespace {
@@ -145,22 +145,22 @@ int schemaVersion(FbConnection &connection) {
     return readState(connection).version;
 }
 
-std::vector<SchemaStep> missingSchemaSteps(FbConnection &connection) {
+std::vector<SchemaStep> missingSchemaSteps(const SchemaSteps &steps, FbConnection &connection) {
     const State state = readState(connection);
     std::vector<SchemaStep> missing;
-    for (const SchemaStep &step : schemaSteps())
+    for (const SchemaStep &step : steps)
         if (needed(step, state))
             missing.push_back(step);
     return missing;
 }
 
-SchemaUpgradeReport upgradeSchema(FbConnection &connection) {
+SchemaUpgradeReport upgradeSchema(const SchemaSteps &steps, FbConnection &connection) {
     SchemaUpgradeReport report;
     if (ensureVersionTable(connection))
         report.added << QStringLiteral("table %1").arg(kVersionTable);
     const State state = readState(connection);
     QSet<QString> made; // the tables this run made: their rows steps run whatever the version says
-    for (const SchemaStep &step : schemaSteps()) {
+    for (const SchemaStep &step : steps) {
         const bool run =
             needed(step, state) || (step.kind == SchemaStep::Kind::Rows && made.contains(step.table));
         if (!run && step.number <= state.version)

@@ -30,18 +30,20 @@ struct SchemaStep {
     bool foundInCatalogue() const { return kind != Kind::Rows; }
 };
 
-// Every step, by number: 1, 2, 3... with none left out. A new version appends steps; a number once given
-// never changes.
-const std::vector<SchemaStep> &schemaSteps();
+// The steps of the schema are the subsystems' (each owns the steps of its tables); the program puts them
+// together in the order of their numbers: 1, 2, 3... with none left out. A new version appends steps; a
+// number once given never changes. Every function below takes that list.
+using SchemaSteps = std::vector<SchemaStep>;
+
 // The version a database made by db/schema.sql holds: the last step's number.
-int currentSchemaVersion();
+int currentSchemaVersion(const SchemaSteps &steps);
 
 // The version a database holds: 0 when it has no VERSIONSCHEMA (made before the schema had a version).
 int schemaVersion(FbConnection &connection);
 
 // The steps the database needs: those found in the system tables that it lacks, and the rows steps beyond
 // its version. Read in a transaction of its own.
-std::vector<SchemaStep> missingSchemaSteps(FbConnection &connection);
+std::vector<SchemaStep> missingSchemaSteps(const SchemaSteps &steps, FbConnection &connection);
 
 // What an upgrade did, one French text per line for the user.
 struct SchemaUpgradeReport {
@@ -53,7 +55,7 @@ struct SchemaUpgradeReport {
 // Runs the steps the database needs, each in a transaction of its own that also records its number as the
 // version, so that a run stopped anywhere keeps what it finished and the next run goes on from there.
 // Throws DbError naming the step that failed.
-SchemaUpgradeReport upgradeSchema(FbConnection &connection);
+SchemaUpgradeReport upgradeSchema(const SchemaSteps &steps, FbConnection &connection);
 
 // What the program says at start-up when the database needs some steps; empty when it needs none.
 QString schemaUpgradeNotice(const std::vector<SchemaStep> &missing);

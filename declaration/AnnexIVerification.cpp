@@ -1,5 +1,6 @@
 #include "declaration/AnnexIVerification.h"
 
+#include "annexes/AnnexData.h"
 #include "annexes/AnnexDefinitions.h"
 #include "annexes/AnnexVerification.h"
 #include "data/FbStatement.h"
@@ -64,6 +65,6 @@ void verifyAnnexI(TDatadeclaration &dm, const CompanyRow &company) {
         verifyAnnexRows(dm, 1, *annex);
     }
     // A window that lists the rows shows them verified, unless a row is in entry there.
-    if (dm.iannexei.isOpen() && !dm.iannexei.isEditing())
-        dm.iannexei.reopen();
+    if (annexData(dm).iannexei.isOpen() && !annexData(dm).iannexei.isEditing())
+        annexData(dm).iannexei.reopen();
 }

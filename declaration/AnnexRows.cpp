@@ -1,5 +1,6 @@
 #include "declaration/AnnexRows.h"
 
+#include "annexes/AnnexData.h"
 #include "data/Dataset.h"
 #include "data/TDatadeclaration.h"
 #include "declaration/RecapLines.h"

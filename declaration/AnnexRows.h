@@ -1,5 +1,6 @@
 #pragma once
 
+#include "annexes/AnnexData.h"
 #include "data/FbStatement.h"
 #include "declaration/BlockRing.h"
 

@@ -7,6 +7,7 @@
 #include "declaration/DeclarationError.h"
 #include "declaration/DeclarationFiles.h"
 #include "declaration/RecapComputation.h"
+#include "declaration/RecapData.h"
 #include "declaration/RecordFormats.h"
 
 #include <QDir>
@@ -95,7 +96,7 @@ GenerationResult runGeneration(TDatadeclaration &dm, const GenerationRequest &re
         for (const RecapRecord &r : records)
             if (r.corrected)
                 pass.keptCorrections.insert(r.ordre);
-        return dm.Itableaurecap;
+        return recapData(dm).Itableaurecap;
     };
 
     WrittenFiles written = writeDeclarationInOnePass(pass, request.folder);

@@ -1,5 +1,6 @@
 #include "declaration/RecapComputation.h"
 
+#include "annexes/AnnexData.h"
 #include "data/FbStatement.h"
 #include "data/NumberFormat.h"
 #include "data/TDatadeclaration.h"
@@ -8,6 +9,7 @@
 #include "declaration/DeclarationError.h"
 #include "declaration/FieldEncoding.h"
 #include "declaration/RecapCorrections.h"
+#include "declaration/RecapData.h"
 #include "declaration/RecapLines.h"
 #include "declaration/RecapSums.h"
 
@@ -89,7 +91,7 @@ QByteArray encodeLineAmount(const recap::Line &line, const recap::LineSum &acc, 
 }
 
 void showRecapOf(TDatadeclaration &dm, const QString &code, const QString &exercice) {
-    Dataset &t = dm.Itableaurecap;
+    Dataset &t = recapData(dm).Itableaurecap;
     t.close();
     t.setScope({code, exercice});
     t.open();
@@ -102,7 +104,7 @@ void setOwner(TDatadeclaration &dm, const std::optional<RecapOwner> &owner) {
 recap::Sums sumAnnexQueries(TDatadeclaration &dm) {
     RecapFeed feed;
     for (int annex = 1; annex <= 6; ++annex) {
-        DatasetRows rows(dm.annexQuery(annex));
+        DatasetRows rows(annexData(dm).annexQuery(annex));
         feed.start(annex, rows);
         while (rows.next())
             feed.add();
@@ -204,7 +206,7 @@ void store(TDatadeclaration &dm, const std::vector<RecapRecord> &records, const 
 std::array<int, 7> openAnnexQueries(TDatadeclaration &dm, const QString &code, const QString &exercice) {
     std::array<int, 7> rows{};
     for (int annex = 1; annex <= 7; ++annex) {
-        Dataset &ds = dm.annexQuery(annex);
+        Dataset &ds = annexData(dm).annexQuery(annex);
         ds.close();
         ds.setScope({code, exercice});
         ds.open();
@@ -271,7 +273,7 @@ void RecapFeed::add() {
 
 std::vector<RecapRecord> readRecap(TDatadeclaration &dm, const QString &code, const QString &exercice) {
     showRecapOf(dm, code, exercice);
-    return recapRecords(dm.Itableaurecap);
+    return recapRecords(recapData(dm).Itableaurecap);
 }
 
 QStringList staleCorrectionLines(const std::vector<RecapRecord> &records) {
@@ -367,7 +369,7 @@ void checkRecapForWriting(const std::vector<RecapRecord> &records) {
 }
 
 void correctRecapLine(TDatadeclaration &dm, int ordre, double base, double withholding) {
-    Dataset &t = dm.Itableaurecap;
+    Dataset &t = recapData(dm).Itableaurecap;
     if (!t.isOpen())
         t.open();
     if (ordre == kTotalOrdre)
@@ -448,6 +450,6 @@ bool dropRecapCorrection(TDatadeclaration &dm, int ordre) {
     if (!owner || !forgetRecapCorrection(dm, owner->code, owner->exercice, ordre))
         return false;
     computeRecap(dm, owner->code, owner->exercice);
-    dm.Itableaurecap.locate(QStringLiteral("ORDRE"), ordre);
+    recapData(dm).Itableaurecap.locate(QStringLiteral("ORDRE"), ordre);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "reference/Companies.h"
 
+#include "annexes/AnnexData.h"
 #include "annexes/AnnexDefinitions.h"
 #include "data/Money.h"
 #include "data/NumberFormat.h"
@@ -69,7 +70,7 @@ RecapCoverSheet readRecapCoverSheet(TDatadeclaration &dm, const QString &vatCode
     for (int annex = 1; annex <= 7; ++annex) {
         RecapCoverSheet::Annex &a = sheet.annexes[static_cast<std::size_t>(annex - 1)];
         a.rows = rows[static_cast<std::size_t>(annex - 1)];
-        const Dataset &query = dm.annexQuery(annex);
+        const Dataset &query = annexData(dm).annexQuery(annex);
         const QString column = QLatin1String(netColumn(annex));
         // The total of the amounts as the annex file writes them, each rounded to the millime.
         Millimes total = 0;

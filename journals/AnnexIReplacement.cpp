@@ -1,5 +1,6 @@
 #include "journals/AnnexIReplacement.h"
 
+#include "annexes/AnnexData.h"
 #include "data/AppError.h"
 #include "data/FbStatement.h"
 #include "data/TDatadeclaration.h"
@@ -85,7 +86,7 @@ AnnexIReplacement replaceAnnexI(TDatadeclaration &dm, const CompanyScope &scope,
     result.refusals = annexIRefusals(employees);
     if (!result.done())
         return result;
-    if (dm.iannexei.isEditing())
+    if (annexData(dm).iannexei.isEditing())
         throw AppError(QStringLiteral("Une ligne de l'annexe I est en cours de saisie : validez-la ou "
                                       "abandonnez-la avant de remplacer l'annexe I."));
 
@@ -136,7 +137,7 @@ AnnexIReplacement replaceAnnexI(TDatadeclaration &dm, const CompanyScope &scope,
     unit.commit();
     result.rowsWritten = number;
     // The windows' Annex I shows the new rows.
-    if (dm.iannexei.isOpen())
-        dm.iannexei.reopen();
+    if (annexData(dm).iannexei.isOpen())
+        annexData(dm).iannexei.reopen();
     return result;
 }

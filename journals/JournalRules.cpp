@@ -3,6 +3,7 @@
 #include "data/FiscalYearDates.h"
 #include "data/Numbering.h"
 #include "data/TDatadeclaration.h"
+#include "journals/JournalData.h"
 
 #include <QDateTime>
 #include <memory>
@@ -55,7 +56,7 @@ void addJournalRules(TDatadeclaration &dm) {
     // rate (a percentage), unrounded.
     TableRules &lines = dm.rules.table(QStringLiteral("RTENUEALASOURCE"));
     lines.newRow.push_back([&dm](Dataset &ds) {
-        const Dataset &header = dm.iretenuerecap;
+        const Dataset &header = journalData(dm).iretenuerecap;
         if (!header.isOpen() || header.currentRow() < 0)
             return;
         for (const char *c : {"CODESOCIETE", "EXERCICE", "NUMERO", "CODE", "DATERETENUE", "DATEDECLARATION"})

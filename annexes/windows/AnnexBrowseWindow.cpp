@@ -1,5 +1,6 @@
 #include "annexes/windows/AnnexBrowseWindow.h"
 
+#include "annexes/AnnexData.h"
 #include "annexes/AnnexDefinitions.h"
 #include "annexes/AnnexOperations.h"
 #include "annexes/AnnexVerification.h"
@@ -71,7 +72,7 @@ CompanyBrowse::Statements statementsOf(const AnnexBrowseDefinition &d) {
 } // namespace
 
 AnnexBrowseWindow::AnnexBrowseWindow(TDatadeclaration &dm, int annex, QWidget *parent)
-    : BrowseWindow(dm.annex(annex), text(annexBrowseDefinition(annex).caption),
+    : BrowseWindow(annexData(dm).annex(annex), text(annexBrowseDefinition(annex).caption),
                    text(annexBrowseDefinition(annex).banner), gridOf(annexBrowseDefinition(annex)), parent),
       m_dm(dm), m_definition(annexBrowseDefinition(annex)) {
     m_dm.verificationMessage = true;

@@ -1,5 +1,6 @@
 #include "annexes/windows/AnnexEditWindow.h"
 
+#include "annexes/AnnexData.h"
 #include "annexes/AnnexDefinitions.h"
 #include "data/AppError.h"
 #include "data/TDatadeclaration.h"
@@ -108,7 +109,7 @@ double valueOf(const Dataset &ds, const QString &column) {
 
 AnnexEditWindow::AnnexEditWindow(TDatadeclaration &dm, int annex, QWidget *parent)
     : EditWindow(
-          dm.annex(annex), QString::fromUtf8(annexDefinition(annex).editCaption),
+          annexData(dm).annex(annex), QString::fromUtf8(annexDefinition(annex).editCaption),
           fieldsOf(annexDefinition(annex), annex == 7 ? readWithholdingTypes(dm).items : QStringList()),
           Policy::AcceptOrAbandon, parent),
       m_dm(dm), m_definition(annexDefinition(annex)) {

@@ -1,5 +1,6 @@
 #include "app/cli/CertificateCommand.h"
 
+#include "app/Subsystems.h"
 #include "app/cli/CliCommands.h"
 #include "data/AppError.h"
 #include "data/Configuration.h"
@@ -33,7 +34,7 @@ int certificateCommand(CliContext &c) {
         c.err << "Usage : talvane-cli certificate --number N [--client] --pdf FICHIER\n";
         return 2;
     }
-    TDatadeclaration dm;
+    TDatadeclaration dm{subsystemInstallers()};
     const Configuration configuration = Configuration::read();
     dm.italvane.setTimeLimit(configuration.serverDelay);
     dm.connectDatabase(c.databaseOption.isEmpty() ? configuration.databasePath() : c.databaseOption);

@@ -1,5 +1,6 @@
 #include "app/cli/CliCommands.h"
 
+#include "app/Subsystems.h"
 #include "app/cli/CertificateCommand.h"
 #include "app/cli/CreateAnnexesCommand.h"
 #include "app/cli/ImportPayrollCommand.h"
@@ -15,6 +16,7 @@
 #include "declaration/Generation.h"
 #include "declaration/RecapComputation.h"
 #include "reference/Companies.h"
+#include "reference/ReferenceData.h"
 
 #include <QDir>
 
@@ -34,7 +36,7 @@ void connect(CliContext &c, TDatadeclaration &dm) {
 
 // Whether SOCIETE holds the company of that declarant code and fiscal year.
 bool companyExists(TDatadeclaration &dm, const QString &code, const QString &year) {
-    Dataset &s = dm.Isociete;
+    Dataset &s = referenceData(dm).Isociete;
     s.reopen();
     bool yearIsNumber = false;
     const qlonglong yearNumber = year.toLongLong(&yearIsNumber);
@@ -92,7 +94,7 @@ int generate(CliContext &c) {
         c.err << "Usage : talvane-cli generate --folder DOSSIER [--type 0|1|2] [--keep-corrections]\n";
         return 2;
     }
-    TDatadeclaration dm;
+    TDatadeclaration dm{subsystemInstallers()};
     connect(c, dm);
     GenerationRequest request{options.value(QStringLiteral("folder")), type.toInt()};
     request.keepStaleCorrections = keepCorrections;
@@ -115,7 +117,7 @@ int recapCommand(CliContext &c) {
         c.err << "Usage : talvane-cli recap [--company CODE --year AAAA]\n";
         return 2;
     }
-    TDatadeclaration dm;
+    TDatadeclaration dm{subsystemInstallers()};
     connect(c, dm);
     QString code = options.value(QStringLiteral("company"));
     QString year = options.value(QStringLiteral("year"));

@@ -1,6 +1,7 @@
 #include "app/cli/CreateAnnexesCommand.h"
 
 #include "annexes/AnnexCreation.h"
+#include "app/Subsystems.h"
 #include "app/cli/CliCommands.h"
 #include "data/Configuration.h"
 #include "data/TDatadeclaration.h"
@@ -49,7 +50,7 @@ int createAnnexesCommand(CliContext &c) {
         }
     }
 
-    TDatadeclaration dm;
+    TDatadeclaration dm{subsystemInstallers()};
     const Configuration configuration = Configuration::read();
     dm.italvane.setTimeLimit(configuration.serverDelay);
     dm.connectDatabase(c.databaseOption.isEmpty() ? configuration.databasePath() : c.databaseOption);

@@ -1,9 +1,11 @@
 #include "app/cli/ImportPayrollCommand.h"
 
+#include "app/Subsystems.h"
 #include "data/Configuration.h"
 #include "data/TDatadeclaration.h"
 #include "journals/PayrollImport.h"
 #include "reference/Companies.h"
+#include "reference/ReferenceData.h"
 
 // The marked company's Annex I of its year rebuilt from a payroll database: the one --payroll names, else
 // the company's LIENPAIE.
@@ -23,18 +25,18 @@ int importPayrollCommand(CliContext &c) {
         c.err << "Usage : talvane-cli import-payroll [--payroll FICHIER]\n";
         return 2;
     }
-    TDatadeclaration dm;
+    TDatadeclaration dm{subsystemInstallers()};
     const Configuration configuration = Configuration::read();
     dm.italvane.setTimeLimit(configuration.serverDelay);
     dm.ipaie.setTimeLimit(configuration.serverDelay);
     dm.connectDatabase(c.databasePath());
-    if (!findMarkedCompany(dm.Isociete)) {
+    if (!findMarkedCompany(referenceData(dm).Isociete)) {
         c.err << "Aucune société n'est marquée « O » : rien n'a été importé.\n";
         return 1;
     }
-    const ActiveCompany company = companyOfRow(dm.Isociete);
+    const ActiveCompany company = companyOfRow(referenceData(dm).Isociete);
     if (payroll.trimmed().isEmpty())
-        payroll = dm.Isociete.text(QStringLiteral("LIENPAIE"));
+        payroll = referenceData(dm).Isociete.text(QStringLiteral("LIENPAIE"));
     if (payroll.trimmed().isEmpty()) {
         c.err << "La société " << company.code << " n'a pas de base de la paie (LIENPAIE) : indiquez "
               << "--payroll FICHIER.\n";

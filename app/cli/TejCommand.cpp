@@ -1,5 +1,6 @@
 #include "app/cli/TejCommand.h"
 
+#include "app/Subsystems.h"
 #include "app/cli/CliCommands.h"
 #include "data/AppError.h"
 #include "data/Configuration.h"
@@ -45,7 +46,7 @@ int tejCommand(CliContext &c) {
         return 2;
     }
     try {
-        TDatadeclaration dm;
+        TDatadeclaration dm{subsystemInstallers()};
         const Configuration configuration = Configuration::read();
         dm.italvane.setTimeLimit(configuration.serverDelay);
         dm.connectDatabase(c.databasePath());

@@ -1,5 +1,6 @@
 #include "app/cli/UpgradeDbCommand.h"
 
+#include "app/Subsystems.h"
 #include "app/cli/CliCommands.h"
 #include "data/Configuration.h"
 #include "data/FbConnection.h"
@@ -19,7 +20,7 @@ int upgradeDbCommand(CliContext &c) {
                               QLatin1String(TDatadeclaration::kPassword));
     connection.setTimeLimit(Configuration::read().serverDelay);
     connection.open();
-    const SchemaUpgradeReport report = upgradeSchema(connection);
+    const SchemaUpgradeReport report = upgradeSchema(talvaneSchemaSteps(), connection);
     connection.close();
     for (const QString &what : report.removed)
         c.out << "Supprimé : " << what << "\n";

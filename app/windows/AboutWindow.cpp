@@ -1,5 +1,6 @@
 #include "app/windows/AboutWindow.h"
 
+#include "app/Subsystems.h"
 #include "data/AppError.h"
 #include "data/TDatadeclaration.h"
 #include "db/SchemaUpgrade.h"
@@ -16,7 +17,7 @@ namespace {
 // What the upgrade check says of the database in use.
 QString schemaState(TDatadeclaration &dm) {
     try {
-        std::vector<SchemaStep> missing = missingSchemaSteps(dm.italvane);
+        std::vector<SchemaStep> missing = missingSchemaSteps(talvaneSchemaSteps(), dm.italvane);
         QStringList lacking;
         for (const SchemaStep &step : missing)
             lacking << step.what();

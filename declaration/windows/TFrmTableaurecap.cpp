@@ -6,6 +6,7 @@
 #include "declaration/DeclarationError.h"
 #include "declaration/Generation.h"
 #include "declaration/RecapComputation.h"
+#include "declaration/RecapData.h"
 #include "declaration/windows/DeclarationWindows.h"
 #include "declaration/windows/Tfrmrecap.h"
 #include "ui/BrowseSearch.h"
@@ -76,7 +77,7 @@ QList<GridColumn> TFrmTableaurecap::columns() {
 
 TFrmTableaurecap::TFrmTableaurecap(TDatadeclaration &dm, QWidget *parent)
     : QWidget(parent), m_dm(dm), m_company(new QLabel(this)), m_exercice(new QLabel(this)),
-      m_grid(new DatasetGrid(dm.Itableaurecap, columns(), this)),
+      m_grid(new DatasetGrid(recapData(dm).Itableaurecap, columns(), this)),
       m_presence(new AnnexPresencePanel(
           {{}, QStringLiteral("Annexe"), QStringLiteral("Présent\nOui/Non"), false}, this)),
       m_codeTva(newUpperCaseBox(this)), m_date(new QDateEdit(this)),
@@ -90,7 +91,7 @@ TFrmTableaurecap::TFrmTableaurecap(TDatadeclaration &dm, QWidget *parent)
 
     auto *body = new QHBoxLayout;
     body->addWidget(m_grid, 1);
-    new WheelRowNavigator(m_grid, dm.Itableaurecap);
+    new WheelRowNavigator(m_grid, recapData(dm).Itableaurecap);
     auto *side = new QVBoxLayout;
     side->addWidget(m_presence);
 
@@ -192,17 +193,17 @@ void TFrmTableaurecap::open() {
         m_staleLines = opening.staleLines;
         showCorrectedLines();
         if (!opening.recapError.isEmpty()) {
-            m_dm.Itableaurecap.reopen(); // emptied by the failed computation
+            recapData(m_dm).Itableaurecap.reopen(); // emptied by the failed computation
             showError(this, opening.recapError);
         }
     } catch (const AppError &e) {
-        m_dm.Itableaurecap.close();
+        recapData(m_dm).Itableaurecap.close();
         showAppError(this, e);
     }
 }
 
 void TFrmTableaurecap::startCorrection() {
-    const Dataset &table = m_dm.Itableaurecap;
+    const Dataset &table = recapData(m_dm).Itableaurecap;
     if (!table.isOpen() || table.currentRow() < 0)
         return;
     m_correctedOrdre = table.value(QStringLiteral("ORDRE")).toInt();
@@ -239,8 +240,8 @@ void TFrmTableaurecap::validateCorrection() {
         correctRecapLine(m_dm, m_correctedOrdre, *base, *withholding);
         std::erase(m_staleLines, m_correctedOrdre); // corrected again: reviewed
         showCorrectedLines();
-        m_base->setText(shownAmount(m_dm.Itableaurecap.value(QStringLiteral("montantsbrut"))));
-        m_withholding->setText(shownAmount(m_dm.Itableaurecap.value(QStringLiteral("retenues"))));
+        m_base->setText(shownAmount(recapData(m_dm).Itableaurecap.value(QStringLiteral("montantsbrut"))));
+        m_withholding->setText(shownAmount(recapData(m_dm).Itableaurecap.value(QStringLiteral("retenues"))));
     } catch (const AppError &e) {
         showAppError(this, e);
     }
@@ -257,7 +258,7 @@ void TFrmTableaurecap::showCorrectedLines() {
     std::erase_if(m_staleLines,
                   [&](int ordre) { return std::find(lines.begin(), lines.end(), ordre) == lines.end(); });
     m_grid->datasetModel()->setRowForeground([this](int row) {
-        const int ordre = m_dm.Itableaurecap.valueAt(row, QStringLiteral("ORDRE")).toInt();
+        const int ordre = recapData(m_dm).Itableaurecap.valueAt(row, QStringLiteral("ORDRE")).toInt();
         return std::find(m_staleLines.begin(), m_staleLines.end(), ordre) != m_staleLines.end()
                    ? QColor(Qt::red)
                    : QColor();
@@ -279,7 +280,7 @@ void TFrmTableaurecap::showCorrectedLines() {
 }
 
 void TFrmTableaurecap::dropCorrection() {
-    const Dataset &table = m_dm.Itableaurecap;
+    const Dataset &table = recapData(m_dm).Itableaurecap;
     if (!table.isOpen() || table.currentRow() < 0)
         return;
     const int ordre = table.value(QStringLiteral("ORDRE")).toInt();

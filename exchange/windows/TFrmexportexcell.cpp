@@ -1,5 +1,6 @@
 #include "exchange/windows/TFrmexportexcell.h"
 
+#include "annexes/AnnexData.h"
 #include "data/AppError.h"
 #include "data/TDatadeclaration.h"
 #include "exchange/DbfTable.h"

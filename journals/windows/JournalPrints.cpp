@@ -2,6 +2,7 @@
 
 #include "data/AppError.h"
 #include "data/TDatadeclaration.h"
+#include "journals/JournalData.h"
 #include "journals/WithholdingCertificate.h"
 #include "journals/windows/RebateWindows.h"
 #include "reference/windows/ReferencePickers.h"
@@ -93,12 +94,12 @@ QWidget *runJournalReport(Workspace &workspace, const JournalReportMember &membe
 void registerJournalPrints(WindowRegistry &registry) {
     registry.add(QStringLiteral("TFrmcertificat"), [](Workspace &w) {
         TDatadeclaration &dm = w.dm();
-        return certificateOf(dm.iretenuerecap, "TFrmcertificat",
+        return certificateOf(journalData(dm).iretenuerecap, "TFrmcertificat",
                              [&dm](const CompanyScope &s, int n) { return supplierCertificate(dm, s, n); });
     });
     registry.add(QStringLiteral("TFrmcertificatclient"), [](Workspace &w) {
         TDatadeclaration &dm = w.dm();
-        return certificateOf(dm.iretenueclient, "TFrmcertificatclient",
+        return certificateOf(journalData(dm).iretenueclient, "TFrmcertificatclient",
                              [&dm](const CompanyScope &s, int n) { return clientCertificate(dm, s, n); });
     });
     for (const JournalReportMember &member : journalReportMembers())

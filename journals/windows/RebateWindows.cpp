@@ -2,6 +2,7 @@
 
 #include "data/AppError.h"
 #include "data/TDatadeclaration.h"
+#include "journals/JournalData.h"
 #include "journals/JournalReports.h"
 #include "journals/windows/JournalPrints.h"
 #include "reference/windows/ReferencePickers.h"
@@ -53,7 +54,7 @@ QList<GridColumn> Tfrmristourne::columns() {
 }
 
 Tfrmristourne::Tfrmristourne(Workspace &workspace, QWidget *parent)
-    : BrowseWindow(workspace.dm().IRISTOURNE, QStringLiteral("Retenues Quotidiènnes"),
+    : BrowseWindow(journalData(workspace.dm()).IRISTOURNE, QStringLiteral("Retenues Quotidiènnes"),
                    QStringLiteral("<<<  Saisie Quotidienne des Ristournes>>>"), columns(), parent),
       m_workspace(workspace), m_printMenu(new QMenu(this)) {
     TDatadeclaration &dm = workspace.dm();
@@ -131,7 +132,7 @@ QList<EditField> TFrmristournemaj::fields() {
 }
 
 TFrmristournemaj::TFrmristournemaj(TDatadeclaration &dm, QWidget *parent)
-    : EditWindow(dm.IRISTOURNE, QStringLiteral("Saisie des Ristournes Commerciales"), fields(),
+    : EditWindow(journalData(dm).IRISTOURNE, QStringLiteral("Saisie des Ristournes Commerciales"), fields(),
                  Policy::ConfirmThenSaveOnClose, parent),
       m_dm(dm) {
     setFieldReadOnly(QStringLiteral("CODESOCIETE"), true);

@@ -4,6 +4,7 @@
 #include "data/TDatadeclaration.h"
 #include "exchange/windows/ExchangeWindows.h"
 #include "exchange/windows/ImportWizardDialog.h"
+#include "journals/JournalData.h"
 #include "reference/windows/ReferencePickers.h"
 #include "report/TableReport.h"
 #include "report/windows/ReportPreview.h"
@@ -79,7 +80,7 @@ const QStringList kNetTerms = {QStringLiteral("REVENUIMPOSABLE"), QStringLiteral
 } // namespace
 
 TFrmretenuespersonnel::TFrmretenuespersonnel(TDatadeclaration &dm, QWidget *parent)
-    : BrowseWindow(dm.iretenuepersonnel, QStringLiteral("Retenues  Personnel"),
+    : BrowseWindow(journalData(dm).iretenuepersonnel, QStringLiteral("Retenues  Personnel"),
                    QStringLiteral("<<<  Saisie de des Retenues Personnel >>>"), gridColumns(), parent),
       m_dm(dm) {
     m_browse = std::make_unique<CompanyBrowse>(
@@ -186,8 +187,8 @@ void TFrmretenuespersonnel::exportToSpreadsheet() {
 }
 
 TFrmretenuepersonnelmaj::TFrmretenuepersonnelmaj(TDatadeclaration &dm, QWidget *parent)
-    : EditWindow(dm.iretenuepersonnel, QStringLiteral("Mise à Jour des Retenues personnel"), editFields(),
-                 Policy::ConfirmThenSaveOnClose, parent),
+    : EditWindow(journalData(dm).iretenuepersonnel, QStringLiteral("Mise à Jour des Retenues personnel"),
+                 editFields(), Policy::ConfirmThenSaveOnClose, parent),
       m_dm(dm) {
     setFieldReadOnly(QStringLiteral("NETSERVIS"), true);
     if (QWidget *matricule = editor(QStringLiteral("Matricule")))

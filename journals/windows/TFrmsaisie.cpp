@@ -4,6 +4,7 @@
 #include "data/TDatadeclaration.h"
 #include "exchange/windows/ExchangeWindows.h"
 #include "exchange/windows/ImportWizardDialog.h"
+#include "journals/JournalData.h"
 #include "journals/SupplierJournal.h"
 #include "journals/windows/TFrmsaisiemaj.h"
 #include "ui/DatasetGrid.h"
@@ -38,7 +39,7 @@ QList<GridColumn> headerColumns() {
 } // namespace
 
 TFrmsaisie::TFrmsaisie(Workspace &workspace, QWidget *parent)
-    : JournalBrowseWindow(workspace, workspace.dm().iretenuerecap,
+    : JournalBrowseWindow(workspace, journalData(workspace.dm()).iretenuerecap,
                           {QStringLiteral("RTENUEALASOURCERECAP"), QStringLiteral("Retenues Quotidiènnes"),
                            QStringLiteral("<<<  Saisie Quotidienne des Retenues à la Source>>>"),
                            headerColumns(), supplierPrintEntries(), false},
@@ -104,8 +105,8 @@ bool TFrmsaisie::settleEntries() {
     for (EditWindow *edit : findChildren<EditWindow *>())
         if (edit->isVisible() && !edit->close())
             return false;
-    if (m_dm.iretenuequotidien.isEditing())
-        m_dm.iretenuequotidien.post();
+    if (journalData(m_dm).iretenuequotidien.isEditing())
+        journalData(m_dm).iretenuequotidien.post();
     if (dataset().isEditing())
         dataset().post();
     return true;
@@ -113,7 +114,7 @@ bool TFrmsaisie::settleEntries() {
 
 // After such a run the lines read before hold the old keys: they are read again when a header is opened.
 void TFrmsaisie::forgetLines() {
-    m_dm.iretenuequotidien.close();
+    journalData(m_dm).iretenuequotidien.close();
 }
 
 void TFrmsaisie::changeTypes() {

@@ -1,6 +1,7 @@
 #include "journals/windows/TFrmsaisieclient.h"
 
 #include "data/TDatadeclaration.h"
+#include "journals/JournalData.h"
 #include "journals/JournalLineColumns.h"
 #include "journals/SupplierJournal.h"
 #include "journals/windows/DoubleClickPick.h"
@@ -64,7 +65,7 @@ QList<EditField> clientFields() {
 
 TFrmsaisieclient::TFrmsaisieclient(Workspace &workspace, QWidget *parent)
     : JournalBrowseWindow(
-          workspace, workspace.dm().iretenueclient,
+          workspace, journalData(workspace.dm()).iretenueclient,
           {QStringLiteral("retenueclient"), QStringLiteral("Retenues Clients"),
            QStringLiteral("<<<  Saisie des Retenues à la Source effectuées par les Clients>>>"),
            clientColumns(), clientPrintEntries(), true},
@@ -77,8 +78,8 @@ QWidget *TFrmsaisieclient::newEditWindow() {
 }
 
 Tfrmsaisieclientmaj::Tfrmsaisieclientmaj(TDatadeclaration &dm, QWidget *parent)
-    : EditWindow(dm.iretenueclient, QStringLiteral("Saisie des Retenues Clients"), clientFields(),
-                 Policy::ConfirmThenSaveOnClose, parent),
+    : EditWindow(journalData(dm).iretenueclient, QStringLiteral("Saisie des Retenues Clients"),
+                 clientFields(), Policy::ConfirmThenSaveOnClose, parent),
       m_dm(dm) {
     setFieldReadOnly(QStringLiteral("CODESOCIETE"), true);
     setFieldReadOnly(QStringLiteral("EXERCICE"), true);

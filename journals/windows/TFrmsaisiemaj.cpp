@@ -3,17 +3,18 @@
 #include "data/AppError.h"
 #include "data/MasterDetail.h"
 #include "data/TDatadeclaration.h"
+#include "journals/JournalData.h"
 #include "journals/JournalLineColumns.h"
 #include "journals/SupplierJournal.h"
 #include "journals/windows/DoubleClickPick.h"
 #include "reference/windows/ReferencePickers.h"
-#include "tej/windows/TejLineDialog.h"
 #include "ui/BrowseWindow.h"
 #include "ui/DatasetGrid.h"
 #include "ui/EditableGrid.h"
 #include "ui/FieldDelegate.h"
 #include "ui/Guarded.h"
 #include "ui/Messages.h"
+#include "ui/WindowExtensions.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -71,7 +72,7 @@ QLabel *legend(const QString &heading, const QStringList &items, QWidget *parent
 } // namespace
 
 TFrmsaisiemaj::TFrmsaisiemaj(TDatadeclaration &dm, QWidget *parent)
-    : EditWindow(dm.iretenuerecap, QStringLiteral("Saisie Quotidienne"), headerFields(),
+    : EditWindow(journalData(dm).iretenuerecap, QStringLiteral("Saisie Quotidienne"), headerFields(),
                  Policy::ConfirmThenSaveOnClose, parent),
       m_dm(dm), m_types(dm.newQuery(QStringLiteral("typesretenue"))) {
     for (const char *column : {"MONTANTBRUT", "MONTANTRETENUE", "CODESOCIETE", "EXERCICE"})
@@ -93,7 +94,7 @@ TFrmsaisiemaj::~TFrmsaisiemaj() {
 }
 
 void TFrmsaisiemaj::buildLines() {
-    Dataset &lines = m_dm.iretenuequotidien;
+    Dataset &lines = journalData(m_dm).iretenuequotidien;
     QStringList typeNumbers;
     try {
         m_types->setSql(QStringLiteral("select  * from TYPERETENUE order by numerotype"));
@@ -107,7 +108,7 @@ void TFrmsaisiemaj::buildLines() {
     m_grid = new EditableGrid(lines, lineFields(supplierLineColumns(), typeNumbers), this);
     m_grid->setObjectName(QStringLiteral("lines"));
     m_link =
-        new MasterDetailLink(m_dm.iretenuerecap, lines,
+        new MasterDetailLink(journalData(m_dm).iretenuerecap, lines,
                              {{"CODESOCIETE", "code"}, {"EXERCICE", "exercice"}, {"NUMERO", "numero"}}, this);
     m_grid->setCellLeftHandler([this](const QString &column) { lineCellLeft(column); });
     const auto typeCell = [this](QPoint at) {
@@ -155,20 +156,26 @@ void TFrmsaisiemaj::buildLines() {
     // The standard buttons give way to the journal's own; "Valider" and "Fermer" both save and close.
     for (const char *caption : {"OK", "Annuler", "fermer"})
         button(QLatin1String(caption))->hide();
-    const QList<QPushButton *> buttons =
-        addButtonRow(layout, this,
-                     {QStringLiteral("Ajouter Ligne Détail"), QStringLiteral("Effacer Ligne"),
-                      QStringLiteral("Données TEJ"), QStringLiteral("Valider"), QStringLiteral("Fermer")});
+    // Between the lines' own buttons and the closing ones, those other subsystems add for a stored line.
+    const std::vector<WindowButton> &extensions = WindowExtensions::global().buttons(place::supplierLine);
+    QStringList captions{QStringLiteral("Ajouter Ligne Détail"), QStringLiteral("Effacer Ligne")};
+    for (const WindowButton &extension : extensions)
+        captions << extension.caption;
+    captions << QStringLiteral("Valider") << QStringLiteral("Fermer");
+    const QList<QPushButton *> buttons = addButtonRow(layout, this, captions);
     connect(buttons[0], &QPushButton::clicked, this, guarded(this, [this] {
-                if (saveHeaderForLines() && m_dm.iretenuequotidien.state() != Dataset::State::Insert)
+                if (saveHeaderForLines() &&
+                    journalData(m_dm).iretenuequotidien.state() != Dataset::State::Insert)
                     m_grid->appendRow();
             }));
     connect(buttons[1], &QPushButton::clicked, this, guarded(this, [this] { deleteLine(); }));
-    buttons[2]->setToolTip(
-        QStringLiteral("TVA, code d'opération et autres données du certificat électronique "
-                       "de la ligne en cours"));
-    connect(buttons[2], &QPushButton::clicked, this, guarded(this, [this] { editTejOfLine(); }));
-    for (QPushButton *b : {buttons[3], buttons[4]})
+    for (std::size_t i = 0; i < extensions.size(); ++i) {
+        QPushButton *b = buttons[static_cast<int>(i) + 2];
+        b->setToolTip(extensions[i].hint);
+        connect(b, &QPushButton::clicked, this,
+                guarded(this, [this, run = extensions[i].run] { runOnStoredLine(run); }));
+    }
+    for (QPushButton *b : buttons.mid(buttons.size() - 2))
         connect(b, &QPushButton::clicked, this, &QWidget::close);
 
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -193,8 +200,8 @@ void TFrmsaisiemaj::buildLines() {
 // Entering the lines: the header saved when it is being created or changed, then the current line in entry
 // (a new one when the header has none), the cursor in "Annexe".
 void TFrmsaisiemaj::enterLines() {
-    Dataset &header = m_dm.iretenuerecap;
-    Dataset &lines = m_dm.iretenuequotidien;
+    Dataset &header = journalData(m_dm).iretenuerecap;
+    Dataset &lines = journalData(m_dm).iretenuequotidien;
     if (!saveHeaderForLines())
         return;
     if (lines.isEditing() || !header.isOpen() || header.currentRow() < 0)
@@ -214,7 +221,7 @@ void TFrmsaisiemaj::enterLines() {
 
 // The header saved before its lines are entered; its fields stay open to changes.
 bool TFrmsaisiemaj::saveHeaderForLines() {
-    Dataset &header = m_dm.iretenuerecap;
+    Dataset &header = journalData(m_dm).iretenuerecap;
     if (!header.isEditing())
         return true;
     try {
@@ -230,7 +237,7 @@ bool TFrmsaisiemaj::saveHeaderForLines() {
 void TFrmsaisiemaj::lineCellLeft(const QString &column) {
     if (m_picking)
         return;
-    Dataset &lines = m_dm.iretenuequotidien;
+    Dataset &lines = journalData(m_dm).iretenuequotidien;
     if (column == QLatin1String("TYPERETENUE")) {
         const QVariant type = lines.value(column);
         Dataset &types = *m_types;
@@ -257,7 +264,7 @@ void TFrmsaisiemaj::followColumn(int column) {
 
 // The totals saved into the header, which goes back in entry for the fields of this window.
 void TFrmsaisiemaj::refreshTotals() {
-    Dataset &header = m_dm.iretenuerecap;
+    Dataset &header = journalData(m_dm).iretenuerecap;
     try {
         storeHeaderTotals(m_dm, header);
         if (header.isOpen() && header.currentRow() >= 0 && !header.isEditing())
@@ -270,7 +277,7 @@ void TFrmsaisiemaj::refreshTotals() {
 }
 
 void TFrmsaisiemaj::deleteLine() {
-    Dataset &lines = m_dm.iretenuequotidien;
+    Dataset &lines = journalData(m_dm).iretenuequotidien;
     if (lines.isOpen() && lines.currentRow() >= 0 && confirmDeletion(this)) {
         try {
             lines.remove();
@@ -284,7 +291,7 @@ void TFrmsaisiemaj::deleteLine() {
 // However the window closes, the header's entry is saved: nothing typed is lost. A refused save keeps the
 // window open with the data layer's message.
 void TFrmsaisiemaj::closeEvent(QCloseEvent *event) {
-    Dataset &lines = m_dm.iretenuequotidien;
+    Dataset &lines = journalData(m_dm).iretenuequotidien;
     const bool typeBeingTyped =
         m_grid->cellEditor() &&
         m_grid->currentIndex().column() == m_grid->columnOf(QStringLiteral("TYPERETENUE")) &&
@@ -304,7 +311,7 @@ void TFrmsaisiemaj::closeEvent(QCloseEvent *event) {
 }
 
 bool TFrmsaisiemaj::saveHeaderEntry() {
-    Dataset &header = m_dm.iretenuerecap;
+    Dataset &header = journalData(m_dm).iretenuerecap;
     if (!header.isEditing())
         return true;
     try {
@@ -319,7 +326,7 @@ bool TFrmsaisiemaj::saveHeaderEntry() {
 // The third party of the code, or the one chosen in the list when the code is unknown or empty, copied
 // into the header.
 void TFrmsaisiemaj::chooseBeneficiary(const QString &code) {
-    Dataset &header = m_dm.iretenuerecap;
+    Dataset &header = journalData(m_dm).iretenuerecap;
     const auto tiers = lookupOrPick(m_dm, ReferenceList::ThirdParties, code, this);
     if (!tiers || !header.isEditing())
         return;
@@ -330,7 +337,7 @@ void TFrmsaisiemaj::chooseBeneficiary(const QString &code) {
 // The type chosen in the list given to a line, with its label and rate, and the withheld amount computed
 // again; the line goes in entry first.
 void TFrmsaisiemaj::pickLineType(int row) {
-    Dataset &lines = m_dm.iretenuequotidien;
+    Dataset &lines = journalData(m_dm).iretenuequotidien;
     if (!lines.isOpen() || row < 0 || row != lines.currentRow())
         return;
     if (!lines.isEditing())
@@ -343,16 +350,14 @@ void TFrmsaisiemaj::pickLineType(int row) {
 }
 
 // The data of the electronic certificate of the current line, once the line is saved.
-void TFrmsaisiemaj::editTejOfLine() {
-    Dataset &lines = m_dm.iretenuequotidien;
+void TFrmsaisiemaj::runOnStoredLine(
+    const std::function<void(QWidget &, TDatadeclaration &, Dataset &)> &run) {
+    Dataset &lines = journalData(m_dm).iretenuequotidien;
     if (lines.isEditing() && !m_grid->saveRow())
         return;
     if (!lines.isOpen() || lines.currentRow() < 0 || lines.isEmpty()) {
         showMessage(this, QStringLiteral("Choisissez d'abord une ligne de retenue enregistrée."));
         return;
     }
-    editTejLine(this, m_dm,
-                TejLineKey{lines.text(QStringLiteral("CODESOCIETE")), lines.text(QStringLiteral("EXERCICE")),
-                           lines.value(QStringLiteral("NUMERO")).toInt(),
-                           lines.value(QStringLiteral("TYPERETENUE")).toInt()});
+    run(*this, m_dm, lines);
 }

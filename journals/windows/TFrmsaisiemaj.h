@@ -40,7 +40,8 @@ private:
     void refreshTotals();
     void chooseBeneficiary(const QString &code);
     void pickLineType(int row);
-    void editTejOfLine();
+    // Runs a button of another subsystem on the current line, once it is stored.
+    void runOnStoredLine(const std::function<void(QWidget &, TDatadeclaration &, Dataset &)> &run);
 
     TDatadeclaration &m_dm;
     std::unique_ptr<Dataset> m_types; // the window's own: the legend's grid and the lines' types

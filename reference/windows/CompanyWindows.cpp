@@ -4,6 +4,7 @@
 #include "data/StoredProcedure.h"
 #include "data/TDatadeclaration.h"
 #include "reference/Companies.h"
+#include "reference/ReferenceData.h"
 #include "ui/DatasetGrid.h"
 #include "ui/Guarded.h"
 #include "ui/Messages.h"
@@ -17,7 +18,7 @@
 #include <QVBoxLayout>
 
 Tfrmsocietes::Tfrmsocietes(Workspace &workspace, QWidget *parent)
-    : BrowseWindow(workspace.dm().Isociete, QStringLiteral("Liste des Sociétés"),
+    : BrowseWindow(referenceData(workspace.dm()).Isociete, QStringLiteral("Liste des Sociétés"),
                    QStringLiteral("<<<  Liste des Sociétés >>>"), columns(), parent),
       m_workspace(workspace) {
     addButton(QStringLiteral("Ajouter"), QString(), [this] { ajouter(); });
@@ -91,8 +92,8 @@ QList<EditField> Tfrmparamsociete::fields() {
 }
 
 Tfrmparamsociete::Tfrmparamsociete(TDatadeclaration &dm, QWidget *parent)
-    : EditWindow(dm.Isociete, QStringLiteral("Paramètre de la société"), fields(), Policy::SaveAndClose,
-                 parent) {}
+    : EditWindow(referenceData(dm).Isociete, QStringLiteral("Paramètre de la société"), fields(),
+                 Policy::SaveAndClose, parent) {}
 
 TFrmMotPasse::TFrmMotPasse(QWidget *parent) : QDialog(parent), m_password(new QLineEdit(this)) {
     setWindowTitle(QString());

@@ -2,11 +2,11 @@
 
 #include "data/TDatadeclaration.h"
 #include "exchange/windows/ImportWizardDialog.h"
+#include "reference/ReferenceData.h"
 #include "reference/windows/CompanyWindows.h"
-#include "tej/TejError.h"
-#include "tej/windows/TejThirdPartyDialog.h"
 #include "ui/DatasetGrid.h"
 #include "ui/Guarded.h"
+#include "ui/WindowExtensions.h"
 #include "ui/WindowRegistry.h"
 #include "ui/Workspace.h"
 
@@ -45,7 +45,7 @@ std::map<QString, QString> TFrmtyperetenue::searchCaptions() {
 }
 
 TFrmtyperetenue::TFrmtyperetenue(TDatadeclaration &dm, QWidget *parent)
-    : BrowseWindow(dm.ityperetenue, QStringLiteral("Types des Retenue"),
+    : BrowseWindow(referenceData(dm).ityperetenue, QStringLiteral("Types des Retenue"),
                    QStringLiteral("<<<  Types des Retenues >>>"), columns(), parent) {
     enableSearch(searchCaptions(), BrowseSearch::plainTable(QStringLiteral("TYPERETENUE")));
     grid()->wrapColumn(1, 70); // the designations whole: types 4, 5 and 6 differ at their end
@@ -67,8 +67,8 @@ QList<EditField> TFrmtyperetenuemaj::fields() {
 }
 
 TFrmtyperetenuemaj::TFrmtyperetenuemaj(TDatadeclaration &dm, QWidget *parent)
-    : EditWindow(dm.ityperetenue, QStringLiteral("Mise à Jour des Types de Retenues"), fields(),
-                 Policy::ConfirmThenSaveOnClose, parent) {}
+    : EditWindow(referenceData(dm).ityperetenue, QStringLiteral("Mise à Jour des Types de Retenues"),
+                 fields(), Policy::ConfirmThenSaveOnClose, parent) {}
 
 QList<GridColumn> TFrmtiersgrille::columns() {
     return {{"Code", "CODE"},
@@ -84,8 +84,8 @@ std::map<QString, QString> TFrmtiersgrille::searchCaptions() {
 }
 
 TFrmtiersgrille::TFrmtiersgrille(TDatadeclaration &dm, QWidget *parent)
-    : BrowseWindow(dm.Itiers, QStringLiteral("Tiers"), QStringLiteral("<<<  Saisie des Tiers >>>"), columns(),
-                   parent) {
+    : BrowseWindow(referenceData(dm).Itiers, QStringLiteral("Tiers"),
+                   QStringLiteral("<<<  Saisie des Tiers >>>"), columns(), parent) {
     enableSearch(searchCaptions(), BrowseSearch::plainTable(QStringLiteral("TIERS")));
     addEntryButtons<TFrmtiersmaj>(this, dm);
     addButton(QStringLiteral("importer"),
@@ -118,21 +118,18 @@ QList<EditField> TFrmtiersmaj::fields() {
 }
 
 TFrmtiersmaj::TFrmtiersmaj(TDatadeclaration &dm, QWidget *parent)
-    : EditWindow(dm.Itiers, QStringLiteral("Mise à Jour des Tiers"), fields(), Policy::ConfirmThenSaveOnClose,
-                 parent) {
-    // What the electronic certificates need of the third party, kept beside TIERS under its code.
-    auto *tej = new QPushButton(QStringLiteral("Données TEJ"), this);
-    tej->setAutoDefault(false);
-    connect(tej, &QPushButton::clicked, this, guarded(this, [this, &dm] {
-                bool ok = false;
-                const int code = dataset().value(QStringLiteral("CODE")).toInt(&ok);
-                if (!ok)
-                    throw TejError(
-                        QStringLiteral("Code : saisissez le code du tiers avant ses données TEJ."));
-                editTejThirdParty(this, dm, code, dataset().text(QStringLiteral("TYPEIDENTIFIANT")));
-            }));
-    if (auto *box = qobject_cast<QBoxLayout *>(layout()))
-        box->addWidget(tej);
+    : EditWindow(referenceData(dm).Itiers, QStringLiteral("Mise à Jour des Tiers"), fields(),
+                 Policy::ConfirmThenSaveOnClose, parent) {
+    // The buttons other subsystems add for the third party in entry.
+    for (const WindowButton &extension : WindowExtensions::global().buttons(place::thirdParty)) {
+        auto *b = new QPushButton(extension.caption, this);
+        b->setToolTip(extension.hint);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this,
+                guarded(this, [this, &dm, run = extension.run] { run(*this, dm, dataset()); }));
+        if (auto *box = qobject_cast<QBoxLayout *>(layout()))
+            box->addWidget(b);
+    }
 }
 
 QList<GridColumn> TFrmpersonnel::columns() {
@@ -150,7 +147,7 @@ std::map<QString, QString> TFrmpersonnel::searchCaptions() {
 }
 
 TFrmpersonnel::TFrmpersonnel(TDatadeclaration &dm, QWidget *parent)
-    : BrowseWindow(dm.ipersonnel, QStringLiteral("Personnel"),
+    : BrowseWindow(referenceData(dm).ipersonnel, QStringLiteral("Personnel"),
                    QStringLiteral("<<<  Saisie de des Identités du Personnel >>>"), columns(), parent) {
     enableSearch(searchCaptions(), BrowseSearch::plainTable(QStringLiteral("PERSONNEL")));
     addEntryButtons<TFrmpersonnelmaj>(this, dm);
@@ -188,7 +185,7 @@ QList<EditField> TFrmpersonnelmaj::fields() {
 }
 
 TFrmpersonnelmaj::TFrmpersonnelmaj(TDatadeclaration &dm, QWidget *parent)
-    : EditWindow(dm.ipersonnel, QStringLiteral("Mise à Jour du Personnel"), fields(),
+    : EditWindow(referenceData(dm).ipersonnel, QStringLiteral("Mise à Jour du Personnel"), fields(),
                  Policy::ConfirmThenSaveOnClose, parent) {}
 
 void registerReferenceWindows(WindowRegistry &registry) {

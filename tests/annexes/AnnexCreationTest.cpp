@@ -1,5 +1,8 @@
 #include "annexes/AnnexCreation.h"
+#include "annexes/AnnexData.h"
 #include "annexes/WithholdingMapping.h"
+#include "app/Subsystems.h"
+#include "declaration/RecapData.h"
 #include "declaration/RecapLineLabel.h"
 #include "declaration/RecapLines.h"
 #include "tests/annexes/AnnexFixture.h"
@@ -70,7 +73,7 @@ protected:
     // The rows of an annex under the marked company, by order number.
     Dataset &annexRows(int annex) {
         const AnnexDefinition &a = annexDefinition(annex);
-        Dataset &ds = dm.annex(annex);
+        Dataset &ds = annexData(dm).annex(annex);
         ds.close();
         ds.setSql(QStringLiteral("select * from %1 where %2='%3' and exercice='2018' order by NUMEROORDRE")
                       .arg(QLatin1String(a.table), QLatin1String(a.companyColumn), QLatin1String(kMarked)));
@@ -439,7 +442,7 @@ TEST_F(AnnexCreationTest, TheCommandLineCreatesTheAnnexesOfTheMarkedCompany) {
     dm.italvane.close(); // the embedded engine lets one process at a time open the file
     // Read through a data module of its own, closed again before the next run of the tool.
     auto count = [this](const QString &sql) {
-        TDatadeclaration module;
+        TDatadeclaration module{subsystemInstallers()};
         module.connectDatabase(db.path());
         auto q = module.newQuery(QStringLiteral("compte"));
         q->setSql(sql);
@@ -533,7 +536,7 @@ TEST_F(AnnexCreationTest, TheRecapTableLabelsItsLinesFromTheRecapLines) {
     EXPECT_TRUE(designation(29).startsWith(QStringLiteral("Plus-value de cession")))
         << designation(29).toStdString();
     EXPECT_TRUE(designation(32).startsWith(QStringLiteral("Redevance"))) << designation(32).toStdString();
-    Dataset &recap = dm.Itableaurecap;
+    Dataset &recap = recapData(dm).Itableaurecap;
     recap.setScope({QStringLiteral("1234567AM000"), QStringLiteral("2018")});
     recap.open();
     ASSERT_EQ(recap.rowCount(), 4);

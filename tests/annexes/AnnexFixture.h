@@ -1,5 +1,6 @@
 #pragma once
 
+#include "annexes/AnnexData.h"
 #include "annexes/AnnexDefinitions.h"
 #include "tests/support/DataModuleFixture.h"
 
@@ -8,7 +9,7 @@ class AnnexFixture : public DataModuleFixture {
 protected:
     Dataset &openAnnex(int number) {
         const AnnexDefinition &a = annexDefinition(number);
-        Dataset &ds = dm.annex(number);
+        Dataset &ds = annexData(dm).annex(number);
         ds.close();
         ds.setSql(
             QStringLiteral("select * from %1 where %2=:code and exercice=:exercice order by NUMEROORDRE")
@@ -22,7 +23,7 @@ protected:
     // A new row of the active company with every required text filled.
     void appendFilled(int number, const QString &name = QStringLiteral("BENEFICIAIRE")) {
         const AnnexDefinition &a = annexDefinition(number);
-        Dataset &ds = dm.annex(number);
+        Dataset &ds = annexData(dm).annex(number);
         ds.append();
         ds.setValue(QLatin1String(a.companyColumn), dm.activeCompany.code);
         ds.setValue(QStringLiteral("EXERCICE"), dm.activeCompany.exercice);

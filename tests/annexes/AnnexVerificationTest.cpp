@@ -1,5 +1,6 @@
 #include "tests/annexes/AnnexFixture.h"
 
+#include "annexes/AnnexData.h"
 #include "annexes/AnnexVerification.h"
 #include "data/DbError.h"
 
@@ -13,8 +14,8 @@ protected:
         openAnnex(number);
         appendFilled(number, name);
         for (const auto &[column, value] : amounts)
-            dm.annex(number).setValue(QLatin1String(column), value);
-        dm.annex(number).post();
+            annexData(dm).annex(number).setValue(QLatin1String(column), value);
+        annexData(dm).annex(number).post();
     }
     double stored(int number, const char *column) {
         return scalar(QStringLiteral("select %1 from %2")
@@ -96,7 +97,7 @@ TEST_F(AnnexVerificationTest, VerifiesOnlyTheRowsListedAndStopsAtARefusedSave) {
     exec(QStringLiteral("update ANNEXEI set TOTALREVENU = 0"));
 
     // After a search, only the rows found.
-    Dataset &ds = dm.iannexei;
+    Dataset &ds = annexData(dm).iannexei;
     ds.close();
     ds.setSql(QStringLiteral("select * from ANNEXEI where codesociete=:code and exercice=:exercice and "
                              "NOMPRENOM like 'B%'"));
@@ -154,7 +155,7 @@ TEST_F(AnnexVerificationTest, TheConditionOfRowsToVerifySelectsExactlyTheRowsItC
         changed += r.changes ? 1 : 0;
     }
     openAnnex(1);
-    const Dataset &ds = dm.iannexei;
+    const Dataset &ds = annexData(dm).iannexei;
     const QString condition = rowsTheVerificationChanges(
         annexDefinition(1), [&](const QString &column) { return ds.column(ds.fieldIndex(column))->width(); });
     const QString selected = QStringLiteral("select count(*) from ANNEXEI where ") + condition;

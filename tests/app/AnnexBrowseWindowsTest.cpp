@@ -1,5 +1,6 @@
 #include "tests/app/ReferenceFixture.h"
 
+#include "annexes/AnnexData.h"
 #include "annexes/AnnexDefinitions.h"
 #include "annexes/windows/AnnexBrowseWindow.h"
 #include "annexes/windows/AnnexEditWindow.h"
@@ -30,7 +31,7 @@ protected:
     void addAnnexRow(int annex, int number, const QString &name, const QVariantMap &values = {},
                      const QString &exercice = QStringLiteral("2018"), const QString &code = {}) {
         const AnnexDefinition &a = annexDefinition(annex);
-        Dataset &ds = dm.annex(annex);
+        Dataset &ds = annexData(dm).annex(annex);
         ds.close();
         ds.setSql(QStringLiteral("select * from %1 where 1=0").arg(QLatin1String(a.table)));
         ds.open();
@@ -231,7 +232,7 @@ TEST_F(AnnexBrowseWindowsTest, EachWindowOpensOnTheActiveCompanyAndYear) {
         for (const GridColumn &column : w->grid()->datasetModel()->columns())
             titles << column.caption;
         EXPECT_EQ(titles, c.titles);
-        Dataset &ds = dm.annex(c.annex);
+        Dataset &ds = annexData(dm).annex(c.annex);
         EXPECT_EQ(ds.sql(), QString::fromUtf8(c.statement));
         EXPECT_EQ(shown(w->grid(), c.titles[4]), QStringList{"LISTEE"});
         EXPECT_TRUE(dm.verificationMessage);
@@ -304,7 +305,7 @@ TEST_F(AnnexBrowseWindowsTest, VerificationAfterASearchVerifiesOnlyTheRowsFound)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().startsWith(QStringLiteral("L'enregistrement n'existe plus")))
         << messages.first().toStdString();
-    EXPECT_FALSE(dm.annex(2).isEditing());
+    EXPECT_FALSE(annexData(dm).annex(2).isEditing());
     EXPECT_EQ(stored(2), once.mid(0, 2));
 }
 
@@ -359,7 +360,7 @@ TEST_F(AnnexBrowseWindowsTest, CopyOfThePreviousYearKeepsTheOrderNumbers) {
         click(w, QStringLiteral("Ajouter"));
         AnnexEditWindow *edit = editWindowOf(w);
         ASSERT_NE(edit, nullptr);
-        Dataset &ds = dm.annex(c.annex);
+        Dataset &ds = annexData(dm).annex(c.annex);
         EXPECT_EQ(ds.state(), Dataset::State::Insert);
         EXPECT_EQ(ds.value(QStringLiteral("NUMEROORDRE")).toInt(), 13);
         EXPECT_EQ(ds.text(QLatin1String(annexDefinition(c.annex).companyColumn)), dm.activeCompany.code);
@@ -434,10 +435,10 @@ TEST_F(AnnexBrowseWindowsTest, SearchKeepsTheRowsOfTheActiveCompanyAndYear) {
         AnnexBrowseWindow *w = open(c.annex);
         clickTitle(w->grid(), QString::fromUtf8(c.title));
         EXPECT_EQ(w->searchLabel()->text(), QString::fromUtf8(c.title));
-        EXPECT_EQ(dm.annex(c.annex).sql(), QString::fromUtf8(c.sort));
+        EXPECT_EQ(annexData(dm).annex(c.annex).sql(), QString::fromUtf8(c.sort));
         EXPECT_EQ(w->grid()->model()->rowCount(), 10);
         typeInto(w->searchBox(), QString::fromUtf8(c.typed));
-        EXPECT_EQ(dm.annex(c.annex).sql(), QString::fromUtf8(c.search));
+        EXPECT_EQ(annexData(dm).annex(c.annex).sql(), QString::fromUtf8(c.search));
         EXPECT_EQ(shown(w->grid(), QString::fromUtf8(c.shownTitle)), c.expected);
         w->searchBox()->clear();
         EXPECT_EQ(w->grid()->model()->rowCount(), 10);
@@ -456,7 +457,7 @@ TEST_F(AnnexBrowseWindowsTest, MouseWheelMovesRowByRow) {
                           Qt::NoButton, {}, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(viewport, &wheel);
     };
-    Dataset &ds = dm.annex(4);
+    Dataset &ds = annexData(dm).annex(4);
     EXPECT_EQ(ds.currentRow(), 0);
     turn(-360);
     turn(-120);
@@ -470,7 +471,7 @@ TEST_F(AnnexBrowseWindowsTest, DoubleClickChangesDeletionAsksAndWaitsForTheCommi
     for (int number : {1, 2})
         addAnnexRow(6, number, QStringLiteral("NOM %1").arg(number));
     AnnexBrowseWindow *w = open(6);
-    Dataset &ds = dm.annex(6);
+    Dataset &ds = annexData(dm).annex(6);
     DatasetGrid *grid = w->grid();
     const QPoint second = grid->visualRect(grid->model()->index(1, 2)).center();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, second);

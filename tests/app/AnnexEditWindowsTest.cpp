@@ -1,5 +1,6 @@
 #include "tests/app/ReferenceFixture.h"
 
+#include "annexes/AnnexData.h"
 #include "annexes/AnnexDefinitions.h"
 #include "annexes/windows/AnnexEditWindow.h"
 #include "data/Dataset.h"
@@ -23,7 +24,7 @@ protected:
     // The edit window on a new row of an annex, as "Ajouter" makes it.
     AnnexEditWindow *addRow(int annex) {
         const AnnexDefinition &a = annexDefinition(annex);
-        Dataset &ds = dm.annex(annex);
+        Dataset &ds = annexData(dm).annex(annex);
         ds.close();
         ds.setSql(QStringLiteral("select * from %1 where %2=:code and exercice=:exercice")
                       .arg(QLatin1String(a.table), QLatin1String(a.companyColumn)));
@@ -102,7 +103,7 @@ TEST_F(AnnexEditWindowsTest, NetsComputedOnLeavingAField) {
         AnnexEditWindow *w = addRow(c.annex);
         for (const auto &[label, text] : c.typed)
             enter(w, label, QString::fromUtf8(text));
-        EXPECT_DOUBLE_EQ(dm.annex(c.annex).number(QLatin1String(c.target)), c.expected) << c.annex;
+        EXPECT_DOUBLE_EQ(annexData(dm).annex(c.annex).number(QLatin1String(c.target)), c.expected) << c.annex;
         click(w, "Annuler");
     }
 }
@@ -110,23 +111,23 @@ TEST_F(AnnexEditWindowsTest, NetsComputedOnLeavingAField) {
 TEST_F(AnnexEditWindowsTest, AnnexIDurationTotalAndCivilStatus) {
     AnnexEditWindow *w = addRow(1);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Mise à Jour Annexe I"));
-    EXPECT_EQ(dm.iannexei.text(QStringLiteral("TYPEIDENTIFIANT")), QStringLiteral("2"));
+    EXPECT_EQ(annexData(dm).iannexei.text(QStringLiteral("TYPEIDENTIFIANT")), QStringLiteral("2"));
     enter(w, "Nombre d'Enfant à Charge", QStringLiteral("3"));
     // Single: no child, and the count is passed by.
     enter(w, "Situation Familiale", QStringLiteral("1"));
-    EXPECT_EQ(dm.iannexei.value(QStringLiteral("ENFANT")).toInt(), 0);
+    EXPECT_EQ(annexData(dm).iannexei.value(QStringLiteral("ENFANT")).toInt(), 0);
     EXPECT_TRUE(w->editor(QStringLiteral("Date Début de la Période de Travail"))->hasFocus());
 
     // Typed as the user types them, with the slashes and without.
     enter(w, "Date Début de la Période de Travail", QStringLiteral("01/01/2018"));
     enter(w, "Date Fin de la Période de Travail", QStringLiteral("31122018"));
-    EXPECT_DOUBLE_EQ(dm.iannexei.number(QStringLiteral("NBJOURS")), 365);
+    EXPECT_DOUBLE_EQ(annexData(dm).iannexei.number(QStringLiteral("NBJOURS")), 365);
 
     // The total income waits for the benefits field to be left, and is passed by.
     enter(w, "Revenu Imposable", QStringLiteral("800"));
-    EXPECT_DOUBLE_EQ(dm.iannexei.number(QStringLiteral("TOTALREVENU")), 0);
+    EXPECT_DOUBLE_EQ(annexData(dm).iannexei.number(QStringLiteral("TOTALREVENU")), 0);
     enter(w, "Valeur des Avantages en Nature ", QStringLiteral("20"));
-    EXPECT_DOUBLE_EQ(dm.iannexei.number(QStringLiteral("TOTALREVENU")), 820);
+    EXPECT_DOUBLE_EQ(annexData(dm).iannexei.number(QStringLiteral("TOTALREVENU")), 820);
     EXPECT_TRUE(w->editor(QStringLiteral("Revenu Réinvesti"))->hasFocus());
 }
 
@@ -150,7 +151,7 @@ TEST_F(AnnexEditWindowsTest, AcceptAbandonAndClose) {
         QPointer<AnnexEditWindow> guard(w);
         click(w, c.closing);
         EXPECT_TRUE(guard.isNull()) << c.what;
-        EXPECT_FALSE(dm.iannexeiii.isEditing()) << c.what;
+        EXPECT_FALSE(annexData(dm).iannexeiii.isEditing()) << c.what;
         EXPECT_EQ(rows(3), c.rowsAfter) << c.what;
     }
     // The saved rows hold 0 in every amount never touched, and the padded identity.
@@ -164,15 +165,16 @@ TEST_F(AnnexEditWindowsTest, AcceptAbandonAndClose) {
 TEST_F(AnnexEditWindowsTest, FailedSaveKeepsTheWindowOpenWithTheMessage) {
     AnnexEditWindow *w = addRow(1);
     enter(w, "Identifiant du Bénéficiaire", QStringLiteral("12345678"));
-    EXPECT_EQ(dm.iannexei.text(QStringLiteral("IDENTIFIANTBENEFICIAIRE")), QStringLiteral("12345678     "));
+    EXPECT_EQ(annexData(dm).iannexei.text(QStringLiteral("IDENTIFIANTBENEFICIAIRE")),
+              QStringLiteral("12345678     "));
     enter(w, "Nom & Prénom", QString()); // left empty: padded to blanks, still no name
     const QStringList messages = answerMessageBoxes([&] { click(w, "OK"); }, QMessageBox::Ok);
     EXPECT_EQ(messages, QStringList{QStringLiteral("Le champ 'Nom & Prénom' doit avoir une valeur.")});
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(dm.iannexei.state(), Dataset::State::Insert);
+    EXPECT_EQ(annexData(dm).iannexei.state(), Dataset::State::Insert);
     EXPECT_EQ(rows(1), 0);
     click(w, "Annuler");
-    EXPECT_EQ(dm.iannexei.rowCount(), 0);
+    EXPECT_EQ(annexData(dm).iannexei.rowCount(), 0);
 }
 
 TEST_F(AnnexEditWindowsTest, AnnexIICheckBoxesWriteTheirOwnColumns) {
@@ -183,8 +185,8 @@ TEST_F(AnnexEditWindowsTest, AnnexIICheckBoxesWriteTheirOwnColumns) {
         check->setFocus();
         QTest::keyClick(check, Qt::Key_Space);
     }
-    EXPECT_EQ(dm.iannexeii.text(QStringLiteral("ACTIONJETON")), QStringLiteral("O"));
-    EXPECT_EQ(dm.iannexeii.text(QStringLiteral("OPERATEURTELEPHONIQUE")), QStringLiteral("O"));
+    EXPECT_EQ(annexData(dm).iannexeii.text(QStringLiteral("ACTIONJETON")), QStringLiteral("O"));
+    EXPECT_EQ(annexData(dm).iannexeii.text(QStringLiteral("OPERATEURTELEPHONIQUE")), QStringLiteral("O"));
     click(w, "Annuler");
 }
 
@@ -199,7 +201,7 @@ TEST_F(AnnexEditWindowsTest, AnnexVIIKindsOfAmountsAreTheWithholdingTypes) {
     typeInto(kinds, QStringLiteral("12")); // completed to its item as typed
     EXPECT_EQ(kinds->currentText(), QStringLiteral("12:Honoraires"));
     QTest::keyClick(kinds, Qt::Key_Return);
-    EXPECT_EQ(dm.iannexevii.text(QStringLiteral("TYPEMONTANT")).trimmed(), QStringLiteral("12"));
+    EXPECT_EQ(annexData(dm).iannexevii.text(QStringLiteral("TYPEMONTANT")).trimmed(), QStringLiteral("12"));
     EXPECT_EQ(w->typeLabel()->text(), QStringLiteral("Honoraires"));
     click(w, "Annuler");
 }
@@ -246,7 +248,7 @@ TEST_F(AnnexEditWindowsTest, TypedDatesAndAmounts) {
             QMessageBox::Ok);
         const std::string where = std::string(c.typed);
         EXPECT_EQ(messages, *c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList()) << where;
-        const QVariant stored = dm.annex(c.annex).value(QLatin1String(c.column));
+        const QVariant stored = annexData(dm).annex(c.annex).value(QLatin1String(c.column));
         if (c.stored.isNull())
             EXPECT_TRUE(stored.isNull()) << where;
         else if (c.stored.typeId() == QMetaType::QDate)
@@ -266,17 +268,18 @@ TEST_F(AnnexEditWindowsTest, TypedDatesAndAmounts) {
 TEST_F(AnnexEditWindowsTest, AmountsShowThreeDecimalsInFieldsAndGrids) {
     AnnexEditWindow *w = addRow(3);
     fillIdentity(w, 3);
-    dm.iannexeiii.setValue(QStringLiteral("INTERETCAPITAUX"), 4.999995);
+    annexData(dm).iannexeiii.setValue(QStringLiteral("INTERETCAPITAUX"), 4.999995);
     w->loadFields();
     QWidget *field = w->editor(QStringLiteral("Intérêts des Autres Capitaux Mobiliers"));
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(qobject_cast<QLineEdit *>(field)->text(), QStringLiteral("5.000"));
     field->setFocus();
     QTest::keyClick(field, Qt::Key_Return);
-    EXPECT_EQ(dm.iannexeiii.number(QStringLiteral("INTERETCAPITAUX")), 4.999995);
+    EXPECT_EQ(annexData(dm).iannexeiii.number(QStringLiteral("INTERETCAPITAUX")), 4.999995);
     click(w, "OK");
-    DatasetTableModel grid(dm.iannexeiii, {{QStringLiteral("Capitaux"), QStringLiteral("INTERETCAPITAUX")},
-                                           {QStringLiteral("N°"), QStringLiteral("NUMEROORDRE")}});
+    DatasetTableModel grid(annexData(dm).iannexeiii,
+                           {{QStringLiteral("Capitaux"), QStringLiteral("INTERETCAPITAUX")},
+                            {QStringLiteral("N°"), QStringLiteral("NUMEROORDRE")}});
     ASSERT_EQ(grid.rowCount(), 1);
     EXPECT_EQ(grid.displayText(0, 0), QStringLiteral("5.000"));
     EXPECT_EQ(grid.displayText(0, 1), QStringLiteral("1"));
@@ -316,7 +319,7 @@ TEST_F(AnnexEditWindowsTest, DateCalendarOpensOnItsDateOrInTheFiscalYear) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(field->calendar(), nullptr) << c.typed;
         EXPECT_EQ(field->text(), c.chosen.toString(QStringLiteral("dd/MM/yyyy")));
-        EXPECT_EQ(dm.iannexei.value(QStringLiteral("DATEFIN")).toDate(), c.chosen) << c.typed;
+        EXPECT_EQ(annexData(dm).iannexei.value(QStringLiteral("DATEFIN")).toDate(), c.chosen) << c.typed;
     }
     click(w, "Annuler");
 }
@@ -328,7 +331,7 @@ TEST_F(AnnexEditWindowsTest, PaddedNameEditedAndSaved) {
     enter(w, "Raison Sociale:", QStringLiteral("TRABELSI AMINE"));
     auto *name = qobject_cast<QLineEdit *>(w->editor(QStringLiteral("Raison Sociale:")));
     EXPECT_EQ(name->text(), QStringLiteral("TRABELSI AMINE"));
-    EXPECT_EQ(dm.iannexeii.text(QStringLiteral("RAISONSOCIALE")),
+    EXPECT_EQ(annexData(dm).iannexeii.text(QStringLiteral("RAISONSOCIALE")),
               QStringLiteral("TRABELSI AMINE").leftJustified(40));
     // Appended to at its end, as the user does after a first entry: no blanks in between, no overflow.
     auto *address = qobject_cast<QLineEdit *>(w->editor(QStringLiteral("Dernière Adresse du Bénéficiaire")));
@@ -350,7 +353,7 @@ TEST_F(AnnexEditWindowsTest, PaddedNameEditedAndSaved) {
               QStringLiteral("TRABELSI AMINE").leftJustified(40));
 
     // Opened again on the saved row: the name from its beginning, without its blanks.
-    dm.iannexeii.edit();
+    annexData(dm).iannexeii.edit();
     AnnexEditWindow *again = newAnnexEditWindow(dm, 2, &owner);
     again->show();
     name = qobject_cast<QLineEdit *>(again->editor(QStringLiteral("Raison Sociale:")));
@@ -464,7 +467,7 @@ TEST_F(AnnexEditWindowsTest, PickedBeneficiaryFillsTheIdentity) {
         ASSERT_NE(field, nullptr) << c.field;
         field->setFocus();
         withModals([&] { QTest::keyClick(field, Qt::Key_F2); }, choose);
-        const Dataset &ds = dm.annex(c.annex);
+        const Dataset &ds = annexData(dm).annex(c.annex);
         for (const auto &[column, value] : c.stored)
             EXPECT_EQ(ds.value(QLatin1String(column)).toString(), value.toString()) << c.annex << column;
         EXPECT_EQ(qobject_cast<QLineEdit *>(w->editor(QString::fromUtf8(c.nameLabel)))->text(),
@@ -477,9 +480,10 @@ TEST_F(AnnexEditWindowsTest, PickedBeneficiaryFillsTheIdentity) {
     ASSERT_NE(pick, nullptr);
     EXPECT_EQ(pick->text(), QStringLiteral("Choisir parmi les tiers (F2)"));
     withModals([&] { QTest::mouseClick(pick, Qt::LeftButton); }, [](QWidget *modal) { modal->close(); });
-    EXPECT_TRUE(dm.iannexeiii.isNull(QStringLiteral("RAISONSOCIALE")));
+    EXPECT_TRUE(annexData(dm).iannexeiii.isNull(QStringLiteral("RAISONSOCIALE")));
     withModals([&] { QTest::mouseClick(pick, Qt::LeftButton); }, choose);
-    EXPECT_EQ(dm.iannexeiii.text(QStringLiteral("RAISONSOCIALE")).trimmed(), QStringLiteral("STE BENI"));
+    EXPECT_EQ(annexData(dm).iannexeiii.text(QStringLiteral("RAISONSOCIALE")).trimmed(),
+              QStringLiteral("STE BENI"));
     click(w, "Annuler");
 }
 

@@ -1,7 +1,9 @@
 #include "tests/app/ReferenceFixture.h"
 
+#include "app/Subsystems.h"
 #include "data/Dataset.h"
 #include "data/FbStatement.h"
+#include "reference/ReferenceData.h"
 #include "reference/windows/ReferencePickers.h"
 #include "reference/windows/ReferenceWindows.h"
 #include "ui/BrowseSearch.h"
@@ -34,7 +36,7 @@ protected:
 };
 
 TEST_F(BrowseWindowTest, OpensOnEveryThirdPartyInCodeOrderWithNoSearchColumn) {
-    EXPECT_EQ(dm.Itiers.sql(), QStringLiteral("select * from tiers Order by code"));
+    EXPECT_EQ(referenceData(dm).Itiers.sql(), QStringLiteral("select * from tiers Order by code"));
     EXPECT_EQ(codes().first(), QStringLiteral("1"));
     EXPECT_EQ(codes().size(), 20);
     EXPECT_TRUE(window->searchLabel()->text().isEmpty());
@@ -47,7 +49,7 @@ TEST_F(BrowseWindowTest, OpensOnEveryThirdPartyInCodeOrderWithNoSearchColumn) {
 TEST_F(BrowseWindowTest, TitleClickSortsAndMarksTheColumn) {
     clickTitle(window->grid(), QStringLiteral("Nom Tiers"));
     EXPECT_EQ(window->searchLabel()->text(), QStringLiteral("Nom Tiers"));
-    EXPECT_EQ(dm.Itiers.sql(), QStringLiteral("select * from TIERS Order by NOMBENEFICIAIRE"));
+    EXPECT_EQ(referenceData(dm).Itiers.sql(), QStringLiteral("select * from TIERS Order by NOMBENEFICIAIRE"));
     const QStringList first = names();
     EXPECT_EQ(first.mid(0, 4), (QStringList{"A%B", "ABC", "ABD", "BETA"}));
     clickTitle(window->grid(), QStringLiteral("Nom Tiers"));
@@ -86,22 +88,23 @@ TEST_F(BrowseWindowTest, SearchAsYouTypeNarrowsByPrefix) {
     }
     window->searchBox()->clear();
     EXPECT_EQ(names().size(), 20);
-    EXPECT_EQ(dm.Itiers.sql(), QStringLiteral("select * from TIERS Order by NOMBENEFICIAIRE"));
+    EXPECT_EQ(referenceData(dm).Itiers.sql(), QStringLiteral("select * from TIERS Order by NOMBENEFICIAIRE"));
 }
 
 TEST_F(BrowseWindowTest, CodeSearchComparesTheNumberAsText) {
     clickTitle(window->grid(), QStringLiteral("Code"));
     QTest::keyClicks(window->searchBox(), QStringLiteral("1"));
     EXPECT_EQ(codes(), (QStringList{"1", "10", "11", "12", "13", "14", "15", "16", "17", "18", "19", "100"}));
-    EXPECT_EQ(dm.Itiers.sql(), QStringLiteral("select * from TIERS Where code LIKE '1%' Order by code"));
+    EXPECT_EQ(referenceData(dm).Itiers.sql(),
+              QStringLiteral("select * from TIERS Where code LIKE '1%' Order by code"));
 }
 
 TEST_F(BrowseWindowTest, ColumnOutsideTheSearchCaptionsOnlySorts) {
     clickTitle(window->grid(), QStringLiteral("Type Id"));
     EXPECT_EQ(window->searchLabel()->text(), QStringLiteral("Type Id"));
-    const QString sql = dm.Itiers.sql();
+    const QString sql = referenceData(dm).Itiers.sql();
     QTest::keyClicks(window->searchBox(), QStringLiteral("A"));
-    EXPECT_EQ(dm.Itiers.sql(), sql);
+    EXPECT_EQ(referenceData(dm).Itiers.sql(), sql);
     EXPECT_EQ(codes().size(), 20);
 }
 
@@ -114,34 +117,34 @@ TEST_F(BrowseWindowTest, RejectedStatementLeavesTheGridEmptyWithTheMessage) {
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_TRUE(messages.first().contains(QStringLiteral("NO_SUCH_COLUMN")))
         << messages.first().toStdString();
-    EXPECT_FALSE(dm.Itiers.isOpen());
+    EXPECT_FALSE(referenceData(dm).Itiers.isOpen());
     EXPECT_EQ(window->grid()->model()->rowCount(), 0);
 }
 
 TEST_F(BrowseWindowTest, MouseWheelMovesOneRowPerMessage) {
-    new WheelRowNavigator(window->grid(), dm.Itiers);
+    new WheelRowNavigator(window->grid(), referenceData(dm).Itiers);
     QWidget *viewport = window->grid()->viewport();
     auto turn = [&](int delta) {
         QWheelEvent wheel(QPointF(10, 10), viewport->mapToGlobal(QPointF(10, 10)), {}, QPoint(0, delta),
                           Qt::NoButton, {}, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(viewport, &wheel);
     };
-    dm.Itiers.first();
+    referenceData(dm).Itiers.first();
     turn(-360); // towards the user, three notches: still one row
-    EXPECT_EQ(dm.Itiers.currentRow(), 1);
+    EXPECT_EQ(referenceData(dm).Itiers.currentRow(), 1);
     turn(-120);
     turn(120);
-    EXPECT_EQ(dm.Itiers.currentRow(), 1);
+    EXPECT_EQ(referenceData(dm).Itiers.currentRow(), 1);
     EXPECT_EQ(window->grid()->selectionModel()->currentIndex().row(), 1);
-    dm.Itiers.close();
+    referenceData(dm).Itiers.close();
     turn(-120); // closed: nothing happens
-    EXPECT_FALSE(dm.Itiers.isOpen());
+    EXPECT_FALSE(referenceData(dm).Itiers.isOpen());
 }
 
 // The dialog sorts and searches rows of its own: the list of the third parties open beside it keeps its
 // statement, its rows and its current row.
 TEST_F(BrowseWindowTest, ThirdPartySelectionDialogSearchesAndReturnsTheHighlightedRow) {
-    dm.Itiers.moveTo(2);
+    referenceData(dm).Itiers.moveTo(2);
     const QStringList shownBefore = codes();
     const auto choice = newReferenceChoice(dm, ReferenceList::ThirdParties);
     auto *dialog = new TFrmtiersselect(*choice);
@@ -156,8 +159,8 @@ TEST_F(BrowseWindowTest, ThirdPartySelectionDialogSearchesAndReturnsTheHighlight
                    d->close();
                });
     EXPECT_EQ(choice->text(QStringLiteral("NOMBENEFICIAIRE")), QStringLiteral("ZED"));
-    EXPECT_EQ(dm.Itiers.sql(), QStringLiteral("select * from tiers Order by code"));
-    EXPECT_EQ(dm.Itiers.currentRow(), 2);
+    EXPECT_EQ(referenceData(dm).Itiers.sql(), QStringLiteral("select * from tiers Order by code"));
+    EXPECT_EQ(referenceData(dm).Itiers.currentRow(), 2);
     EXPECT_EQ(codes(), shownBefore);
 }
 
@@ -169,7 +172,7 @@ TEST_F(BrowseWindowTest, LookupOrPick) {
     };
     // The dialog is closed at once: its first row (identifier order) is returned.
     const Case cases[] = {{" 12 ", false, 12}, {"999", true, 1}, {"", true, 1}};
-    dm.Itiers.moveTo(3);
+    referenceData(dm).Itiers.moveTo(3);
     for (const Case &c : cases) {
         bool shownDialog = false;
         std::unique_ptr<Dataset> found;
@@ -185,8 +188,8 @@ TEST_F(BrowseWindowTest, LookupOrPick) {
         EXPECT_EQ(shownDialog, c.dialogShown) << c.code;
         EXPECT_EQ(found->value(QStringLiteral("CODE")).toInt(), c.expectedCode) << c.code;
         // The list open beside it has not moved.
-        EXPECT_EQ(dm.Itiers.currentRow(), 3) << c.code;
-        EXPECT_EQ(dm.Itiers.sql(), QStringLiteral("select * from tiers Order by code"));
+        EXPECT_EQ(referenceData(dm).Itiers.currentRow(), 3) << c.code;
+        EXPECT_EQ(referenceData(dm).Itiers.sql(), QStringLiteral("select * from tiers Order by code"));
     }
 }
 
@@ -216,7 +219,7 @@ protected:
         QCoreApplication::processEvents();
     }
     int rowsShown() const { return window->grid()->model()->rowCount(); }
-    int currentCode() const { return dm.Itiers.value(QStringLiteral("CODE")).toInt(); }
+    int currentCode() { return referenceData(dm).Itiers.value(QStringLiteral("CODE")).toInt(); }
 
     std::unique_ptr<TFrmtiersgrille> window;
 };
@@ -252,13 +255,13 @@ TEST_F(LargeBrowseTest, RowsComeByBlocksAsTheUserScrollsAndTheSearchReachesBeyon
     EXPECT_EQ(shown(grid, QStringLiteral("Nom Tiers")).first(), QStringLiteral("TIERS 00001"));
 
     // Finding a code by lookup walks past the rows read, as the entry windows do.
-    EXPECT_TRUE(dm.Itiers.locate(QStringLiteral("CODE"), kFarCode));
+    EXPECT_TRUE(referenceData(dm).Itiers.locate(QStringLiteral("CODE"), kFarCode));
     EXPECT_EQ(grid->selectionModel()->currentIndex().row(), kRows - 1) << "the last by name";
 }
 
 TEST(SelectionDialogs, TypeAndPersonnelListTheirTables) {
     TestDatabase db;
-    TDatadeclaration dm;
+    TDatadeclaration dm{subsystemInstallers()};
     dm.connectDatabase(db.path());
     const auto typeRows = newReferenceChoice(dm, ReferenceList::WithholdingTypes);
     auto *types = new TFrmtyperetenueselect(*typeRows);

@@ -1,16 +1,19 @@
 #include "tests/annexes/AnnexFixture.h"
 
+#include "annexes/AnnexData.h"
 #include "annexes/AnnexReports.h"
 #include "annexes/SalaryCertificate.h"
 #include "annexes/windows/AnnexBrowseDefinitions.h"
 #include "data/DbError.h"
 #include "data/FbStatement.h"
 #include "declaration/RecapCoverSheet.h"
+#include "declaration/RecapData.h"
 #include "declaration/RecapLines.h"
 #include "declaration/RecordFormats.h"
 #include "declaration/windows/TFrmTableaurecap.h"
 #include "exchange/ImportPresets.h"
 #include "exchange/ImportTargets.h"
+#include "reference/ReferenceData.h"
 #include "reference/windows/CompanyWindows.h"
 #include "reference/windows/ReferencePickers.h"
 #include "reference/windows/ReferenceWindows.h"
@@ -221,17 +224,17 @@ void editColumns(Check &check, const Dataset &ds, const char *window, const QLis
 }
 
 void referenceWindows(Check &check, TDatadeclaration &dm) {
-    browseColumns(check, dm.Isociete, "Tfrmsocietes", Tfrmsocietes::columns());
-    editColumns(check, dm.Isociete, "Tfrmparamsociete", Tfrmparamsociete::fields());
-    browseColumns(check, dm.ityperetenue, "TFrmtyperetenue", TFrmtyperetenue::columns(),
+    browseColumns(check, referenceData(dm).Isociete, "Tfrmsocietes", Tfrmsocietes::columns());
+    editColumns(check, referenceData(dm).Isociete, "Tfrmparamsociete", Tfrmparamsociete::fields());
+    browseColumns(check, referenceData(dm).ityperetenue, "TFrmtyperetenue", TFrmtyperetenue::columns(),
                   TFrmtyperetenue::searchCaptions());
-    editColumns(check, dm.ityperetenue, "TFrmtyperetenuemaj", TFrmtyperetenuemaj::fields());
-    browseColumns(check, dm.Itiers, "TFrmtiersgrille", TFrmtiersgrille::columns(),
+    editColumns(check, referenceData(dm).ityperetenue, "TFrmtyperetenuemaj", TFrmtyperetenuemaj::fields());
+    browseColumns(check, referenceData(dm).Itiers, "TFrmtiersgrille", TFrmtiersgrille::columns(),
                   TFrmtiersgrille::searchCaptions());
-    editColumns(check, dm.Itiers, "TFrmtiersmaj", TFrmtiersmaj::fields());
-    browseColumns(check, dm.ipersonnel, "TFrmpersonnel", TFrmpersonnel::columns(),
+    editColumns(check, referenceData(dm).Itiers, "TFrmtiersmaj", TFrmtiersmaj::fields());
+    browseColumns(check, referenceData(dm).ipersonnel, "TFrmpersonnel", TFrmpersonnel::columns(),
                   TFrmpersonnel::searchCaptions());
-    editColumns(check, dm.ipersonnel, "TFrmpersonnelmaj", TFrmpersonnelmaj::fields());
+    editColumns(check, referenceData(dm).ipersonnel, "TFrmpersonnelmaj", TFrmpersonnelmaj::fields());
 }
 
 void selectionDialogs(Check &check, TDatadeclaration &) {
@@ -247,7 +250,7 @@ void selectionDialogs(Check &check, TDatadeclaration &) {
 
 // The recap window's grid, over the stored zones and the amounts computed from them.
 void recapWindow(Check &check, TDatadeclaration &dm) {
-    browseColumns(check, dm.Itableaurecap, "TFrmTableaurecap", TFrmTableaurecap::columns());
+    browseColumns(check, recapData(dm).Itableaurecap, "TFrmTableaurecap", TFrmTableaurecap::columns());
 }
 
 void imports(Check &check, TDatadeclaration &) {
@@ -344,7 +347,7 @@ TEST_F(CatalogueTest, EveryColumnNamedByADefinitionExists) {
     for (int annex = 1; annex <= 7; ++annex) {
         openAnnex(annex);
         appendFilled(annex);
-        dm.annex(annex).post();
+        annexData(dm).annex(annex).post();
     }
     dm.commit();
 

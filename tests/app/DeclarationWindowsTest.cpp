@@ -1,6 +1,7 @@
 #include "tests/app/ReferenceFixture.h"
 
 #include "data/Dataset.h"
+#include "declaration/RecapData.h"
 #include "declaration/windows/DeclarationWindows.h"
 #include "declaration/windows/TFrmTableaurecap.h"
 #include "declaration/windows/TFrmgenerationdeclaration.h"
@@ -435,12 +436,12 @@ TEST_F(DeclarationWindowsTest, MouseWheelMovesAlongTheLines) {
                           Qt::NoButton, {}, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(viewport, &wheel);
     };
-    dm.Itableaurecap.first();
+    recapData(dm).Itableaurecap.first();
     turn(-120);
     turn(-120);
-    EXPECT_EQ(dm.Itableaurecap.currentRow(), 2);
+    EXPECT_EQ(recapData(dm).Itableaurecap.currentRow(), 2);
     turn(120);
-    EXPECT_EQ(dm.Itableaurecap.currentRow(), 1);
+    EXPECT_EQ(recapData(dm).Itableaurecap.currentRow(), 1);
     EXPECT_EQ(w->grid()->selectionModel()->currentIndex().row(), 1);
 }
 
@@ -583,7 +584,7 @@ TEST_F(DeclarationWindowsTest, CorrectionIsKeptAddsUpInTheDeclarationAndIsDroppe
     activateFrame();
     QTest::mouseClick(recap->grid()->viewport(), Qt::LeftButton, {},
                       recap->grid()->visualRect(recap->grid()->model()->index(3, 1)).center());
-    ASSERT_EQ(dm.Itableaurecap.value(QStringLiteral("ORDRE")).toInt(), 4);
+    ASSERT_EQ(recapData(dm).Itableaurecap.value(QStringLiteral("ORDRE")).toInt(), 4);
     EXPECT_EQ(answerMessageBoxes([&] { click(recap->dropCorrectionButton()); }, QMessageBox::Ok),
               QStringList());
     EXPECT_EQ(recap->correctedLinesLabel()->text(), QStringLiteral("Aucune ligne corrigée."));

@@ -1,4 +1,5 @@
 #include "ui/EditableGrid.h"
+#include "journals/JournalData.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include <QComboBox>
@@ -73,8 +74,8 @@ protected:
                           .arg(type));
     }
 
-    Dataset &header = dm.iretenuerecap;
-    Dataset &lines = dm.iretenuequotidien;
+    Dataset &header = journalData(dm).iretenuerecap;
+    Dataset &lines = journalData(dm).iretenuequotidien;
     std::unique_ptr<EditableGrid> grid;
     QStringList left;
 };

@@ -1,5 +1,6 @@
 #include "tests/app/ReferenceFixture.h"
 
+#include "annexes/AnnexData.h"
 #include "annexes/AnnexDefinitions.h"
 #include "annexes/windows/AnnexBrowseWindow.h"
 #include "data/Dataset.h"
@@ -132,7 +133,7 @@ TEST_F(ExchangeWindowsTest, ABadRowStopsTheImportAndKeepsTheRowsBefore) {
 TEST_F(ExchangeWindowsTest, ExportOfAnnexIWritesTheWorkbookAndSaysWhere) {
     for (int number : {1, 2, 3}) {
         const AnnexDefinition &a = annexDefinition(1);
-        Dataset &ds = dm.annex(1);
+        Dataset &ds = annexData(dm).annex(1);
         ds.close();
         ds.setSql(QStringLiteral("select * from ANNEXEI where 1=0"));
         ds.open();

@@ -5,6 +5,7 @@
 #include "declaration/DeclarationError.h"
 #include "exchange/SpreadsheetError.h"
 #include "journals/PayrollError.h"
+#include "reference/ReferenceData.h"
 #include "tej/TejError.h"
 #include "ui/BrowseWindow.h"
 
@@ -51,8 +52,8 @@ class GuardedCommandsTest : public MainWindowFixture {};
 // The buttons and the menu entries of a browse window: the message is shown, the window stays and its
 // other commands still run.
 TEST_F(GuardedCommandsTest, AnErrorEscapingABrowseWindowCommandIsShownAndTheWindowGoesOn) {
-    BrowseWindow window(dm.Itiers, QStringLiteral("Tiers"), QStringLiteral("<<<  Liste des Tiers >>>"),
-                        {{"Code", "CODE"}});
+    BrowseWindow window(referenceData(dm).Itiers, QStringLiteral("Tiers"),
+                        QStringLiteral("<<<  Liste des Tiers >>>"), {{"Code", "CODE"}});
     int answered = 0;
     window.addButton(QStringLiteral("Encore"), QString(), [&] { ++answered; });
     window.show();

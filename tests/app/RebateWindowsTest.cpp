@@ -3,6 +3,7 @@
 #include "annexes/windows/AnnexBrowseWindow.h"
 #include "annexes/windows/TFrmcreationannexeVI.h"
 #include "data/Dataset.h"
+#include "journals/JournalData.h"
 #include "journals/windows/JournalPrints.h"
 #include "journals/windows/RebateWindows.h"
 #include "ui/SelectionDialog.h"
@@ -80,7 +81,7 @@ TEST_F(RebateWindowsTest, EntryAcceptedOrAbandoned) {
         ASSERT_NE(edit, nullptr) << c.what;
         EXPECT_EQ(edit->windowTitle(), QStringLiteral("Saisie des Ristournes Commerciales"));
         enter(edit, "Code Tiers", QStringLiteral("10"));
-        EXPECT_EQ(dm.IRISTOURNE.text(QStringLiteral("NOMBENEFICIARE")).trimmed(),
+        EXPECT_EQ(journalData(dm).IRISTOURNE.text(QStringLiteral("NOMBENEFICIARE")).trimmed(),
                   QStringLiteral("ALPHA SARL"));
         enter(edit, "Montant Ristourne", QStringLiteral("150.5"));
         if (c.f10)
@@ -120,7 +121,7 @@ TEST_F(RebateWindowsTest, AnUnknownCodeOpensTheListOnce) {
                    }
                });
     EXPECT_EQ(lists, 1);
-    EXPECT_EQ(dm.IRISTOURNE.value(QStringLiteral("CODE")).toInt(), 10);
+    EXPECT_EQ(journalData(dm).IRISTOURNE.value(QStringLiteral("CODE")).toInt(), 10);
     click(edit, "Annuler");
 }
 

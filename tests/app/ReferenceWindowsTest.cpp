@@ -6,6 +6,7 @@
 #include "declaration/DeclarationError.h"
 #include "exchange/SpreadsheetError.h"
 #include "journals/PayrollError.h"
+#include "reference/ReferenceData.h"
 #include "reference/windows/CompanyWindows.h"
 #include "reference/windows/ReferenceWindows.h"
 #include "tej/TejError.h"
@@ -86,7 +87,7 @@ TEST_F(ReferenceWindowsTest, ClosingTheCompanyListMakesItsRowTheActiveCompany) {
     auto *list = openFromRibbon<Tfrmsocietes>(QStringLiteral("Sociétés"));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->windowTitle(), QStringLiteral("Liste des Sociétés"));
-    EXPECT_EQ(dm.Isociete.sql(), QStringLiteral("select * from SOCIETE"));
+    EXPECT_EQ(referenceData(dm).Isociete.sql(), QStringLiteral("select * from SOCIETE"));
     QTest::keyClick(list->grid(), Qt::Key_Down);
     click(list, QStringLiteral("Fermer"));
     flushDeletes();
@@ -168,7 +169,8 @@ TEST_F(ReferenceWindowsTest, CompanyParametersAbandonedOrRefused) {
         flushDeletes();
         EXPECT_EQ(scalar(QStringLiteral("select RAISON_SOCIALE from SOCIETE")).toString(),
                   QStringLiteral("SOCIETE TEST"));
-        EXPECT_EQ(dm.Isociete.text(QStringLiteral("RAISON_SOCIALE")), QStringLiteral("SOCIETE TEST"));
+        EXPECT_EQ(referenceData(dm).Isociete.text(QStringLiteral("RAISON_SOCIALE")),
+                  QStringLiteral("SOCIETE TEST"));
     }
     // A new company without its key parts: the data layer's message, the window stays with the entry.
     click(list, QStringLiteral("Ajouter"));
@@ -179,7 +181,7 @@ TEST_F(ReferenceWindowsTest, CompanyParametersAbandonedOrRefused) {
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages.first(), QStringLiteral("Le champ 'Clé' doit avoir une valeur."));
     EXPECT_TRUE(edit->isVisible());
-    EXPECT_EQ(dm.Isociete.state(), Dataset::State::Insert);
+    EXPECT_EQ(referenceData(dm).Isociete.state(), Dataset::State::Insert);
     click(edit, QStringLiteral("Annuler"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from SOCIETE")).toInt(), 1);
 }
@@ -199,9 +201,9 @@ TEST_F(ReferenceWindowsTest, CompanyDeletionPassword) {
                    });
     };
     deleteWith(QStringLiteral("mauvais")); // ignored without a word
-    EXPECT_EQ(dm.Isociete.rowCount(), 2);
+    EXPECT_EQ(referenceData(dm).Isociete.rowCount(), 2);
     deleteWith(QStringLiteral("  qorvintel "));
-    EXPECT_EQ(dm.Isociete.rowCount(), 1);
+    EXPECT_EQ(referenceData(dm).Isociete.rowCount(), 1);
     dm.commit();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from SOCIETE")).toInt(), 1);
 }
@@ -260,7 +262,7 @@ TEST_F(ReferenceWindowsTest, WithholdingTypeConfirmedByF10SavedByTheCloseBox) {
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from TYPERETENUE")).toInt(), 40);
 
     types->close();
-    EXPECT_FALSE(dm.ityperetenue.isOpen());
+    EXPECT_FALSE(referenceData(dm).ityperetenue.isOpen());
 }
 
 TEST_F(ReferenceWindowsTest, CancelAfterAddLeavesNoRow) {
@@ -295,7 +297,7 @@ TEST_F(ReferenceWindowsTest, ThirdPartyPaddingAndCodedChoices) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualRect(type->model()->index(1, 0)).center());
     EXPECT_EQ(type->currentText(), QStringLiteral("2: N° CIN"));
-    EXPECT_EQ(dm.Itiers.text(QStringLiteral("TYPEIDENTIFIANT")), QStringLiteral("2"));
+    EXPECT_EQ(referenceData(dm).Itiers.text(QStringLiteral("TYPEIDENTIFIANT")), QStringLiteral("2"));
     QTest::keyClick(type, Qt::Key_Return);
 
     enter(edit, QStringLiteral("Identifiant du Bénéficiaire"), QStringLiteral("01234567"));
@@ -367,7 +369,7 @@ TEST_F(ReferenceWindowsTest, ASaveRefusedByAnyKindOfErrorIsShownInFrenchAndTheEn
         flushDeletes();
         ASSERT_FALSE(edit.isNull());
         EXPECT_TRUE(edit->isVisible());
-        EXPECT_TRUE(dm.Itiers.isEditing());
+        EXPECT_TRUE(referenceData(dm).Itiers.isEditing());
         EXPECT_EQ(scalar(QStringLiteral("select count(*) from TIERS")).toInt(), 0);
     }
     current = nullptr;
@@ -394,7 +396,7 @@ TEST_F(ReferenceWindowsTest, PersonnelEntryAndNumberOrderAfterClosing) {
     enter(edit, QStringLiteral("Emploi Occupé"), QStringLiteral("COMPTABLE"));
     enter(edit, QStringLiteral("Dernière Adresse du Bénéficiaire"), QStringLiteral("TUNIS"));
     enter(edit, QStringLiteral("Situation Familiale"), QStringLiteral("4"));
-    EXPECT_EQ(dm.ipersonnel.text(QStringLiteral("ETATCIVIL")), QStringLiteral("4"));
+    EXPECT_EQ(referenceData(dm).ipersonnel.text(QStringLiteral("ETATCIVIL")), QStringLiteral("4"));
     enter(edit, QStringLiteral("Nombre d'Enfant à Charge"), QStringLiteral("3x")); // the letter is refused
     enter(edit, QStringLiteral("Type Identifiant"), QStringLiteral("2"));
     enter(edit, QStringLiteral("Identifiant"), QStringLiteral("0123"));
@@ -416,7 +418,8 @@ TEST_F(ReferenceWindowsTest, PersonnelEntryAndNumberOrderAfterClosing) {
 
     personnel->close();
     flushDeletes();
-    EXPECT_EQ(dm.ipersonnel.sql(), QStringLiteral("select * from personnel Order by matricule "));
+    EXPECT_EQ(referenceData(dm).ipersonnel.sql(),
+              QStringLiteral("select * from personnel Order by matricule "));
     personnel = openFromRibbon<TFrmpersonnel>(QStringLiteral("Personnel"));
     EXPECT_EQ(shown(personnel->grid(), QStringLiteral("Matricule")), (QStringList{"A1", "B2", "C3"}));
 }
@@ -452,8 +455,8 @@ TEST_F(ReferenceWindowsTest, ClosingABrowseWindowClosesItsEditWindowFirst) {
           QStringLiteral("7654321"));
     click(list, QStringLiteral("Fermer"));
     flushDeletes();
-    EXPECT_FALSE(dm.Isociete.isEditing());
-    EXPECT_EQ(dm.Isociete.rowCount(), 0);
+    EXPECT_FALSE(referenceData(dm).Isociete.isEditing());
+    EXPECT_EQ(referenceData(dm).Isociete.rowCount(), 0);
 
     auto *tiers = openFromRibbon<TFrmtiersgrille>(QStringLiteral("Tiers"));
     click(tiers, QStringLiteral("Ajouter"));
@@ -462,7 +465,7 @@ TEST_F(ReferenceWindowsTest, ClosingABrowseWindowClosesItsEditWindowFirst) {
     QTest::keyClick(edit->editor(QStringLiteral("Type Identifiant")), Qt::Key_F10);
     click(tiers, QStringLiteral("Fermer"));
     flushDeletes();
-    EXPECT_FALSE(dm.Itiers.isEditing());
+    EXPECT_FALSE(referenceData(dm).Itiers.isEditing());
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from TIERS where CODE = 5")).toInt(), 1);
 }
 

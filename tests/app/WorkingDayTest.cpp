@@ -1,5 +1,6 @@
 #include "tests/app/ReferenceFixture.h"
 
+#include "annexes/AnnexData.h"
 #include "annexes/windows/AnnexBrowseWindow.h"
 #include "data/Dataset.h"
 #include "reference/windows/ReferencePickers.h"
@@ -101,7 +102,7 @@ TEST_F(WorkingDayTest, ASecondWindowOnAnAnnexKeepsItsRowsAndTheTitleNamesOnlyThe
     QCoreApplication::processEvents();
     EXPECT_EQ(frame->mdiArea()->subWindowList().size(), 0);
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Talvane 2018"));
-    EXPECT_FALSE(dm.IannexeVI.isOpen()); // the last window over the annex closed it
+    EXPECT_FALSE(annexData(dm).IannexeVI.isOpen()); // the last window over the annex closed it
 }
 
 // A preview closed gives the keyboard back to the window that opened it, not to another one.

@@ -1,5 +1,6 @@
 #include "reference/Companies.h"
 #include "declaration/CompanyRow.h"
+#include "reference/ReferenceData.h"
 #include "tests/support/DataModuleFixture.h"
 
 namespace {
@@ -17,13 +18,13 @@ protected:
 };
 
 TEST_F(CompaniesTest, MarkedCompanyIsTheLastRowMarked) {
-    EXPECT_FALSE(findMarkedCompany(dm.Isociete));
+    EXPECT_FALSE(findMarkedCompany(referenceData(dm).Isociete));
     addCompany("1111111", "A", 2018, "O");
     addCompany("2222222", "B", 2018, "N");
     addCompany("3333333", "C", 2018, "O");
     addCompany("4444444", "D", 2018, "N");
-    ASSERT_TRUE(findMarkedCompany(dm.Isociete));
-    EXPECT_EQ(declarantCode(dm.Isociete), QStringLiteral("3333333AM000"));
+    ASSERT_TRUE(findMarkedCompany(referenceData(dm).Isociete));
+    EXPECT_EQ(declarantCode(referenceData(dm).Isociete), QStringLiteral("3333333AM000"));
 }
 
 TEST_F(CompaniesTest, CompanyRowLookupTakesTheLastMatch) {
@@ -48,19 +49,19 @@ TEST_F(CompaniesTest, TheDeclarationsLookupsLeaveTheCompaniesListAsItIs) {
     dm.activeCompany = {};
     dm.activeCompany.name = QStringLiteral("MARQUEE");
     dm.activeCompany.exercice = QStringLiteral("2018");
-    dm.Isociete.open();
-    dm.Isociete.moveTo(2);
-    dm.Isociete.edit();
-    dm.Isociete.setValue(QStringLiteral("ACTIVITE"), QStringLiteral("EN SAISIE"));
+    referenceData(dm).Isociete.open();
+    referenceData(dm).Isociete.moveTo(2);
+    referenceData(dm).Isociete.edit();
+    referenceData(dm).Isociete.setValue(QStringLiteral("ACTIVITE"), QStringLiteral("EN SAISIE"));
 
     ASSERT_TRUE(markedCompanyRow(dm));
     EXPECT_EQ(markedCompanyRow(dm)->code, QStringLiteral("2222222AM000"));
     EXPECT_EQ(activeCompanyRowOrThrow(dm).code, QStringLiteral("2222222AM000"));
-    EXPECT_EQ(dm.Isociete.currentRow(), 2);
-    EXPECT_TRUE(dm.Isociete.isEditing());
-    EXPECT_EQ(dm.Isociete.text(QStringLiteral("ACTIVITE")), QStringLiteral("EN SAISIE"));
+    EXPECT_EQ(referenceData(dm).Isociete.currentRow(), 2);
+    EXPECT_TRUE(referenceData(dm).Isociete.isEditing());
+    EXPECT_EQ(referenceData(dm).Isociete.text(QStringLiteral("ACTIVITE")), QStringLiteral("EN SAISIE"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from SOCIETE where ACTIVITE = 'EN SAISIE'")).toInt(), 0);
-    dm.Isociete.cancel();
+    referenceData(dm).Isociete.cancel();
 }
 
 } // namespace

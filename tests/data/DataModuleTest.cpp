@@ -1,5 +1,10 @@
+#include "annexes/AnnexData.h"
+#include "app/Subsystems.h"
 #include "data/DbError.h"
 #include "data/FiscalYearDates.h"
+#include "declaration/RecapData.h"
+#include "journals/JournalData.h"
+#include "reference/ReferenceData.h"
 #include "tests/support/DataModuleFixture.h"
 
 #include <QDate>
@@ -28,7 +33,7 @@ void fillAnnexRow(Dataset &ds, int annex) {
 TEST_F(DataModuleTest, AnnexRowsAreNumberedWithinTheActiveCompanyAndYear) {
     for (const AnnexTable &a : kAnnexTables) {
         SCOPED_TRACE(a.table);
-        Dataset &ds = dm.annex(a.number);
+        Dataset &ds = annexData(dm).annex(a.number);
         ds.setParam(QStringLiteral("code"), dm.activeCompany.code);
         ds.setParam(QStringLiteral("exercice"), dm.activeCompany.exercice);
         ds.open();
@@ -67,7 +72,7 @@ TEST_F(DataModuleTest, HeadersAreNumberedWithinTheJournalsCompanyAndYear) {
                         "('1234567AM000', '2018', 4, 1)"));
     exec(QStringLiteral("insert into RTENUEALASOURCERECAP (CODESOCIETE, EXERCICE, NUMERO, CODE) values "
                         "('1234567AM000', '2017', 9, 1)"));
-    Dataset &ds = dm.iretenuerecap;
+    Dataset &ds = journalData(dm).iretenuerecap;
     ds.setParam(QStringLiteral("code"), QStringLiteral("1234567AM000"));
     ds.setParam(QStringLiteral("exercice"), QStringLiteral("2018"));
     ds.open();
@@ -104,15 +109,15 @@ TEST_F(DataModuleTest, ClientWithholdingsAndRebatesAreNumberedOverTheWholeTable)
                         "(41, 1, '9999999ZZ999', '2015')"));
     exec(QStringLiteral("insert into RISTOURNE (NUMERO, CODE, CODESOCIETE, EXERCICE) values "
                         "(12, 1, '9999999ZZ999', '2016')"));
-    for (Dataset *ds : {&dm.iretenueclient, &dm.IRISTOURNE}) {
+    for (Dataset *ds : {&journalData(dm).iretenueclient, &journalData(dm).IRISTOURNE}) {
         ds->setParam(QStringLiteral("code"), dm.activeCompany.code);
         ds->setParam(QStringLiteral("exercice"), dm.activeCompany.exercice);
         ds->open();
         EXPECT_TRUE(ds->isEmpty());
         ds->append();
     }
-    EXPECT_EQ(dm.iretenueclient.value(QStringLiteral("NUMERO")).toInt(), 42);
-    EXPECT_EQ(dm.IRISTOURNE.value(QStringLiteral("NUMERO")).toInt(), 13);
+    EXPECT_EQ(journalData(dm).iretenueclient.value(QStringLiteral("NUMERO")).toInt(), 42);
+    EXPECT_EQ(journalData(dm).IRISTOURNE.value(QStringLiteral("NUMERO")).toInt(), 13);
 }
 
 TEST_F(DataModuleTest, StartingValuesOfNewRows) {
@@ -121,13 +126,15 @@ TEST_F(DataModuleTest, StartingValuesOfNewRows) {
         std::vector<const char *> zero;
         std::vector<const char *> empty;
     } cases[] = {
-        {&dm.ityperetenue, {"TAUX"}, {"DESIGNATION"}},
-        {&dm.iretenueclient, {"TAUX", "MONTANTBRUT", "MONTANTRETENUE"}, {"TYPERETENUE"}},
-        {&dm.iretenuepersonnel,
+        {&referenceData(dm).ityperetenue, {"TAUX"}, {"DESIGNATION"}},
+        {&journalData(dm).iretenueclient, {"TAUX", "MONTANTBRUT", "MONTANTRETENUE"}, {"TYPERETENUE"}},
+        {&journalData(dm).iretenuepersonnel,
          {"REVENUIMPOSABLE", "AVANTAGENATURE", "REVENUREINVESTI", "RETENUE", "RETENUE20",
           "CONTRIBUTIONSOCIALE"},
          {"REDEVANCECOMPENSATION"}},
-        {&dm.IRISTOURNE, {"MONTANTRISTOURNE", "VENTEPERSONNEPHYSIQUE", "AVANCEIMPOTPP"}, {"MONTANTESPECE"}},
+        {&journalData(dm).IRISTOURNE,
+         {"MONTANTRISTOURNE", "VENTEPERSONNEPHYSIQUE", "AVANCEIMPOTPP"},
+         {"MONTANTESPECE"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.ds->name().toStdString());
@@ -146,7 +153,7 @@ TEST_F(DataModuleTest, StartingValuesOfNewRows) {
 TEST_F(DataModuleTest, WithholdingLineTakesItsHeaderAndComputesTheWithheldAmount) {
     const QString journalCode = dm.activeCompany.code;
     const QString journalExercice = dm.activeCompany.exercice;
-    Dataset &header = dm.iretenuerecap;
+    Dataset &header = journalData(dm).iretenuerecap;
     header.setParam(QStringLiteral("code"), journalCode);
     header.setParam(QStringLiteral("exercice"), journalExercice);
     header.open();
@@ -160,7 +167,7 @@ TEST_F(DataModuleTest, WithholdingLineTakesItsHeaderAndComputesTheWithheldAmount
     header.post();
     EXPECT_DOUBLE_EQ(header.number(QStringLiteral("MONTANTNET")), 985.0);
 
-    Dataset &line = dm.iretenuequotidien;
+    Dataset &line = journalData(dm).iretenuequotidien;
     line.setParam(QStringLiteral("code"), journalCode);
     line.setParam(QStringLiteral("exercice"), journalExercice);
     line.setParam(QStringLiteral("numero"), header.value(QStringLiteral("NUMERO")));
@@ -188,7 +195,7 @@ TEST_F(DataModuleTest, WithholdingLineTakesItsHeaderAndComputesTheWithheldAmount
 }
 
 TEST_F(DataModuleTest, SalaryWithholdingsCompleteTheirAmountsAndComputeTheNet) {
-    Dataset &ds = dm.iretenuepersonnel;
+    Dataset &ds = journalData(dm).iretenuepersonnel;
     ds.setParam(QStringLiteral("code"), dm.activeCompany.code);
     ds.setParam(QStringLiteral("exercice"), dm.activeCompany.exercice);
     ds.open();
@@ -215,14 +222,14 @@ TEST_F(DataModuleTest, TheRecapLabelLeavesTheTypesAsAWindowHoldsThemAndFollowsAS
                         "'000000000185185', '1234567AM000', '2018')"));
     const QString stored =
         scalar(QStringLiteral("select designation from typeretenue where numerotype=4")).toString();
-    Dataset &types = dm.ityperetenue;
+    Dataset &types = referenceData(dm).ityperetenue;
     types.open();
     ASSERT_TRUE(types.locate(QStringLiteral("NUMEROTYPE"), 4));
     const int typeRow = types.currentRow();
     types.edit();
     types.setValue(QStringLiteral("DESIGNATION"), QStringLiteral("EN COURS DE SAISIE"));
 
-    Dataset &recap = dm.Itableaurecap;
+    Dataset &recap = recapData(dm).Itableaurecap;
     recap.setScope({QStringLiteral("1234567AM000"), QStringLiteral("2018")});
     recap.open();
     EXPECT_EQ(recap.text(QStringLiteral("libelleretenue")), stored);
@@ -248,7 +255,7 @@ TEST_F(DataModuleTest, RecapRowsShowTheirLabelAndAmounts) {
     // Another company's table of the same year is not shown, nor touched by a correction.
     exec(QStringLiteral("insert into TABLEAURECAPITULATIF values (4, '021', '000000001234567', '01500', "
                         "'000000000185185', '7654321BM000', '2018')"));
-    Dataset &ds = dm.Itableaurecap;
+    Dataset &ds = recapData(dm).Itableaurecap;
     ds.setScope({QStringLiteral("1234567AM000"), QStringLiteral("2018")});
     ds.open();
     ASSERT_EQ(ds.rowCount(), 2);
@@ -279,7 +286,7 @@ TEST_F(DataModuleTest, RecapRowsShowTheirLabelAndAmounts) {
 }
 
 TEST_F(DataModuleTest, FailingNumberingAddsNoRow) {
-    Dataset &ds = dm.iannexeii;
+    Dataset &ds = annexData(dm).iannexeii;
     ds.setParam(QStringLiteral("code"), dm.activeCompany.code);
     ds.setParam(QStringLiteral("exercice"), dm.activeCompany.exercice);
     ds.open();
@@ -310,13 +317,14 @@ TEST_F(DataModuleTest, SavesAreDurableAndPendingDeletionsAreNot) {
 TEST_F(DataModuleTest, NormalEndCommitsPendingWork) {
     exec(QStringLiteral("insert into PERSONNEL (MATRICULE) values ('OLD')"));
     {
-        TDatadeclaration other;
+        TDatadeclaration other{subsystemInstallers()};
         dm.italvane.close();
         other.connectDatabase(db.path());
-        other.ipersonnel.open();
-        other.ipersonnel.remove(); // pending until the end of the run
-        other.ipersonnel.append();
-        other.ipersonnel.setValue(QStringLiteral("MATRICULE"), QStringLiteral("DRAFT")); // discarded
+        referenceData(other).ipersonnel.open();
+        referenceData(other).ipersonnel.remove(); // pending until the end of the run
+        referenceData(other).ipersonnel.append();
+        referenceData(other).ipersonnel.setValue(QStringLiteral("MATRICULE"),
+                                                 QStringLiteral("DRAFT")); // discarded
     }
     dm.connectDatabase(db.path());
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from PERSONNEL")).toInt(), 0);
@@ -357,7 +365,7 @@ TEST_F(DataModuleTest, PayrollConnectionRefusesToWrite) {
         EXPECT_THROW(write->open(), DbError);
     }
     dm.ipaie.close();
-    TDatadeclaration check;
+    TDatadeclaration check{subsystemInstallers()};
     check.connectDatabase(payroll.path());
     auto count = check.newQuery(QStringLiteral("compte"));
     count->setSql(QStringLiteral("select count(*), max(NOMPRENOM) from PERSONNEL"));

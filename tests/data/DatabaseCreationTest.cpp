@@ -1,6 +1,8 @@
 #include "db/DatabaseCreation.h"
+#include "app/Subsystems.h"
 #include "data/DbError.h"
 #include "data/TDatadeclaration.h"
+#include "reference/ReferenceData.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QFile>
@@ -23,10 +25,10 @@ namespace {
 
 // The number of third parties in a database, read through a connection of its own.
 int countTiers(const QString &path) {
-    TDatadeclaration dm;
+    TDatadeclaration dm{subsystemInstallers()};
     dm.connectDatabase(path);
-    dm.Itiers.open();
-    return dm.Itiers.rowCount();
+    referenceData(dm).Itiers.open();
+    return referenceData(dm).Itiers.rowCount();
 }
 
 } // namespace
@@ -41,12 +43,12 @@ TEST(DatabaseCreation, CliCreatesOnceAndRefusesToOverwrite) {
     ASSERT_TRUE(cli.waitForFinished(60000));
     EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
     {
-        TDatadeclaration dm;
+        TDatadeclaration dm{subsystemInstallers()};
         dm.connectDatabase(path);
-        dm.Itiers.open();
-        dm.Itiers.append();
-        dm.Itiers.setValue(QStringLiteral("CODE"), 1);
-        dm.Itiers.post();
+        referenceData(dm).Itiers.open();
+        referenceData(dm).Itiers.append();
+        referenceData(dm).Itiers.setValue(QStringLiteral("CODE"), 1);
+        referenceData(dm).Itiers.post();
     }
 
     cli.start(QStringLiteral(TALVANE_CLI), {QStringLiteral("create-db"), path});
@@ -59,7 +61,7 @@ TEST(DatabaseCreation, CliCreatesOnceAndRefusesToOverwrite) {
 
 TEST(DatabaseCreation, CreatedDatabaseHoldsTheSchema) {
     TestDatabase db;
-    TDatadeclaration dm;
+    TDatadeclaration dm{subsystemInstallers()};
     dm.connectDatabase(db.path());
     for (Dataset *ds : dm.datasets()) {
         if (ds->sql().isEmpty())
@@ -68,14 +70,17 @@ TEST(DatabaseCreation, CreatedDatabaseHoldsTheSchema) {
             ds->setParam(p, QStringLiteral("2018"));
         EXPECT_NO_THROW(ds->open()) << ds->name().toStdString();
     }
-    ASSERT_EQ(dm.ityperetenue.rowCount(), 38);
+    ASSERT_EQ(referenceData(dm).ityperetenue.rowCount(), 38);
     // Types 31, 33 and 34 at the rates of the recap lines they are declared on (023/051/270, 220, 021).
     const double rates[] = {0,  0,   0,   15, 15,  2.5, 5,  2.5, 5, 15, 20, 20, 20, 15, 10, 10,  20, 20, 15,
                             10, 2.5, 2.5, 15, 0.5, 1.5, 25, 100, 0, 15, 1,  15, 25, 25, 15, 1.5, 25, 3,  0};
     for (int i = 0; i < 38; ++i) {
-        EXPECT_EQ(dm.ityperetenue.valueAt(i, QStringLiteral("NUMEROTYPE")).toInt(), i + 1);
-        EXPECT_DOUBLE_EQ(dm.ityperetenue.valueAt(i, QStringLiteral("TAUX")).toDouble(), rates[i]) << i + 1;
-        EXPECT_FALSE(dm.ityperetenue.valueAt(i, QStringLiteral("DESIGNATION")).toString().isEmpty());
+        EXPECT_EQ(referenceData(dm).ityperetenue.valueAt(i, QStringLiteral("NUMEROTYPE")).toInt(), i + 1);
+        EXPECT_DOUBLE_EQ(referenceData(dm).ityperetenue.valueAt(i, QStringLiteral("TAUX")).toDouble(),
+                         rates[i])
+            << i + 1;
+        EXPECT_FALSE(
+            referenceData(dm).ityperetenue.valueAt(i, QStringLiteral("DESIGNATION")).toString().isEmpty());
     }
 }
 
@@ -99,7 +104,7 @@ TEST(DatabaseCreation, BadDatabasesGiveAClearMessage) {
               << TestDatabase::serverPrefix() + notADatabase;
     }
     for (const QString &path : cases) {
-        TDatadeclaration dm;
+        TDatadeclaration dm{subsystemInstallers()};
         try {
             dm.connectDatabase(path);
             FAIL() << path.toStdString();
@@ -114,8 +119,8 @@ TEST(DatabaseCreation, BadDatabasesGiveAClearMessage) {
             EXPECT_FALSE(e.message().contains(QStringLiteral("Ã"))) << e.message().toStdString();
         }
         // Every later use of data tries again and fails the same way, without a crash.
-        EXPECT_THROW(dm.Isociete.open(), DbError);
-        EXPECT_FALSE(dm.Isociete.isOpen());
+        EXPECT_THROW(referenceData(dm).Isociete.open(), DbError);
+        EXPECT_FALSE(referenceData(dm).Isociete.isOpen());
     }
 }
 

@@ -1,4 +1,7 @@
+#include "annexes/AnnexData.h"
 #include "data/DbError.h"
+#include "declaration/RecapData.h"
+#include "reference/ReferenceData.h"
 #include "tests/support/DataModuleFixture.h"
 
 #include <QDate>
@@ -20,7 +23,7 @@ void fillPersonnel(Dataset &ds, const QString &matricule) {
 } // namespace
 
 TEST_F(DatasetTest, TypesNullsAndFixedTextRoundTrip) {
-    Dataset &ds = dm.ipersonnel;
+    Dataset &ds = referenceData(dm).ipersonnel;
     ds.open();
     fillPersonnel(ds, QStringLiteral("M1"));
     ds.post();
@@ -45,7 +48,7 @@ TEST_F(DatasetTest, TypesNullsAndFixedTextRoundTrip) {
         "REVENUIMPOSABLE, AVANTAGENATURE, TOTALREVENU, REVENUREINVESTI, RETENUEOPERES, MONTANTNET, "
         "NBJOURS) values ('1234567AM000', '2018', 1, '2', 'X', 'N', 'E', 'A', '1', 0, "
         "'2018-12-31 10:30:00', 1234.567, 0, 0, 0, 0, 0, 312.25)"));
-    Dataset &a = dm.iannexei;
+    Dataset &a = annexData(dm).iannexei;
     a.setParam(QStringLiteral("code"), dm.activeCompany.code);
     a.setParam(QStringLiteral("exercice"), dm.activeCompany.exercice);
     a.open();
@@ -60,7 +63,7 @@ TEST_F(DatasetTest, TypesNullsAndFixedTextRoundTrip) {
 }
 
 TEST_F(DatasetTest, RequiredFieldRefusedBeforeAnyStatementAndRowStaysInEntry) {
-    Dataset &ds = dm.ipersonnel;
+    Dataset &ds = referenceData(dm).ipersonnel;
     ds.open();
     ds.append();
     ds.setValue(QStringLiteral("NOMPRENOM"), QStringLiteral("Sans matricule"));
@@ -79,7 +82,7 @@ TEST_F(DatasetTest, RequiredFieldRefusedBeforeAnyStatementAndRowStaysInEntry) {
 }
 
 TEST_F(DatasetTest, DuplicateKeyGivesFirebirdsMessageAndKeepsTheEntry) {
-    Dataset &ds = dm.ipersonnel;
+    Dataset &ds = referenceData(dm).ipersonnel;
     ds.open();
     fillPersonnel(ds, QStringLiteral("M1"));
     ds.post();
@@ -98,7 +101,7 @@ TEST_F(DatasetTest, DuplicateKeyGivesFirebirdsMessageAndKeepsTheEntry) {
 }
 
 TEST_F(DatasetTest, UpdateMovesTheKeyAndDeleteRemovesTheRow) {
-    Dataset &ds = dm.ipersonnel;
+    Dataset &ds = referenceData(dm).ipersonnel;
     ds.open();
     fillPersonnel(ds, QStringLiteral("M1"));
     ds.post();
@@ -112,7 +115,7 @@ TEST_F(DatasetTest, UpdateMovesTheKeyAndDeleteRemovesTheRow) {
 }
 
 TEST_F(DatasetTest, ValuesThatDoNotFitAreRefusedWithTheFieldNamed) {
-    Dataset &ds = dm.ipersonnel;
+    Dataset &ds = referenceData(dm).ipersonnel;
     ds.open();
     ds.append();
     try {
@@ -140,7 +143,7 @@ TEST_F(DatasetTest, ParametersLocateAndNavigation) {
     for (const char *code : {"1", "2", "10"})
         exec(QStringLiteral("insert into TIERS (CODE, NOMBENEFICIAIRE) values (%1, 'T%1')")
                  .arg(QLatin1String(code)));
-    Dataset &ds = dm.Itiers;
+    Dataset &ds = referenceData(dm).Itiers;
     ds.setSql(QStringLiteral("select * from TIERS where code >= :c and code <= :c * 10 order by code"));
     ds.setParam(QStringLiteral("c"), 2);
     ds.open();
@@ -175,7 +178,7 @@ TEST_F(DatasetTest, ErrorsCarryTheDatabaseMessage) {
 TEST_F(DatasetTest, StatementsThatReturnNoRowsAndStoredProcedures) {
     exec(QStringLiteral("insert into TABLEAURECAPITULATIF (ORDRE, ZONE1) values (1, '010')"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from TABLEAURECAPITULATIF")).toInt(), 1);
-    dm.ieffacerrecap.execute();
+    recapData(dm).ieffacerrecap.execute();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from TABLEAURECAPITULATIF")).toInt(), 0);
 
     exec(QStringLiteral("insert into RISTOURNE (NUMERO, CODE, EXERCICE) values (1, 1, '2017')"));
@@ -220,7 +223,7 @@ TEST(ServerNames, HostAndPortPrefixesReachAServer) {
 
 TEST_F(DatasetTest, ChangeOfARowDeletedSinceItWasReadIsRefused) {
     exec(QStringLiteral("insert into TIERS (CODE, NOMBENEFICIAIRE) values (1, 'A')"));
-    Dataset &ds = dm.Itiers;
+    Dataset &ds = referenceData(dm).Itiers;
     ds.open();
     exec(QStringLiteral("delete from TIERS")); // another window or workstation
     ds.edit();
@@ -240,7 +243,7 @@ TEST_F(DatasetTest, RecapLineWithAnEmptyZoneCanBeCorrectedAndDeleted) {
     exec(
         QStringLiteral("insert into TABLEAURECAPITULATIF (ORDRE, ZONE1, ZONE4, CODESOCIETE, EXERCICE) values "
                        "(3, '300', '000000000000000', '1234567AM000', '2018')"));
-    Dataset &ds = dm.Itableaurecap;
+    Dataset &ds = recapData(dm).Itableaurecap;
     ds.setScope({QStringLiteral("1234567AM000"), QStringLiteral("2018")});
     ds.open();
     ds.edit();
@@ -261,7 +264,7 @@ TEST_F(DatasetTest, ControlCharactersAreRefusedAtSaveWithTheFieldAndTheRowNamed)
         "REMUNIRATIONS, PLUSVALUE, LOYERSHOTELS, RETENUESOPERES, NETSERVIS, RISTOURNES, PHYSIQUEMORALE) "
         "values ('1234567AM000', '2018', 3, '1', '0000001B', 'CABINET ALPHA', 'CONSEIL', 'SFAX', '1', "
         "0, 100, 0, 0, 0, 0, 15, 85, 0, '2')"));
-    Dataset &a = dm.iannexeii;
+    Dataset &a = annexData(dm).iannexeii;
     a.setScope({dm.activeCompany.code, dm.activeCompany.exercice});
     a.open();
     ASSERT_EQ(a.rowCount(), 1);
@@ -311,7 +314,7 @@ TEST_F(DatasetTest, ControlCharactersAreRefusedAtSaveWithTheFieldAndTheRowNamed)
               QStringLiteral("ŒUVRES « Š » 5 € – TM™"));
 
     // A table without an order number names the row by its key; a new row is refused the same way.
-    Dataset &p = dm.ipersonnel;
+    Dataset &p = referenceData(dm).ipersonnel;
     p.open();
     fillPersonnel(p, QStringLiteral("M1"));
     p.setValue(QStringLiteral("NOMPRENOM"), QStringLiteral("Ben Salah\nHédi"));
@@ -332,7 +335,7 @@ TEST_F(DatasetTest, ControlCharactersAreRefusedAtSaveWithTheFieldAndTheRowNamed)
 // datasets' prepared statements behind: they are prepared again on the new attachment, reads and saves alike.
 TEST_F(DatasetTest, StatementsArePreparedAgainAfterAReconnection) {
     exec(QStringLiteral("insert into TIERS (CODE, NOMBENEFICIAIRE) values (1, 'A')"));
-    Dataset &ds = dm.Itiers;
+    Dataset &ds = referenceData(dm).Itiers;
     ds.open();
     ds.edit();
     ds.setValue(QStringLiteral("NOMBENEFICIAIRE"), QStringLiteral("B"));
@@ -352,7 +355,7 @@ TEST_F(DatasetTest, FetchingInBlocksStillGivesEveryRowToWhoeverCountsWalksOrSear
     constexpr int kRows = 57;
     for (int code = 1; code <= kRows; ++code)
         exec(QStringLiteral("insert into TIERS (CODE, NOMBENEFICIAIRE) values (%1, 'T%1')").arg(code));
-    Dataset &ds = dm.Itiers;
+    Dataset &ds = referenceData(dm).Itiers;
     ds.setSql(QStringLiteral("select * from TIERS order by CODE"));
     ds.setFetchBlock(10);
     int announced = 0;

@@ -1,5 +1,6 @@
 #include "data/MasterDetail.h"
 #include "data/DbError.h"
+#include "journals/JournalData.h"
 #include "tests/support/DataModuleFixture.h"
 
 #include <memory>
@@ -36,8 +37,8 @@ protected:
         return types;
     }
 
-    Dataset &header = dm.iretenuerecap;
-    Dataset &lines = dm.iretenuequotidien;
+    Dataset &header = journalData(dm).iretenuerecap;
+    Dataset &lines = journalData(dm).iretenuequotidien;
 };
 
 TEST_F(MasterDetailTest, LinesAreReadAgainWhenTheHeaderMoves) {

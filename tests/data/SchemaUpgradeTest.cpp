@@ -1,4 +1,5 @@
 #include "db/SchemaUpgrade.h"
+#include "app/Subsystems.h"
 #include "data/FbConnection.h"
 #include "data/FbStatement.h"
 #include "data/TDatadeclaration.h"
@@ -67,9 +68,9 @@ CliRun upgradeDb(const QString &database) {
 
 TEST(SchemaUpgrade, DatabaseMadeByTheScriptLacksNoStep) {
     TestDatabase db;
-    TDatadeclaration dm;
+    TDatadeclaration dm{subsystemInstallers()};
     dm.connectDatabase(db.path());
-    const std::vector<SchemaStep> missing = missingSchemaSteps(dm.italvane);
+    const std::vector<SchemaStep> missing = missingSchemaSteps(talvaneSchemaSteps(), dm.italvane);
     for (const SchemaStep &step : missing)
         ADD_FAILURE() << "the schema script lacks the " << step.what().toStdString();
     EXPECT_TRUE(schemaUpgradeNotice(missing).isEmpty());
@@ -84,7 +85,7 @@ TEST(SchemaUpgrade, UpgradeDbAddsBackWhatIsMissingTwiceOverWithTheDataUntouched)
     QStringList tiersBefore, clientsBefore;
     std::map<QString, QStringList> segments;
     {
-        TDatadeclaration dm;
+        TDatadeclaration dm{subsystemInstallers()};
         dm.connectDatabase(db.path());
         for (const QString &index : dropped)
             segments[index] = segmentsOf(dm, index);
@@ -111,7 +112,7 @@ TEST(SchemaUpgrade, UpgradeDbAddsBackWhatIsMissingTwiceOverWithTheDataUntouched)
         connection.setDatabaseName(db.path());
         connection.setCredentials(QLatin1String(TDatadeclaration::kUser),
                                   QLatin1String(TDatadeclaration::kPassword));
-        const std::vector<SchemaStep> missing = missingSchemaSteps(connection);
+        const std::vector<SchemaStep> missing = missingSchemaSteps(talvaneSchemaSteps(), connection);
         QStringList names;
         for (const SchemaStep &step : missing)
             names << step.name;
@@ -132,9 +133,9 @@ TEST(SchemaUpgrade, UpgradeDbAddsBackWhatIsMissingTwiceOverWithTheDataUntouched)
     EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
     EXPECT_EQ(second.out, QStringLiteral("La base %1 est à jour : rien à ajouter.\n").arg(db.path()));
 
-    TDatadeclaration dm;
+    TDatadeclaration dm{subsystemInstallers()};
     dm.connectDatabase(db.path());
-    EXPECT_TRUE(missingSchemaSteps(dm.italvane).empty());
+    EXPECT_TRUE(missingSchemaSteps(talvaneSchemaSteps(), dm.italvane).empty());
     for (const QString &index : dropped)
         EXPECT_EQ(segmentsOf(dm, index), segments[index]) << index.toStdString() << " as the script makes it";
     EXPECT_EQ(rowsOf(dm, tiers), tiersBefore);

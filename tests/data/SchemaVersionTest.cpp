@@ -1,5 +1,6 @@
 // The versioned schema: the steps of db/SchemaSteps.cpp bring the oldest database to what db/schema.sql
 // makes, from any point an interrupted run stopped at.
+#include "app/Subsystems.h"
 #include "data/FbConnection.h"
 #include "data/FbStatement.h"
 #include "data/TDatadeclaration.h"
@@ -58,7 +59,7 @@ void runAlone(const QString &database, const QStringList &statements) {
 }
 
 QStringList snapshotOf(const QString &database) {
-    TDatadeclaration dm;
+    TDatadeclaration dm{subsystemInstallers()};
     dm.connectDatabase(database);
     return schema_catalogue::snapshot(dm);
 }
@@ -78,7 +79,7 @@ int versionOf(const QString &database) {
 void makeOldest(const QString &database) {
     QStringList drops;
     QSet<QString> droppedTables;
-    const std::vector<SchemaStep> &steps = schemaSteps();
+    const std::vector<SchemaStep> &steps = talvaneSchemaSteps();
     for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
         switch (it->kind) {
         case SchemaStep::Kind::Constraint:
@@ -128,13 +129,13 @@ private:
 
 TEST(SchemaVersion, StepsAreNumberedOneByOneAndTheScriptSetsTheLast) {
     int expected = 0;
-    for (const SchemaStep &step : schemaSteps()) {
+    for (const SchemaStep &step : talvaneSchemaSteps()) {
         EXPECT_EQ(step.number, ++expected) << step.what().toStdString();
         EXPECT_EQ(step.ddl.isEmpty(), step.kind == SchemaStep::Kind::Rows) << step.what().toStdString();
     }
     TestDatabase db;
-    EXPECT_EQ(versionOf(db.path()), currentSchemaVersion());
-    EXPECT_EQ(currentSchemaVersion(), expected);
+    EXPECT_EQ(versionOf(db.path()), currentSchemaVersion(talvaneSchemaSteps()));
+    EXPECT_EQ(currentSchemaVersion(talvaneSchemaSteps()), expected);
 }
 
 TEST(SchemaVersion, TheOldestDatabaseUpgradedHasTheCatalogueAndReferenceRowsOfANewOne) {
@@ -163,7 +164,7 @@ TEST(SchemaVersion, AnUpgradeKilledAtEveryStepThenRunAgainGivesWhatTheScriptMake
     TestDatabase fresh;
     const QStringList expected = snapshotOf(fresh.path());
     const OldestDatabase oldest;
-    for (const SchemaStep &step : schemaSteps()) {
+    for (const SchemaStep &step : talvaneSchemaSteps()) {
         SCOPED_TRACE(step.what().toStdString());
         QTemporaryDir dir;
         const QString path = oldest.copyInto(dir);
@@ -192,7 +193,7 @@ TEST(SchemaVersion, ADroppedForeignKeyIsRestoredAfterTheRowsItWouldRefuse) {
                                       "Base %1 mise à jour : 1 élément(s) ajouté(s), données TEJ sans "
                                       "propriétaire supprimées, autres données inchangées.\n")
                            .arg(db.path()));
-    TDatadeclaration dm;
+    TDatadeclaration dm{subsystemInstallers()};
     dm.connectDatabase(db.path());
     EXPECT_EQ(schema_catalogue::rows(dm, QStringLiteral("select CODE, EMAIL from TEJTIERS")),
               QList<QStringList>{(QStringList{"1", "garde@x.tn"})});

@@ -1,6 +1,8 @@
+#include "app/Subsystems.h"
 #include "data/DbError.h"
 #include "data/TDatadeclaration.h"
 #include "db/DatabaseCreation.h"
+#include "reference/ReferenceData.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
@@ -16,9 +18,9 @@ namespace {
 // The first line of the error of opening a database and reading from it, empty when both work.
 QString firstErrorLine(const QString &path) {
     try {
-        TDatadeclaration dm;
+        TDatadeclaration dm{subsystemInstallers()};
         dm.connectDatabase(path);
-        dm.Itiers.open();
+        referenceData(dm).Itiers.open();
     } catch (const DbError &e) {
         return e.message().section(QLatin1Char('\n'), 0, 0);
     }
@@ -132,13 +134,13 @@ TEST(ServerFaults, AFrozenServerEndsCallsAfterTheLimitAndAKilledOneIsReportedLos
     TestDatabase::openToServer(dir.filePath(QStringLiteral("base")));
     createDatabase(folder + QStringLiteral("/TALVANE.gdb"));
 
-    TDatadeclaration dm;
+    TDatadeclaration dm{subsystemInstallers()};
     dm.italvane.setTimeLimit(2);
     dm.connectDatabase(folder + QStringLiteral("/TALVANE.gdb"));
-    dm.Itiers.open();
+    referenceData(dm).Itiers.open();
     server.freeze();
     try {
-        dm.Itiers.reopen();
+        referenceData(dm).Itiers.reopen();
         ADD_FAILURE() << "a frozen server answered";
     } catch (const DbError &e) {
         EXPECT_TRUE(e.message().startsWith(
@@ -162,12 +164,12 @@ TEST(ServerFaults, AFrozenServerEndsCallsAfterTheLimitAndAKilledOneIsReportedLos
 
     // Thawed, the server serves again; killed, it ends the connection of a data module in use.
     server.thaw();
-    TDatadeclaration other;
+    TDatadeclaration other{subsystemInstallers()};
     other.connectDatabase(folder + QStringLiteral("/TALVANE.gdb"));
-    other.Itiers.open();
+    referenceData(other).Itiers.open();
     server.kill();
     try {
-        other.Itiers.reopen();
+        referenceData(other).Itiers.reopen();
         ADD_FAILURE() << "a killed server answered";
     } catch (const DbError &e) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("La connexion au serveur Firebird a été perdue")))

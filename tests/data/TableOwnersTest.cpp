@@ -2,6 +2,7 @@
 // whose primary key begins with the whole primary key of another and goes on (the lines of a header), or
 // has the same key (the TEJ data of a line, of a third party), follows that other table, directly or
 // through its own owner, unless both are tables of their own listed below.
+#include "app/Subsystems.h"
 #include "data/TDatadeclaration.h"
 #include "tests/data/SchemaCatalogue.h"
 #include "tests/support/TestDatabase.h"
@@ -36,7 +37,7 @@ const QMap<QString, QString> kWithoutForeignKey = {
 
 TEST(TableOwners, EverySideTableOfTheSchemaHasItsDeclaredOwnerBackedByACascadingKey) {
     TestDatabase db;
-    TDatadeclaration dm;
+    TDatadeclaration dm{subsystemInstallers()};
     dm.connectDatabase(db.path());
     const QMap<QString, QStringList> keys = schema_catalogue::primaryKeys(dm);
     const std::map<QString, QString> declared = dm.rules.owners();

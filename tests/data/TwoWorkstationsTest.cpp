@@ -1,3 +1,4 @@
+#include "app/Subsystems.h"
 #include "declaration/DeclarationCheck.h"
 #include "declaration/Generation.h"
 #include "declaration/RecapComputation.h"
@@ -41,7 +42,7 @@ protected:
                  .arg(withheld)
                  .arg(gross - withheld));
     }
-    TDatadeclaration other; // the second workstation
+    TDatadeclaration other{subsystemInstallers()}; // the second workstation
 };
 
 TEST_F(TwoWorkstationsTest, EachGeneratesWithItsOwnCompanysRecap) {

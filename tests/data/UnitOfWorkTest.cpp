@@ -1,5 +1,8 @@
 #include "data/UnitOfWork.h"
+#include "annexes/AnnexData.h"
+#include "app/Subsystems.h"
 #include "data/DbError.h"
+#include "reference/ReferenceData.h"
 #include "tests/support/DataModuleFixture.h"
 
 namespace {
@@ -32,7 +35,7 @@ protected:
     int annexRows() { return scalar(QStringLiteral("select count(*) from ANNEXEII")).toInt(); }
     // What another attachment, which sees only what is committed, counts.
     int committedAnnexRows() {
-        TDatadeclaration other;
+        TDatadeclaration other{subsystemInstallers()};
         other.connectDatabase(db.path());
         auto q = other.newQuery(QStringLiteral("autre"));
         q->setSql(QStringLiteral("select count(*) from ANNEXEII"));
@@ -47,8 +50,8 @@ protected:
 // nothing pending that a later unrelated save would commit. What was pending before it stays pending.
 TEST_F(UnitOfWorkTest, ARunThatFailsAtItsThirdRowLeavesTheDatabaseAsBefore) {
     exec(QStringLiteral("insert into PERSONNEL (MATRICULE) values ('M1')"));
-    dm.ipersonnel.open();
-    dm.ipersonnel.remove(); // a deletion left pending, as deletions of employees are
+    referenceData(dm).ipersonnel.open();
+    referenceData(dm).ipersonnel.remove(); // a deletion left pending, as deletions of employees are
     const int before = annexRows();
     auto ds = annexII({QLatin1String(kCode), QStringLiteral("2018")});
     try {
@@ -66,11 +69,11 @@ TEST_F(UnitOfWorkTest, ARunThatFailsAtItsThirdRowLeavesTheDatabaseAsBefore) {
     EXPECT_EQ(annexRows(), before);
 
     // An unrelated save commits; the run's rows are not among what it makes durable.
-    dm.ityperetenue.open();
-    dm.ityperetenue.append();
-    dm.ityperetenue.setValue(QStringLiteral("NUMEROTYPE"), 99);
-    dm.ityperetenue.setValue(QStringLiteral("DESIGNATION"), QStringLiteral("AUTRE"));
-    dm.ityperetenue.post();
+    referenceData(dm).ityperetenue.open();
+    referenceData(dm).ityperetenue.append();
+    referenceData(dm).ityperetenue.setValue(QStringLiteral("NUMEROTYPE"), 99);
+    referenceData(dm).ityperetenue.setValue(QStringLiteral("DESIGNATION"), QStringLiteral("AUTRE"));
+    referenceData(dm).ityperetenue.post();
     EXPECT_EQ(annexRows(), before);
     EXPECT_EQ(committedAnnexRows(), before);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from PERSONNEL")).toInt(), 0) << "the pending deletion";
@@ -112,7 +115,7 @@ TEST_F(UnitOfWorkTest, AnAlgorithmsDatasetNumbersAndStartsItsRowsLikeTheWindows)
     addRow(*annexII(dm.activeScope()), QStringLiteral("ACTIVE")); // another company and year: not counted
     algorithm->append();
 
-    Dataset &window = dm.annex(2);
+    Dataset &window = annexData(dm).annex(2);
     window.setScope(other);
     window.open();
     window.append();
@@ -130,7 +133,7 @@ TEST_F(UnitOfWorkTest, AnAlgorithmsDatasetNumbersAndStartsItsRowsLikeTheWindows)
 // Appending and saving through an algorithm's dataset never saves the entry a window holds on the shared
 // dataset of the same table.
 TEST_F(UnitOfWorkTest, AnAlgorithmLeavesAWindowsEntryPendingAndUnsaved) {
-    Dataset &window = dm.annex(2);
+    Dataset &window = annexData(dm).annex(2);
     window.setScope(dm.activeScope());
     window.open();
     window.append();

@@ -3,8 +3,10 @@
 //                              signal without ending the shared transaction;
 //   session_helper PATH term   deletes an employee (pending), says "ready" and runs its event loop until
 //                              SIGTERM ends it.
+#include "app/Subsystems.h"
 #include "data/QuitOnSignal.h"
 #include "data/TDatadeclaration.h"
+#include "reference/ReferenceData.h"
 
 #include <QCoreApplication>
 #include <csignal>
@@ -17,23 +19,23 @@ int main(int argc, char **argv) {
     if (argc < 3)
         return 2;
     const QByteArray mode = argv[2];
-    TDatadeclaration dm;
+    TDatadeclaration dm{subsystemInstallers()};
     dm.connectDatabase(QString::fromLocal8Bit(argv[1]));
     if (mode == "kill") {
-        dm.Itiers.open();
-        dm.Itiers.remove(); // committed at once
-        dm.ipersonnel.open();
-        dm.ipersonnel.append();
-        dm.ipersonnel.setValue(QStringLiteral("MATRICULE"), QStringLiteral("NEW"));
-        dm.ipersonnel.post(); // committed at once
-        dm.ipersonnel.locate(QStringLiteral("MATRICULE"), QStringLiteral("OLD"));
-        dm.ipersonnel.remove(); // waits for the next commit, which never comes
+        referenceData(dm).Itiers.open();
+        referenceData(dm).Itiers.remove(); // committed at once
+        referenceData(dm).ipersonnel.open();
+        referenceData(dm).ipersonnel.append();
+        referenceData(dm).ipersonnel.setValue(QStringLiteral("MATRICULE"), QStringLiteral("NEW"));
+        referenceData(dm).ipersonnel.post(); // committed at once
+        referenceData(dm).ipersonnel.locate(QStringLiteral("MATRICULE"), QStringLiteral("OLD"));
+        referenceData(dm).ipersonnel.remove(); // waits for the next commit, which never comes
         std::puts("saved");
         std::fflush(stdout);
         std::raise(SIGKILL);
     }
-    dm.ipersonnel.open();
-    dm.ipersonnel.remove(); // pending until the end of the run
+    referenceData(dm).ipersonnel.open();
+    referenceData(dm).ipersonnel.remove(); // pending until the end of the run
     std::puts("ready");
     std::fflush(stdout);
     return app.exec();

@@ -4,6 +4,7 @@
 #include "data/Dataset.h"
 #include "data/DbError.h"
 #include "declaration/CompanyRow.h"
+#include "reference/ReferenceData.h"
 
 #include <functional>
 #include <typeinfo>
@@ -22,9 +23,9 @@ TEST_F(ErrorRootTest, DataAndDeclarationErrorsAreCaughtAsTheRootWithTheirFrenchM
     const Case cases[] = {
         {"a column the dataset does not have",
          [this] {
-             dm.Itiers.setSql(QStringLiteral("select * from TIERS"));
-             dm.Itiers.open();
-             dm.Itiers.value(QStringLiteral("NOPE"));
+             referenceData(dm).Itiers.setSql(QStringLiteral("select * from TIERS"));
+             referenceData(dm).Itiers.open();
+             referenceData(dm).Itiers.value(QStringLiteral("NOPE"));
          },
          typeid(DbError), QStringLiteral("Champ 'NOPE' introuvable dans Itiers.")},
         {"no company chosen",

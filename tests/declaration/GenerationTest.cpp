@@ -1,8 +1,10 @@
 #include "declaration/Generation.h"
+#include "annexes/AnnexData.h"
 #include "declaration/AnnexRows.h"
 #include "declaration/DeclarationCheck.h"
 #include "declaration/DeclarationFiles.h"
 #include "declaration/RecapComputation.h"
+#include "declaration/RecapData.h"
 #include "tests/declaration/DeclarationFixture.h"
 
 #include <QDirIterator>
@@ -164,10 +166,10 @@ TEST_F(GenerationTest, ASetItsOwnCheckRefusesIsNotPutInPlace) {
     computeRecap(dm, content.company.code, content.company.exercice);
     exec(QStringLiteral("update TABLEAURECAPITULATIF set ZONE4 = '000000000010001' where ORDRE = 25"));
     exec(QStringLiteral("update TABLEAURECAPITULATIF set ZONE4 = '000000002797751' where ORDRE = 38"));
-    dm.Itableaurecap.reopen();
+    recapData(dm).Itableaurecap.reopen();
     for (int annex = 1; annex <= 7; ++annex)
-        content.annexes[static_cast<std::size_t>(annex - 1)] = &dm.annexQuery(annex);
-    content.recap = &dm.Itableaurecap;
+        content.annexes[static_cast<std::size_t>(annex - 1)] = &annexData(dm).annexQuery(annex);
+    content.recap = &recapData(dm).Itableaurecap;
     const QString message = errorOf([&] { writeDeclarationFiles(content, out.path()); });
     EXPECT_TRUE(
         message.startsWith(QStringLiteral("Les fichiers générés ne passent pas la vérification ; aucun "
@@ -191,8 +193,8 @@ TEST_F(GenerationTest, AFileThatCannotBeWrittenLeavesTheFolderAsItWas) {
     openAnnexQueries(dm, content.company.code, content.company.exercice);
     computeRecap(dm, content.company.code, content.company.exercice);
     for (int annex = 1; annex <= 7; ++annex)
-        content.annexes[static_cast<std::size_t>(annex - 1)] = &dm.annexQuery(annex);
-    content.recap = &dm.Itableaurecap;
+        content.annexes[static_cast<std::size_t>(annex - 1)] = &annexData(dm).annexQuery(annex);
+    content.recap = &recapData(dm).Itableaurecap;
 
     // No file may grow beyond 1500 bytes: DECEMP_18 (1560 bytes) fails as on a full disk.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -444,7 +446,7 @@ TEST_F(GenerationTest, AnAnnexOfManyBlocksIsWrittenWholeInOrder) {
 TEST_F(GenerationTest, TheVerificationLeavesTheAnnexIListItsStatementAndRows) {
     insertRowsInEveryAnnex();
     exec(QStringLiteral("update ANNEXEI set EMPLOIOCCUPE = 'COURT' where NUMEROORDRE = 2"));
-    Dataset &list = dm.iannexei;
+    Dataset &list = annexData(dm).iannexei;
     list.setScope({QStringLiteral("1234567AM000"), QStringLiteral("2018")});
     list.open();
     const QString statement = list.sql();
@@ -472,7 +474,7 @@ TEST_F(GenerationTest, EachAnnexIsReadAsTheDataModuleShowsItInOrderOfNumbers) {
     const QString code = QStringLiteral("1234567AM000"), year = QStringLiteral("2018");
     for (int annex = 1; annex <= 7; ++annex) {
         SCOPED_TRACE(annex);
-        Dataset &shown = dm.annexQuery(annex);
+        Dataset &shown = annexData(dm).annexQuery(annex);
         shown.setScope({code, year});
         shown.reopen();
         QList<int> expected;
@@ -528,7 +530,7 @@ TEST_F(GenerationTest, AnAnnexTooLargeToCountIsKnownBeforeItsRowsAreRead) {
     DeclarationPass pass;
     pass.company = *markedCompanyRow(dm);
     pass.annexes[6] = &rows;
-    pass.recap = [&]() -> const Dataset & { return dm.Itableaurecap; };
+    pass.recap = [&]() -> const Dataset & { return recapData(dm).Itableaurecap; };
     EXPECT_EQ(
         errorOf([&] { writeDeclarationInOnePass(pass, out.path()); }),
         QStringLiteral("Les fichiers de déclaration ne peuvent pas être écrits :\nAnnexe VII, "

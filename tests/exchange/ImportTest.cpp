@@ -1,7 +1,9 @@
+#include "app/Subsystems.h"
 #include "exchange/DatasetImport.h"
 #include "exchange/ImportPresets.h"
 #include "exchange/ImportTargets.h"
 #include "exchange/ImportWizard.h"
+#include "reference/ReferenceData.h"
 #include "tests/annexes/AnnexFixture.h"
 #include "tests/exchange/ImportData.h"
 
@@ -23,14 +25,14 @@ protected:
     QString file(const QString &name) const { return folder() + QLatin1Char('/') + name; }
 
     Dataset &openTiers() {
-        dm.Itiers.close();
-        dm.Itiers.setSql(QStringLiteral("select * from tiers Order by code"));
-        dm.Itiers.open();
-        return dm.Itiers;
+        referenceData(dm).Itiers.close();
+        referenceData(dm).Itiers.setSql(QStringLiteral("select * from tiers Order by code"));
+        referenceData(dm).Itiers.open();
+        return referenceData(dm).Itiers;
     }
     // The rows of a table as the database keeps them once committed, seen through a connection of its own.
     int committedRows(const QString &table) {
-        TDatadeclaration other;
+        TDatadeclaration other{subsystemInstallers()};
         other.connectDatabase(db.path());
         auto q = other.newQuery(QStringLiteral("count"));
         q->setSql(QStringLiteral("select count(*) from %1").arg(table));

@@ -2,9 +2,11 @@
 #include "data/TDatadeclaration.h"
 #include "exchange/XlsxReader.h"
 #include "exchange/windows/ImportWizardDialog.h"
+#include "journals/JournalData.h"
 #include "journals/windows/TFrmsaisie.h"
 #include "journals/windows/TFrmsaisieclient.h"
 #include "journals/windows/TFrmsaisiemaj.h"
+#include "reference/ReferenceData.h"
 #include "reference/windows/ReferenceWindows.h"
 #include "tests/journals/JournalFixture.h"
 #include "ui/DatasetGrid.h"
@@ -100,7 +102,7 @@ TEST_F(JournalWindowsTest, EnteringAHeaderAndItsLinesByKeys) {
     // The third party of "Code Tiers" copied into the header on leaving it.
     typeInto(edit->editor(QStringLiteral("Code Tiers")), QStringLiteral("11"));
     QTest::keyClick(edit->editor(QStringLiteral("Code Tiers")), Qt::Key_Return);
-    EXPECT_EQ(dm.iretenuerecap.text(QStringLiteral("NOMBENEFICIARE")).trimmed(),
+    EXPECT_EQ(journalData(dm).iretenuerecap.text(QStringLiteral("NOMBENEFICIARE")).trimmed(),
               QStringLiteral("FOURNISSEUR UN"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from RTENUEALASOURCERECAP")).toInt(), 0);
 
@@ -108,7 +110,7 @@ TEST_F(JournalWindowsTest, EnteringAHeaderAndItsLinesByKeys) {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(header("IDENTIFIANT").toString().trimmed(), QStringLiteral("0123456A"));
     EXPECT_EQ(header("EXERCICE").toString(), QStringLiteral("2018"));
-    EXPECT_EQ(dm.iretenuequotidien.state(), Dataset::State::Insert);
+    EXPECT_EQ(journalData(dm).iretenuequotidien.state(), Dataset::State::Insert);
     EXPECT_EQ(grid->currentIndex().column(), column("CATEGORIERETENUE"));
 
     // The pick lists, and the legend tab that follows the cursor.
@@ -145,11 +147,11 @@ TEST_F(JournalWindowsTest, EnteringAHeaderAndItsLinesByKeys) {
         grid->editCell(0, column("CATEGORIERETENUE"));
         ASSERT_NE(pickList(), nullptr);
         press(key);
-        EXPECT_EQ(dm.iretenuequotidien.state(), Dataset::State::Browse) << key;
-        EXPECT_EQ(dm.iretenuequotidien.rowCount(), 0) << key;
+        EXPECT_EQ(journalData(dm).iretenuequotidien.state(), Dataset::State::Browse) << key;
+        EXPECT_EQ(journalData(dm).iretenuequotidien.rowCount(), 0) << key;
         EXPECT_EQ(scalar(QStringLiteral("select count(*) from RTENUEALASOURCE")).toInt(), 0) << key;
         clickIn(edit, "Ajouter Ligne Détail");
-        ASSERT_EQ(dm.iretenuequotidien.state(), Dataset::State::Insert) << key;
+        ASSERT_EQ(journalData(dm).iretenuequotidien.state(), Dataset::State::Insert) << key;
     }
 
     // The first line by Enter: 333.333 at type 25's 1.5 % keeps its unrounded withheld amount.
@@ -161,7 +163,7 @@ TEST_F(JournalWindowsTest, EnteringAHeaderAndItsLinesByKeys) {
     typeCell(QStringLiteral("25"));
     press(Qt::Key_Return);
     EXPECT_EQ(grid->currentIndex().column(), column("LIBELLERETENUE"));
-    EXPECT_DOUBLE_EQ(dm.iretenuequotidien.number(QStringLiteral("TAUX")), 1.5);
+    EXPECT_DOUBLE_EQ(journalData(dm).iretenuequotidien.number(QStringLiteral("TAUX")), 1.5);
     for (int i = 0; i < 3; ++i)
         press(Qt::Key_Return);
     EXPECT_EQ(grid->currentIndex().column(), column("LISTEFACTURE"));
@@ -179,16 +181,16 @@ TEST_F(JournalWindowsTest, EnteringAHeaderAndItsLinesByKeys) {
     EXPECT_NE(line("MONTANTRETENUE", 25).toDouble(), 5.0);
     EXPECT_DOUBLE_EQ(header("MONTANTBRUT").toDouble(), 333.333);
     EXPECT_DOUBLE_EQ(header("MONTANTRETENUE").toDouble(), 4.999995);
-    EXPECT_EQ(dm.iretenuequotidien.state(), Dataset::State::Insert);
+    EXPECT_EQ(journalData(dm).iretenuequotidien.state(), Dataset::State::Insert);
 
     // Up on a new line without "Annexe" abandons it; "Ajouter Ligne Détail" starts another.
     grid->editCell(1, column("LISTEFACTURE"));
     typeCell(QStringLiteral("PERDU"));
     press(Qt::Key_Up);
-    EXPECT_EQ(dm.iretenuequotidien.rowCount(), 1);
-    EXPECT_EQ(dm.iretenuequotidien.state(), Dataset::State::Browse);
+    EXPECT_EQ(journalData(dm).iretenuequotidien.rowCount(), 1);
+    EXPECT_EQ(journalData(dm).iretenuequotidien.state(), Dataset::State::Browse);
     clickIn(edit, "Ajouter Ligne Détail");
-    ASSERT_EQ(dm.iretenuequotidien.state(), Dataset::State::Insert);
+    ASSERT_EQ(journalData(dm).iretenuequotidien.state(), Dataset::State::Insert);
     EXPECT_EQ(grid->currentIndex(), grid->model()->index(1, column("CATEGORIERETENUE")));
 
     // The second line: a withheld amount typed by hand is replaced when the line is saved.
@@ -202,7 +204,7 @@ TEST_F(JournalWindowsTest, EnteringAHeaderAndItsLinesByKeys) {
     typeCell(QStringLiteral("1000"));
     press(Qt::Key_Return);
     grid->editCell(1, column("MONTANTRETENUE"));
-    EXPECT_DOUBLE_EQ(dm.iretenuequotidien.number(QStringLiteral("MONTANTRETENUE")), 150);
+    EXPECT_DOUBLE_EQ(journalData(dm).iretenuequotidien.number(QStringLiteral("MONTANTRETENUE")), 150);
     QTest::keyClick(editor(), Qt::Key_A, Qt::ControlModifier);
     typeCell(QStringLiteral("999"));
     press(Qt::Key_Return);
@@ -215,8 +217,8 @@ TEST_F(JournalWindowsTest, EnteringAHeaderAndItsLinesByKeys) {
 
     // Totals after deleted lines.
     press(Qt::Key_Escape); // the new third line disappears
-    ASSERT_EQ(dm.iretenuequotidien.rowCount(), 2);
-    dm.iretenuequotidien.last();
+    ASSERT_EQ(journalData(dm).iretenuequotidien.rowCount(), 2);
+    journalData(dm).iretenuequotidien.last();
     EXPECT_EQ(answerMessageBoxes([&] { clickIn(edit, "Effacer Ligne"); }, QMessageBox::Yes),
               QStringList{"Voulez-vous supprimer l'enregistrement en cours ?"});
     EXPECT_DOUBLE_EQ(header("MONTANTBRUT").toDouble(), 333.333);
@@ -231,7 +233,7 @@ TEST_F(JournalWindowsTest, EnteringAHeaderAndItsLinesByKeys) {
     clickIn(edit, "Valider");
     QCoreApplication::processEvents();
     EXPECT_TRUE(watched.isNull() || !watched->isVisible());
-    EXPECT_EQ(dm.iretenuerecap.state(), Dataset::State::Browse);
+    EXPECT_EQ(journalData(dm).iretenuerecap.state(), Dataset::State::Browse);
 }
 
 TEST_F(JournalWindowsTest, BrowseOperationsOnHeadersAndTheirLines) {
@@ -450,24 +452,24 @@ TEST_F(JournalWindowsTest, DoubleClicksOpenTheLists) {
     QWidget *code = edit->editor(QStringLiteral("Code Tiers"));
     typeInto(code, QStringLiteral("11"));
     EXPECT_EQ(pick(code, code->rect().center(), "CODE", 12), thirdParties);
-    EXPECT_EQ(dm.iretenuerecap.value(QStringLiteral("CODE")).toInt(), 12);
-    EXPECT_EQ(dm.iretenuerecap.text(QStringLiteral("NOMBENEFICIARE")).trimmed(),
+    EXPECT_EQ(journalData(dm).iretenuerecap.value(QStringLiteral("CODE")).toInt(), 12);
+    EXPECT_EQ(journalData(dm).iretenuerecap.text(QStringLiteral("NOMBENEFICIARE")).trimmed(),
               QStringLiteral("FOURNISSEUR DEUX"));
 
     grid = edit->linesGrid();
     activate(edit);
     QTest::mouseClick(code, Qt::LeftButton);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-    ASSERT_EQ(dm.iretenuequotidien.state(), Dataset::State::Insert);
+    ASSERT_EQ(journalData(dm).iretenuequotidien.state(), Dataset::State::Insert);
     grid->editCell(0, column("MONTANTBRUT"));
     typeCell(QStringLiteral("1000"));
     grid->scrollTo(grid->model()->index(0, column("TYPERETENUE")));
     const QRect typeAt = grid->visualRect(grid->model()->index(0, column("TYPERETENUE")));
     EXPECT_EQ(pick(grid->viewport(), typeAt.center(), "NUMEROTYPE", 25), types);
-    EXPECT_EQ(dm.iretenuequotidien.value(QStringLiteral("TYPERETENUE")).toInt(), 25);
-    EXPECT_DOUBLE_EQ(dm.iretenuequotidien.number(QStringLiteral("TAUX")), 1.5);
-    EXPECT_DOUBLE_EQ(dm.iretenuequotidien.number(QStringLiteral("MONTANTRETENUE")), 15);
-    EXPECT_EQ(dm.iretenuequotidien.text(QStringLiteral("LIBELLERETENUE")),
+    EXPECT_EQ(journalData(dm).iretenuequotidien.value(QStringLiteral("TYPERETENUE")).toInt(), 25);
+    EXPECT_DOUBLE_EQ(journalData(dm).iretenuequotidien.number(QStringLiteral("TAUX")), 1.5);
+    EXPECT_DOUBLE_EQ(journalData(dm).iretenuequotidien.number(QStringLiteral("MONTANTRETENUE")), 15);
+    EXPECT_EQ(journalData(dm).iretenuequotidien.text(QStringLiteral("LIBELLERETENUE")),
               scalar(QStringLiteral("select DESIGNATION from TYPERETENUE where NUMEROTYPE=25")).toString());
     clickIn(edit, "Valider");
     EXPECT_EQ(scalar(QStringLiteral("select CODE from RTENUEALASOURCERECAP")).toInt(), 12);
@@ -527,7 +529,7 @@ TEST_F(JournalWindowsTest, AfterTheYearCorrectionTheJournalStillAddsAndEdits) {
             QTest::keyClick(edit->editor(QStringLiteral("Code Tiers")), Qt::Key_Return);
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
             if (!editor())
-                grid->editCell(dm.iretenuequotidien.currentRow(), column("CATEGORIERETENUE"));
+                grid->editCell(journalData(dm).iretenuequotidien.currentRow(), column("CATEGORIERETENUE"));
             QTest::keyClick(editor(), Qt::Key_A, Qt::ControlModifier);
             typeCell(QStringLiteral("2"));
             press(Qt::Key_Return);
@@ -579,7 +581,7 @@ TEST_F(JournalWindowsTest, AfterTheYearCorrectionTheJournalStillAddsAndEdits) {
     activate(openEdit);
     grid = openEdit->linesGrid();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-    ASSERT_TRUE(dm.iretenuequotidien.isEditing());
+    ASSERT_TRUE(journalData(dm).iretenuequotidien.isEditing());
     grid->editCell(0, column("MONTANTBRUT"));
     typeCell(QStringLiteral("200"));
     EXPECT_EQ(acceptMessageBoxes([&] { click(journal, "Corriger Exercice"); }).size(), 1);
@@ -589,7 +591,7 @@ TEST_F(JournalWindowsTest, AfterTheYearCorrectionTheJournalStillAddsAndEdits) {
     EXPECT_DOUBLE_EQ(
         scalar(QStringLiteral("select MONTANTBRUT from RTENUEALASOURCE where EXERCICE='2020'")).toDouble(),
         200);
-    EXPECT_FALSE(dm.iretenuequotidien.isEditing());
+    EXPECT_FALSE(journalData(dm).iretenuequotidien.isEditing());
     ASSERT_TRUE(journal->dataset().locate(QStringLiteral("NUMERO"), 2));
     EXPECT_EQ(enterHeader("Modifier", QString(), QStringLiteral("4500")), QStringList());
 
@@ -616,44 +618,46 @@ TEST_F(JournalWindowsTest, AHeaderWindowLeavesTheOtherWindowsDatasetsAsTheyWere)
     TFrmtiersgrille tiers(dm);
     tiers.show();
     QTest::keyClick(tiers.grid(), Qt::Key_Down);
-    const QString typesSql = dm.ityperetenue.sql(), tiersSql = dm.Itiers.sql();
+    const QString typesSql = referenceData(dm).ityperetenue.sql(), tiersSql = referenceData(dm).Itiers.sql();
     ASSERT_TRUE(typesSql.contains(QStringLiteral("Designation"), Qt::CaseInsensitive))
         << typesSql.toStdString();
-    const int typeRow = dm.ityperetenue.currentRow(), tiersRow = dm.Itiers.currentRow();
-    const QVariant typeShown = dm.ityperetenue.value(QStringLiteral("NUMEROTYPE"));
+    const int typeRow = referenceData(dm).ityperetenue.currentRow(),
+              tiersRow = referenceData(dm).Itiers.currentRow();
+    const QVariant typeShown = referenceData(dm).ityperetenue.value(QStringLiteral("NUMEROTYPE"));
     ASSERT_EQ(tiersRow, 1);
 
     TFrmsaisie *journal = open<TFrmsaisie>(QStringLiteral("Retenues Frs et Autres"));
     ASSERT_NE(journal, nullptr);
-    const int headerHooks = dm.iretenuerecap.hookCount(), lineHooks = dm.iretenuequotidien.hookCount();
+    const int headerHooks = journalData(dm).iretenuerecap.hookCount(),
+              lineHooks = journalData(dm).iretenuequotidien.hookCount();
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         click(journal, "Ajouter");
         auto *edit = shownChild<TFrmsaisiemaj>(journal);
         ASSERT_NE(edit, nullptr);
         activate(edit);
-        EXPECT_GT(dm.iretenuerecap.hookCount(), headerHooks);
+        EXPECT_GT(journalData(dm).iretenuerecap.hookCount(), headerHooks);
         typeInto(edit->editor(QStringLiteral("Code Tiers")), QStringLiteral("11"));
         QTest::keyClick(edit->editor(QStringLiteral("Code Tiers")), Qt::Key_Return);
-        EXPECT_EQ(dm.iretenuerecap.text(QStringLiteral("NOMBENEFICIARE")).trimmed(),
+        EXPECT_EQ(journalData(dm).iretenuerecap.text(QStringLiteral("NOMBENEFICIARE")).trimmed(),
                   QStringLiteral("FOURNISSEUR UN"));
         auto *legendTypes = qobject_cast<DatasetGrid *>(edit->legendTabs()->widget(0));
         ASSERT_NE(legendTypes, nullptr);
-        EXPECT_NE(&legendTypes->dataset(), &dm.ityperetenue);
+        EXPECT_NE(&legendTypes->dataset(), &referenceData(dm).ityperetenue);
         EXPECT_EQ(legendTypes->model()->rowCount(), 38);
 
-        EXPECT_EQ(dm.ityperetenue.sql(), typesSql);
-        EXPECT_EQ(dm.ityperetenue.currentRow(), typeRow);
-        EXPECT_EQ(dm.ityperetenue.value(QStringLiteral("NUMEROTYPE")), typeShown);
-        EXPECT_EQ(dm.Itiers.sql(), tiersSql);
-        EXPECT_EQ(dm.Itiers.currentRow(), tiersRow);
+        EXPECT_EQ(referenceData(dm).ityperetenue.sql(), typesSql);
+        EXPECT_EQ(referenceData(dm).ityperetenue.currentRow(), typeRow);
+        EXPECT_EQ(referenceData(dm).ityperetenue.value(QStringLiteral("NUMEROTYPE")), typeShown);
+        EXPECT_EQ(referenceData(dm).Itiers.sql(), tiersSql);
+        EXPECT_EQ(referenceData(dm).Itiers.currentRow(), tiersRow);
 
         acceptMessageBoxes([&] { edit->close(); });
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
         ASSERT_EQ(shownChild<TFrmsaisiemaj>(journal), nullptr);
-        EXPECT_EQ(dm.iretenuerecap.hookCount(), headerHooks);
-        EXPECT_EQ(dm.iretenuequotidien.hookCount(), lineHooks);
+        EXPECT_EQ(journalData(dm).iretenuerecap.hookCount(), headerHooks);
+        EXPECT_EQ(journalData(dm).iretenuequotidien.hookCount(), lineHooks);
     }
     EXPECT_EQ(types.grid()->selectionModel()->currentIndex().row(), typeRow);
 }

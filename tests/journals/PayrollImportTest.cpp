@@ -1,4 +1,6 @@
 #include "journals/PayrollImport.h"
+#include "annexes/AnnexData.h"
+#include "app/Subsystems.h"
 #include "data/AppError.h"
 #include "data/DbError.h"
 #include "journals/AnnexIFromSalaries.h"
@@ -63,7 +65,7 @@ TEST_F(PayrollImportTest, ReplacesTheYearsAnnexIByTheDeclaredMonths) {
         EXPECT_EQ(others(), untouched);
     }
     // Durable: another connection sees the same.
-    TDatadeclaration other;
+    TDatadeclaration other{subsystemInstallers()};
     other.connectDatabase(db.path());
     EXPECT_EQ(annexIRows(other, kCode, kYear), kSamplePayrollAnnexI);
 }
@@ -94,7 +96,7 @@ TEST_F(PayrollImportTest, EmployeesAtFaultAreNamedAndNothingChanges) {
                      "Matricule 000008 (MANSOUR HEDI) : fin de la période de travail (30/06/2017) avant "
                      "son début (01/01/2018)"}));
     EXPECT_EQ(annexIRows(dm, kCode, kYear) + others(), before);
-    TDatadeclaration other;
+    TDatadeclaration other{subsystemInstallers()};
     other.connectDatabase(db.path());
     EXPECT_EQ(annexIRows(other, kCode, kYear) + annexIRows(other, QStringLiteral("7654321BM000"), kYear),
               annexIRows(dm, kCode, kYear) + annexIRows(dm, QStringLiteral("7654321BM000"), kYear));
@@ -205,12 +207,12 @@ TEST_F(PayrollImportTest, ARowInEntryStopsTheReplacement) {
     payroll.close();
     addRowsAround();
     const QStringList before = annexIRows(dm, kCode, kYear);
-    dm.iannexei.setScope({kCode, kYear});
-    dm.iannexei.open();
-    dm.iannexei.edit();
+    annexData(dm).iannexei.setScope({kCode, kYear});
+    annexData(dm).iannexei.open();
+    annexData(dm).iannexei.edit();
     EXPECT_THROW(importPayroll(dm, {kCode, kYear}, payroll.path()), AppError);
     EXPECT_EQ(annexIRows(dm, kCode, kYear), before);
-    dm.iannexei.cancel();
+    annexData(dm).iannexei.cancel();
 }
 
 struct CliRun {
@@ -255,7 +257,7 @@ TEST_F(PayrollImportTest, CommandLineImportsForTheMarkedCompany) {
                                  QStringLiteral("--fichier")});
     EXPECT_EQ(usage.exitCode, 2);
 
-    TDatadeclaration other;
+    TDatadeclaration other{subsystemInstallers()};
     other.connectDatabase(db.path());
     EXPECT_EQ(annexIRows(other, kCode, kYear), kSamplePayrollAnnexI);
 }

@@ -1,5 +1,7 @@
 #include "journals/SupplierJournal.h"
+#include "app/Subsystems.h"
 #include "data/AppError.h"
+#include "journals/JournalData.h"
 #include "tests/journals/JournalFixture.h"
 
 class SupplierJournalTest : public JournalFixture {};
@@ -12,7 +14,7 @@ TEST_F(SupplierJournalTest, DeletingAHeaderDeletesItsLinesOnly) {
     addLine(company, QStringLiteral("2018"), 1, 7, 200, 5);
     addLine(company, QStringLiteral("2018"), 2, 5, 300, 15);
     addLine(other, QStringLiteral("2018"), 1, 5, 400, 15);
-    Dataset &headers = dm.iretenuerecap;
+    Dataset &headers = journalData(dm).iretenuerecap;
     headers.setScope(dm.activeScope());
     headers.open();
     ASSERT_TRUE(headers.locate(QStringLiteral("NUMERO"), 1));
@@ -24,7 +26,7 @@ TEST_F(SupplierJournalTest, DeletingAHeaderDeletesItsLinesOnly) {
     EXPECT_EQ(lineKeys(other), QStringList{"2018:1:5"});
     EXPECT_EQ(headers.rowCount(), 1);
     // Durable: a second connection sees the same.
-    TDatadeclaration second;
+    TDatadeclaration second{subsystemInstallers()};
     second.connectDatabase(db.path());
     auto count = second.newQuery(QStringLiteral("count"));
     count->setSql(QStringLiteral("select count(*) from RTENUEALASOURCE where NUMERO=1 and CODESOCIETE='%1'")
@@ -121,7 +123,7 @@ TEST_F(SupplierJournalTest, TotalsAndCleaning) {
     addLine(company, QStringLiteral("2018"), 1, 25, 333.333, 1.5);
     addHeader(company, QStringLiteral("2017"), 1);
     addLine(company, QStringLiteral("2017"), 1, 5, 50, 15);
-    Dataset &headers = dm.iretenuerecap;
+    Dataset &headers = journalData(dm).iretenuerecap;
     headers.setScope(dm.activeScope());
     headers.open();
     storeHeaderTotals(dm, headers);

@@ -2,7 +2,9 @@
 // of a third party (TEJTIERS) its third party. Every case runs twice: on a database made by the script,
 // whose cascading foreign keys carry the change too, and on one whose keys are gone (made before them and
 // not brought up to date), where the program alone must carry it.
+#include "app/Subsystems.h"
 #include "data/Dataset.h"
+#include "journals/JournalData.h"
 #include "journals/SupplierJournal.h"
 #include "tests/journals/JournalFixture.h"
 
@@ -56,7 +58,7 @@ protected:
         addTej(QStringLiteral("2018"), 2, 5, 57);
     }
     Dataset &headers() {
-        Dataset &h = dm.iretenuerecap;
+        Dataset &h = journalData(dm).iretenuerecap;
         h.setScope(dm.activeScope());
         h.open();
         return h;
@@ -124,7 +126,7 @@ TEST_P(TableDependentsTest, ALineDeletedOrRetypedThroughADatasetCarriesItsTejDat
     ds->post();
     EXPECT_EQ(tejKeys(), (QStringList{"2018:1:5=1900", "2018:2:9=57"}));
     // Durable: a second connection sees the same.
-    TDatadeclaration second;
+    TDatadeclaration second{subsystemInstallers()};
     second.connectDatabase(db.path());
     auto count = second.newQuery(QStringLiteral("count"));
     count->setSql(QStringLiteral("select count(*) from TEJLIGNE where TYPERETENUE = 9"));

@@ -1,4 +1,5 @@
 #include "annexes/AnnexReports.h"
+#include "annexes/AnnexData.h"
 #include "report/ReportRenderer.h"
 #include "tests/report/ReportFixture.h"
 

@@ -1,5 +1,7 @@
 #include "journals/windows/JournalPrints.h"
+#include "app/Subsystems.h"
 #include "app/windows/TFrmmain.h"
+#include "journals/JournalData.h"
 #include "journals/windows/RebateWindows.h"
 #include "report/windows/ReportPreview.h"
 #include "tests/report/JournalFixture.h"
@@ -111,7 +113,7 @@ TEST_F(JournalPrintsTest, CertificatesOfTheJournalsCurrentRow) {
     EXPECT_EQ(print("TFrmcertificat"), QStringLiteral("null"));
     EXPECT_EQ(messages.size(), 1);
 
-    Dataset &headers = dm.iretenuerecap;
+    Dataset &headers = journalData(dm).iretenuerecap;
     headers.close();
     headers.setSql(QStringLiteral("select * from RTENUEALASOURCERECAP where codesociete=:code and "
                                   "exercice=:exercice Order by Numero"));
@@ -122,7 +124,7 @@ TEST_F(JournalPrintsTest, CertificatesOfTheJournalsCurrentRow) {
     EXPECT_TRUE(supplier.contains(QStringLiteral("Raison Sociale BETA SA"))) << supplier.toStdString();
     EXPECT_TRUE(supplier.contains(QStringLiteral("Retenues/Fres: F-201")));
 
-    Dataset &clients = dm.iretenueclient;
+    Dataset &clients = journalData(dm).iretenueclient;
     clients.close();
     clients.setSql(
         QStringLiteral("select * from retenueclient where codesociete=:code and exercice=:exercice "
@@ -194,7 +196,7 @@ CliRun runCli(const QStringList &arguments) {
 TEST(CertificateCommand, WritesTheCertificateOrRefusesInFrench) {
     TestDatabase db;
     {
-        TDatadeclaration module;
+        TDatadeclaration module{subsystemInstallers()};
         module.connectDatabase(db.path());
         for (const QString &sql :
              QStringList{ReportFixture::companyStatement()} + JournalFixture::statements()) {

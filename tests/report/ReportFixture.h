@@ -1,5 +1,6 @@
 #pragma once
 
+#include "annexes/AnnexData.h"
 #include "tests/report/PdfReader.h"
 #include "tests/support/DataModuleFixture.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Subsystems.h"
 #include "data/TDatadeclaration.h"
 #include "tests/support/TestDatabase.h"
 
@@ -23,7 +24,7 @@ protected:
     }
     // Runs one statement on another database, through a data module of its own, and commits it.
     static void execIn(const TestDatabase &other, const QString &sql) {
-        TDatadeclaration module;
+        TDatadeclaration module{subsystemInstallers()};
         module.connectDatabase(other.path());
         auto query = module.newQuery(QStringLiteral("exec"));
         query->setSql(sql);
@@ -39,5 +40,5 @@ protected:
     }
 
     TestDatabase db;
-    TDatadeclaration dm;
+    TDatadeclaration dm{subsystemInstallers()};
 };

@@ -1,3 +1,4 @@
+#include "app/Subsystems.h"
 #include "data/FbConnection.h"
 #include "db/SchemaUpgrade.h"
 #include "tej/TejError.h"
@@ -274,7 +275,7 @@ TEST_F(TejFileTest, TheTablesAreAddedToADatabaseThatLacksThemOnceAndWithoutTouch
     for (const char *table : {"TEJLIGNE", "TEJTYPEOPERATION", "TEJTIERS", "TEJCERTIFICAT"})
         execIn(older, QStringLiteral("drop table ") + QLatin1String(table));
     {
-        TDatadeclaration module;
+        TDatadeclaration module{subsystemInstallers()};
         module.connectDatabase(older.path());
         EXPECT_FALSE(tejSchemaPresent(module));
         EXPECT_THROW(generateTejFile(module, {2026, 3, folder.path(), false}), TejError);
@@ -287,7 +288,7 @@ TEST_F(TejFileTest, TheTablesAreAddedToADatabaseThatLacksThemOnceAndWithoutTouch
         connection.setCredentials(QLatin1String(TDatadeclaration::kUser),
                                   QLatin1String(TDatadeclaration::kPassword));
         connection.open();
-        const SchemaUpgradeReport report = upgradeSchema(connection);
+        const SchemaUpgradeReport report = upgradeSchema(talvaneSchemaSteps(), connection);
         connection.close();
         return report.added;
     };
@@ -296,7 +297,7 @@ TEST_F(TejFileTest, TheTablesAreAddedToADatabaseThatLacksThemOnceAndWithoutTouch
                               "table TEJCERTIFICAT", "51 ligne(s) de la table TEJTYPEOPERATION"})
         EXPECT_TRUE(first.contains(QString::fromUtf8(added))) << first.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(upgrade(), QStringList());
-    TDatadeclaration module;
+    TDatadeclaration module{subsystemInstallers()};
     module.connectDatabase(older.path());
     EXPECT_TRUE(tejSchemaPresent(module));
     EXPECT_EQ(scalarText(module,

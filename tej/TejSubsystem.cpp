@@ -1,0 +1,7 @@
+#include "tej/TejSubsystem.h"
+
+#include "tej/TejRules.h"
+
+void installTej(TDatadeclaration &dm) {
+    addTejRules(dm);
+}

@@ -1,0 +1,16 @@
+#include "ui/WindowExtensions.h"
+
+WindowExtensions &WindowExtensions::global() {
+    static WindowExtensions extensions;
+    return extensions;
+}
+
+void WindowExtensions::addButton(const QString &place, WindowButton button) {
+    m_buttons[place].push_back(std::move(button));
+}
+
+const std::vector<WindowButton> &WindowExtensions::buttons(const QString &place) const {
+    static const std::vector<WindowButton> none;
+    const auto found = m_buttons.constFind(place);
+    return found == m_buttons.cend() ? none : *found;
+}

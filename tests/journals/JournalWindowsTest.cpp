@@ -6,6 +6,7 @@
 #include "journals/windows/TFrmsaisieclient.h"
 #include "journals/windows/TFrmsaisiemaj.h"
 #include "reference/windows/ReferenceWindows.h"
+#include "tests/app/ReferenceFixture.h"
 #include "tests/journals/JournalFixture.h"
 #include "ui/DatasetGrid.h"
 #include "ui/EditableGrid.h"
@@ -20,7 +21,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
-class JournalWindowsTest : public JournalFixture {
+class JournalWindowsTest : public JournalFixture<ReferenceFixture> {
 protected:
     void SetUp() override {
         registerJournalWindows(registry);

@@ -1,8 +1,9 @@
 #include "journals/SupplierJournal.h"
 #include "data/AppError.h"
+#include "tests/app/ReferenceFixture.h"
 #include "tests/journals/JournalFixture.h"
 
-class SupplierJournalTest : public JournalFixture {};
+class SupplierJournalTest : public JournalFixture<ReferenceFixture> {};
 
 TEST_F(SupplierJournalTest, DeletingAHeaderDeletesItsLinesOnly) {
     addHeader(company, QStringLiteral("2018"), 1);

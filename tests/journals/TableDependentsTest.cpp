@@ -4,9 +4,11 @@
 // not brought up to date), where the program alone must carry it.
 #include "data/Dataset.h"
 #include "journals/SupplierJournal.h"
+#include "tests/app/ReferenceFixture.h"
 #include "tests/journals/JournalFixture.h"
 
-class TableDependentsTest : public JournalFixture, public ::testing::WithParamInterface<bool> {
+class TableDependentsTest : public JournalFixture<ReferenceFixture>,
+                            public ::testing::WithParamInterface<bool> {
 protected:
     TableDependentsTest() {
         if (!GetParam())

@@ -57,18 +57,20 @@ AnnexData::AnnexData(TDatadeclaration &dm)
     };
     for (const AnnexTable &t : kAnnexTables)
         dm.adopt(annex(t.number), {annexSql[t.number - 1], t.table, annexKey(t.companyColumn), true, false});
+    // The annexes' queries write nothing.
     auto query = [](const char *table, const char *where) {
-        return QStringList{QStringLiteral("select * from ") + QLatin1String(table), QLatin1String(where),
-                           QStringLiteral(" and  exercice=:exercice"),
-                           QStringLiteral("order by NUMEROORDRE")};
+        const QStringList sql{QStringLiteral("select * from ") + QLatin1String(table), QLatin1String(where),
+                              QStringLiteral(" and  exercice=:exercice"),
+                              QStringLiteral("order by NUMEROORDRE")};
+        return DatasetDefinition{sql, nullptr, {}, false, false};
     };
-    dm.adopt(irequetteannexeI, {query("ANNEXEI", "where codesociete=:code")});
-    dm.adopt(irequetteannexeii, {query("ANNEXEII", "where identifiant=:code")});
-    dm.adopt(irequetteannexeIII, {query("ANNEXEIII", "where identifiant=:code")});
-    dm.adopt(irequetteannexeiV, {query("ANNEXEIV", "where identifiant=:code")});
-    dm.adopt(IrequetteAnnexeV, {query("ANNEXEV", "where identifiant=:code")});
-    dm.adopt(irequetteannexeVI, {query("ANNEXEVI", "where identifiant=:code")});
-    dm.adopt(IrequetteAnnexeVii, {{"select * from ANNEXEVIi", annexWhere}});
+    dm.adopt(irequetteannexeI, query("ANNEXEI", "where codesociete=:code"));
+    dm.adopt(irequetteannexeii, query("ANNEXEII", "where identifiant=:code"));
+    dm.adopt(irequetteannexeIII, query("ANNEXEIII", "where identifiant=:code"));
+    dm.adopt(irequetteannexeiV, query("ANNEXEIV", "where identifiant=:code"));
+    dm.adopt(IrequetteAnnexeV, query("ANNEXEV", "where identifiant=:code"));
+    dm.adopt(irequetteannexeVI, query("ANNEXEVI", "where identifiant=:code"));
+    dm.adopt(IrequetteAnnexeVii, {{"select * from ANNEXEVIi", annexWhere}, nullptr, {}, false, false});
 }
 
 Dataset &AnnexData::annex(int number) {

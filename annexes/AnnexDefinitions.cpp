@@ -1,14 +1,15 @@
 #include "annexes/AnnexDefinitions.h"
 
+#include "reference/IdentifierTypes.h"
+
 namespace {
 
 using F = AnnexField;
 constexpr unsigned R = Required, S = StartZero, A = StartAlways, C = Complete, P = Padded, H = Hidden,
                    N = NoTabStop, X = Computed, D = Heading;
 
-const QStringList kPerson = {"1: Personne Physiqye", "2: Personne Morale"};
-const QStringList kIdentifierTypes = {"1: Matricule Fiscal", "2: N°C.I.N", "3: N°Carte Séjour",
-                                      "4: Id Personnes Non domiciliées"};
+const QStringList kPerson = personChoices(IdentifierLabels::Annex);
+const QStringList kIdentifierTypes = identifierTypeChoices(IdentifierLabels::Annex);
 
 // The "Identité Déclarant" panel: the declarant code (editable, skipped by Enter), the year, the number.
 std::vector<AnnexColumn> identity(const char *codeColumn, const char *numberLabel) {
@@ -37,13 +38,8 @@ std::vector<AnnexDefinition> build() {
          "Retenues de l'Annexe I : traitements, salaires, pensions, rentes viagères payés et contribution "
          "sociale de solidarité",
          join(identity("CODESOCIETE", "N°Ordre"),
-              {{"TYPEIDENTIFIANT",
-                "Type Identifiant",
-                F::Choice,
-                R | S | C,
-                {"2: N° CIN", "3: N° C.Séjour"},
-                nullptr,
-                "2"},
+              {{"TYPEIDENTIFIANT", "Type Identifiant", F::Choice, R | S | C,
+                identifierTypeChoices(IdentifierLabels::Journal, "23"), nullptr, "2"},
                {"IDENTIFIANTBENEFICIAIRE", "Identifiant du Bénéficiaire", F::Text, R | P},
                {"NOMPRENOM", "Nom & Prénom", F::Text, R | P},
                {"EMPLOIOCCUPE", "Emploi Occupé", F::Text, R | P},
@@ -88,7 +84,8 @@ std::vector<AnnexDefinition> build() {
          "travaux occasionnels, loyers, loyers des hôtels, jetons de présence, actions et parts sociales, "
          "plus-values immobilières et rémunérations de la performance dans la prestation de services",
          join(identity("IDENTIFIANT", "N°Ordre:"),
-              {{"TYPEIDENTIFIANT", "Type Identifiant:", F::Choice, R, {"1: Matricule Fiscal", "2: N°C.I.N"}},
+              {{"TYPEIDENTIFIANT", "Type Identifiant:", F::Choice, R,
+                identifierTypeChoices(IdentifierLabels::Annex, "12")},
                {"IDENTIFIANTBENEFICIAIRE", "Identifiant du Bénéficiaire:", F::Text, R | P},
                {"PHYSIQUEMORALE", "Physique/Morale", F::Choice, R, kPerson},
                {"RAISONSOCIALE", "Raison Sociale:", F::Text, R | P},
@@ -191,11 +188,8 @@ std::vector<AnnexDefinition> build() {
          "redevances, jetons de présence, plus-values, revenus des personnes établies dans des paradis "
          "fiscaux et rémunérations de la performance",
          join(identity("IDENTIFIANT", "N°Ordre:"),
-              {{"TYPEIDENTIFIANT",
-                "Type Identifiant",
-                F::Choice,
-                0,
-                {"3: N°Carte Séjour", "4: Id.P.Non Domiciliées"}},
+              {{"TYPEIDENTIFIANT", "Type Identifiant", F::Choice, 0,
+                identifierTypeChoices(IdentifierLabels::AnnexIV, "34")},
                {"IDENTIFIANTBENEFICIAIRE", "Identifiant du Bénéficiaire:", F::Text, P},
                {"RAISONSOCIALE", "Raison Sociale du Bénéficiaire:", F::Text, P},
                {"ACTIVITE", "Activité du Bénéficiaire:", F::Text, P},
@@ -264,11 +258,8 @@ std::vector<AnnexDefinition> build() {
          "Mise à Jour de l'Annexe V",
          "Autres montants payés et soumis à la retenue à la source.",
          join(identity("IDENTIFIANT", "N°Ordre:"),
-              {{"TYPEIDENTIFIANT",
-                "Type Identifiant",
-                F::Choice,
-                R,
-                {"1: Matricule fiscal", "2: N°C.I.N", "3: N°Carte Séjour", "4: Id. Per. N. Domiciliées"}},
+              {{"TYPEIDENTIFIANT", "Type Identifiant", F::Choice, R,
+                identifierTypeChoices(IdentifierLabels::AnnexV)},
                {"PHYSIQUEMORALE", "Physique/Morale", F::Choice, R, kPerson},
                {"IDENTIFIANTBENEFICIAIRE", "Identifiant du Bénéficiaire:", F::Text, R | P},
                {"RAISONSOCIALE", "Raison Sociale du Bénéficiaire:", F::Text, R | P},

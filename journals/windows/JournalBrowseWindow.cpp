@@ -1,28 +1,29 @@
 #include "journals/windows/JournalBrowseWindow.h"
 
-#include "data/AppError.h"
 #include "data/TDatadeclaration.h"
+#include "journals/windows/JournalEditWindow.h"
 #include "ui/DatasetGrid.h"
-#include "ui/Messages.h"
 #include "ui/Workspace.h"
 
 #include <QMenu>
 #include <QPushButton>
 
-std::map<QString, QString> journalSearchCaptions() {
-    return {{QStringLiteral("N°Ordre"), QStringLiteral("NUMERO")},
-            {QStringLiteral("Date Retenue"), QStringLiteral("DATERETENUE")},
-            {QStringLiteral("Code"), QStringLiteral("CODE")},
-            {QStringLiteral("Id.Bénéficiaire"), QStringLiteral("IDENTIFIANT")},
-            {QStringLiteral("Nom Prénom Ou Raison Sociale"), QStringLiteral("NOMBENEFICIARE")},
-            {QStringLiteral("Date Dec."), QStringLiteral("DATEDECLARATION")}};
+std::vector<JournalSearch> withholdingJournalSearch() {
+    return {{"N°Ordre", "NUMERO, IDENTIFIANT"}, {"Date Retenue", "DATERETENUE, IDENTIFIANT"},
+            {"Code", "CODE, IDENTIFIANT"},      {"Id.Bénéficiaire"},
+            {"Nom Prénom Ou Raison Sociale"},   {"Date Dec."}};
 }
 
-QHash<QString, QString> journalSearchOrders() {
-    return {{QStringLiteral("NUMERO"), QStringLiteral("NUMERO, IDENTIFIANT")},
-            {QStringLiteral("DATERETENUE"), QStringLiteral("DATERETENUE, IDENTIFIANT")},
-            {QStringLiteral("CODE"), QStringLiteral("CODE, IDENTIFIANT")}};
+namespace {
+
+QString fieldOf(const QList<GridColumn> &columns, const QString &title) {
+    for (const GridColumn &c : columns)
+        if (c.caption == title)
+            return c.field;
+    return {};
 }
+
+} // namespace
 
 JournalBrowseWindow::JournalBrowseWindow(Workspace &workspace, Dataset &dataset,
                                          JournalBrowseDefinition definition, QWidget *parent)
@@ -30,11 +31,18 @@ JournalBrowseWindow::JournalBrowseWindow(Workspace &workspace, Dataset &dataset,
       m_workspace(workspace), m_dm(workspace.dm()), m_definition(std::move(definition)) {
     const QString scoped = QStringLiteral("select * from %1 where codesociete=:code and exercice=:exercice")
                                .arg(m_definition.table);
-    m_browse = std::make_unique<CompanyBrowse>(
-        *this,
-        CompanyBrowse::Statements{scoped + QStringLiteral(" Order by Numero,Dateretenue"), scoped,
-                                  journalSearchOrders()},
-        journalSearchCaptions(), [this] { return m_dm.activeScope(); });
+    CompanyBrowse::Statements statements{
+        scoped + QStringLiteral(" Order by ") + m_definition.order, scoped, {}};
+    std::map<QString, QString> captions;
+    for (const JournalSearch &s : m_definition.searched) {
+        const QString title = QString::fromUtf8(s.title);
+        const QString field = fieldOf(m_definition.columns, title);
+        captions[title] = field;
+        if (s.order)
+            statements.searchOrders.insert(field, QString::fromLatin1(s.order));
+    }
+    m_browse = std::make_unique<CompanyBrowse>(*this, std::move(statements), std::move(captions),
+                                               [this] { return m_dm.activeScope(); });
     new WheelRowNavigator(grid(), this->dataset());
 }
 
@@ -63,6 +71,7 @@ void JournalBrowseWindow::setUp(const std::vector<JournalAction> &ownActions) {
     addMenuEntry(QStringLiteral("Ajouter"), add);
     addMenuEntry(QStringLiteral("Modifier"), change);
     addMenuEntry(QStringLiteral("Supprimer"), remove);
+    contextMenu()->addMenu(m_printMenu);
     for (const JournalAction &action : ownActions)
         if (!action.menuEntry.isEmpty())
             addMenuEntry(action.menuEntry, action.run);
@@ -79,19 +88,11 @@ void JournalBrowseWindow::closing() {
     releaseDataset();
 }
 
-// A row numbered by the data module under the active company and year, then its edit window.
+// A new row under the active company and year, then its edit window.
 void JournalBrowseWindow::addEntry() {
-    QWidget *window = newEditWindow();
-    Dataset &ds = dataset();
-    try {
-        ds.append();
-        ds.setValue(QStringLiteral("CODESOCIETE"), m_dm.activeCompany.code);
-        ds.setValue(QStringLiteral("EXERCICE"), m_dm.activeCompany.exercice);
-    } catch (const AppError &e) {
-        ds.cancel();
+    JournalEditWindow *window = newEditWindow();
+    if (window->startNewRow())
+        window->show();
+    else
         delete window;
-        showAppError(this, e);
-        return;
-    }
-    window->show();
 }

@@ -1,5 +1,7 @@
 #include "journals/windows/JournalPrintMenu.h"
 
+#include "journals/JournalReports.h"
+#include "journals/windows/JournalPrints.h"
 #include "ui/Guarded.h"
 #include "ui/WindowRegistry.h"
 #include "ui/Workspace.h"
@@ -23,38 +25,56 @@ constexpr PrintRow kPrints[] = {
     {"Etat Par Type de Retenue", "TFrmretenuetype", "Tfrmretenuetypeclient"},
 };
 
-} // namespace
-
-QList<JournalPrintEntry> supplierPrintEntries() {
+QList<JournalPrintEntry> registered(const char *PrintRow::*side) {
     QList<JournalPrintEntry> entries;
     for (const PrintRow &p : kPrints)
-        entries.append(JournalPrintEntry{p.caption, p.supplier});
+        entries.append({QString::fromUtf8(p.caption), QString::fromLatin1(p.*side)});
     return entries;
 }
 
+bool offered(const JournalPrintEntry &entry) {
+    return entry.make || WindowRegistry::global().contains(entry.className);
+}
+
+} // namespace
+
+QList<JournalPrintEntry> supplierPrintEntries() {
+    return registered(&PrintRow::supplier);
+}
+
 QList<JournalPrintEntry> clientPrintEntries() {
+    return registered(&PrintRow::client);
+}
+
+// The rebate reports belong to this journal's family: made here, whatever the registry holds.
+QList<JournalPrintEntry> rebatePrintEntries() {
     QList<JournalPrintEntry> entries;
-    for (const PrintRow &p : kPrints)
-        entries.append(JournalPrintEntry{p.caption, p.client});
+    for (const JournalReportMember &member : journalReportMembers())
+        if (member.side == JournalSide::Rebate)
+            entries.append({QString::fromUtf8(member.menuEntry), QString::fromLatin1(member.className),
+                            [&member](Workspace &w) { return runJournalReport(w, member); }});
     return entries;
 }
 
 QMenu *newJournalPrintMenu(const QList<JournalPrintEntry> &entries, Workspace &workspace, QWidget *parent) {
-    auto *menu = new QMenu(parent);
+    auto *menu = new QMenu(QStringLiteral("Imprimer"), parent);
     for (const JournalPrintEntry &e : entries) {
-        const QString className = QString::fromLatin1(e.className);
-        QAction *action = menu->addAction(QString::fromUtf8(e.caption));
-        action->setObjectName(className);
-        action->setEnabled(WindowRegistry::global().contains(className));
-        QObject::connect(action, &QAction::triggered, parent, guarded(parent, [className, &workspace] {
-                             if (QWidget *window = WindowRegistry::global().create(className, workspace))
+        QAction *action = menu->addAction(e.caption);
+        action->setObjectName(e.className);
+        action->setEnabled(offered(e));
+        QObject::connect(action, &QAction::triggered, parent, guarded(parent, [e, &workspace] {
+                             QWidget *window = e.make
+                                                   ? e.make(workspace)
+                                                   : WindowRegistry::global().create(e.className, workspace);
+                             if (window)
                                  workspace.showWindow(window);
                          }));
     }
     // Report windows registered after the menu was made are offered too.
-    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] {
-        for (QAction *action : menu->actions())
-            action->setEnabled(WindowRegistry::global().contains(action->objectName()));
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, entries] {
+        const QList<QAction *> actions = menu->actions();
+        for (int i = 0; i < actions.size(); ++i)
+            actions[i]->setEnabled(offered(entries[i]));
     });
     return menu;
 }

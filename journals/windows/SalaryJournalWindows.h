@@ -1,55 +1,41 @@
 #pragma once
 
 #include "exchange/GWGExporterXL.h"
-#include "ui/BrowseWindow.h"
-#include "ui/EditWindow.h"
+#include "journals/windows/JournalBrowseWindow.h"
+#include "journals/windows/JournalEditWindow.h"
 
-#include <memory>
-
-class CompanyBrowse;
-class TDatadeclaration;
 class WindowRegistry;
 
-// The salary withholding journal of the active company and year: one row per employee and month.
-class TFrmretenuespersonnel : public BrowseWindow {
+// The salary withholding journal of the active company and year: one row per employee and month, with its
+// print, the spreadsheet import and the export.
+class TFrmretenuespersonnel : public JournalBrowseWindow {
     Q_OBJECT
 public:
-    explicit TFrmretenuespersonnel(TDatadeclaration &dm, QWidget *parent = nullptr);
-    ~TFrmretenuespersonnel() override;
+    explicit TFrmretenuespersonnel(Workspace &workspace, QWidget *parent = nullptr);
 
     GWGExporterXL &exporter() { return m_exporter; }
     const QString &exportedFile() const { return m_exported; }
 
-    void loadRows();
-
 protected:
-    void closing() override;
+    JournalEditWindow *newEditWindow() override;
 
 private:
-    void printRows();
-    void addSalaryRow();
+    QWidget *printRows();
     void importFromSpreadsheet();
     void exportToSpreadsheet();
 
-    TDatadeclaration &m_dm;
-    std::unique_ptr<CompanyBrowse> m_browse;
     GWGExporterXL m_exporter;
     QString m_exported;
 };
 
 // The entry of one month of one employee; the employee is looked up, or picked, on leaving "Matricule".
-class TFrmretenuepersonnelmaj : public EditWindow {
+class TFrmretenuepersonnelmaj : public JournalEditWindow {
     Q_OBJECT
 public:
     explicit TFrmretenuepersonnelmaj(TDatadeclaration &dm, QWidget *parent = nullptr);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    void chooseEmployee();
-    TDatadeclaration &m_dm;
-    bool m_choosing = false;
+    void otherFieldLeft(const QString &column) override;
 };
 
 void registerSalaryJournalWindows(WindowRegistry &registry);

@@ -42,7 +42,8 @@ TFrmsaisie::TFrmsaisie(Workspace &workspace, QWidget *parent)
     : JournalBrowseWindow(workspace, journalData(workspace.dm()).iretenuerecap,
                           {QStringLiteral("RTENUEALASOURCERECAP"), QStringLiteral("Retenues Quotidiènnes"),
                            QStringLiteral("<<<  Saisie Quotidienne des Retenues à la Source>>>"),
-                           headerColumns(), supplierPrintEntries(), false},
+                           headerColumns(), QStringLiteral("Numero,Dateretenue"), withholdingJournalSearch(),
+                           supplierPrintEntries()},
                           parent) {
     auto showTypes = [this] {
         m_typePanel->show();
@@ -63,7 +64,7 @@ TFrmsaisie::TFrmsaisie(Workspace &workspace, QWidget *parent)
     buildTypePanel();
 }
 
-QWidget *TFrmsaisie::newEditWindow() {
+JournalEditWindow *TFrmsaisie::newEditWindow() {
     return new TFrmsaisiemaj(m_dm, this);
 }
 

@@ -21,7 +21,7 @@ public:
     const QString &exportedFile() const { return m_exported; }
 
 protected:
-    QWidget *newEditWindow() override;
+    JournalEditWindow *newEditWindow() override;
     void deleteCurrent() override;
 
 private:

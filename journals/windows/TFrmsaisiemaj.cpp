@@ -6,8 +6,7 @@
 #include "journals/JournalData.h"
 #include "journals/JournalLineColumns.h"
 #include "journals/SupplierJournal.h"
-#include "journals/windows/DoubleClickPick.h"
-#include "reference/windows/ReferencePickers.h"
+#include "reference/IdentifierTypes.h"
 #include "ui/BrowseWindow.h"
 #include "ui/DatasetGrid.h"
 #include "ui/EditableGrid.h"
@@ -22,16 +21,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
-
-const QStringList kIdentifierTypes = {
-    QStringLiteral("1: Matricule Fiscal"), QStringLiteral("2: N° CIN"), QStringLiteral("3: N° C.Séjour"),
-    QStringLiteral("4: Ident des Person. Non Domic. Ni Etablies En Tunisie")};
-const QStringList kPersons = {QStringLiteral("1: Personne Physique"), QStringLiteral("2: Personne Morale")};
 
 QList<EditField> headerFields() {
     QList<EditField> fields = {
@@ -39,22 +32,20 @@ QList<EditField> headerFields() {
         {"Date déclaration", "DATEDECLARATION", FieldKind::Date},
         {"N°Ordre", "NUMERO", FieldKind::Integer},
         {"Code Tiers", "CODE", FieldKind::Integer},
-        {"Type Identifiant", "TYPEIDENTIFIANT", FieldKind::Choice, false, kIdentifierTypes},
+        {"Type Identifiant", "TYPEIDENTIFIANT", FieldKind::Choice, false,
+         identifierTypeChoices(IdentifierLabels::Journal)},
         {"Identifiant Tiers", "IDENTIFIANT"},
         {"Nom et Prénom Ou Raison Sociale", "NOMBENEFICIARE"},
-        {"Physique/Morale", "PHYSIQUEMORALE", FieldKind::Choice, false, kPersons},
+        {"Physique/Morale", "PHYSIQUEMORALE", FieldKind::Choice, false,
+         personChoices(IdentifierLabels::Journal)},
         {"Activité", "ACTIVITE"},
         {"Dernière Adresse du Bénéficiaire", "ADRESSE"},
         {"Montant Brut", "MONTANTBRUT", FieldKind::Amount},
         {"Montant Retenue", "MONTANTRETENUE", FieldKind::Amount},
-        {"Code Déclarant", "CODESOCIETE"},
-        {"Exercice", "EXERCICE"},
     };
-    for (int i = fields.size() - 4; i < fields.size(); ++i)
-        fields[i].skipped = true;
     for (int i = fields.size() - 2; i < fields.size(); ++i)
-        fields[i].group = QStringLiteral("Identité Déclarant");
-    return fields;
+        fields[i].skipped = true;
+    return fields + journalIdentityFields("Code Déclarant", "Exercice");
 }
 
 QString legendText(const QStringList &items) {
@@ -72,20 +63,12 @@ QLabel *legend(const QString &heading, const QStringList &items, QWidget *parent
 } // namespace
 
 TFrmsaisiemaj::TFrmsaisiemaj(TDatadeclaration &dm, QWidget *parent)
-    : EditWindow(journalData(dm).iretenuerecap, QStringLiteral("Saisie Quotidienne"), headerFields(),
-                 Policy::ConfirmThenSaveOnClose, parent),
-      m_dm(dm), m_types(dm.newQuery(QStringLiteral("typesretenue"))) {
-    for (const char *column : {"MONTANTBRUT", "MONTANTRETENUE", "CODESOCIETE", "EXERCICE"})
+    : JournalEditWindow(dm, journalData(dm).iretenuerecap, QStringLiteral("Saisie Quotidienne"),
+                        headerFields(), kThirdPartyBeneficiary, parent),
+      m_types(dm.newQuery(QStringLiteral("typesretenue"))) {
+    for (const char *column : {"MONTANTBRUT", "MONTANTRETENUE"})
         setFieldReadOnly(QLatin1String(column), true);
     arrangeInColumns(2);
-    setFieldLeftHandler([this](const QString &column) {
-        if (column == QLatin1String("CODE") && !m_picking)
-            chooseBeneficiary(dataset().text(column));
-    });
-    pickOnDoubleClick(editor(QStringLiteral("Code Tiers")), [this](QPoint) {
-        const QScopedValueRollback picking(m_picking, true);
-        chooseBeneficiary({});
-    });
     buildLines();
 }
 
@@ -115,13 +98,8 @@ void TFrmsaisiemaj::buildLines() {
         const QModelIndex index = m_grid->indexAt(at);
         return index.isValid() && index.column() == m_grid->columnOf(QStringLiteral("TYPERETENUE"));
     };
-    pickOnDoubleClick(
-        m_grid->viewport(),
-        [this](QPoint at) {
-            const QScopedValueRollback picking(m_picking, true);
-            pickLineType(m_grid->indexAt(at).row());
-        },
-        typeCell);
+    listOnDoubleClick(
+        m_grid->viewport(), [this](QPoint at) { pickLineType(m_grid->indexAt(at).row()); }, typeCell);
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("legends"));
@@ -235,7 +213,7 @@ bool TFrmsaisiemaj::saveHeaderForLines() {
 }
 
 void TFrmsaisiemaj::lineCellLeft(const QString &column) {
-    if (m_picking)
+    if (isPicking())
         return;
     Dataset &lines = journalData(m_dm).iretenuequotidien;
     if (column == QLatin1String("TYPERETENUE")) {
@@ -321,17 +299,6 @@ bool TFrmsaisiemaj::saveHeaderEntry() {
         return false;
     }
     return true;
-}
-
-// The third party of the code, or the one chosen in the list when the code is unknown or empty, copied
-// into the header.
-void TFrmsaisiemaj::chooseBeneficiary(const QString &code) {
-    Dataset &header = journalData(m_dm).iretenuerecap;
-    const auto tiers = lookupOrPick(m_dm, ReferenceList::ThirdParties, code, this);
-    if (!tiers || !header.isEditing())
-        return;
-    copyBeneficiary(*tiers, header);
-    loadFields();
 }
 
 // The type chosen in the list given to a line, with its label and rate, and the withheld amount computed

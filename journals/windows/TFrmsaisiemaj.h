@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/EditWindow.h"
+#include "journals/windows/JournalEditWindow.h"
 
 #include <memory>
 
@@ -8,14 +8,13 @@ class Dataset;
 class EditableGrid;
 class MasterDetailLink;
 class QTabWidget;
-class TDatadeclaration;
 
 // The edit window of a supplier withholding header ("Saisie Quotidienne"): the header's fields over the
 // current row of the data module's headers, and the grid of its lines beside the legend tabs. Entering the
 // grid saves the header first; every save of a line recomputes its withheld amount, and the header's totals
 // follow every saved or deleted line. "Valider", "Fermer" and any other closing save the header and its line
 // in entry.
-class TFrmsaisiemaj : public EditWindow {
+class TFrmsaisiemaj : public JournalEditWindow {
     Q_OBJECT
 public:
     TFrmsaisiemaj(TDatadeclaration &dm, QWidget *parent = nullptr);
@@ -38,17 +37,13 @@ private:
     void lineCellLeft(const QString &column);
     void followColumn(int column);
     void refreshTotals();
-    void chooseBeneficiary(const QString &code);
     void pickLineType(int row);
     // Runs a button of another subsystem on the current line, once it is stored.
     void runOnStoredLine(const std::function<void(QWidget &, TDatadeclaration &, Dataset &)> &run);
 
-    TDatadeclaration &m_dm;
     std::unique_ptr<Dataset> m_types; // the window's own: the legend's grid and the lines' types
     EditableGrid *m_grid = nullptr;
     QTabWidget *m_tabs = nullptr;
     MasterDetailLink *m_link = nullptr;
     bool m_lineInEntry = false;
-    // A list opened by a double click: the field it takes the focus from is not left meanwhile.
-    bool m_picking = false;
 };

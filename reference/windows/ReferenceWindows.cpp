@@ -2,6 +2,7 @@
 
 #include "data/TDatadeclaration.h"
 #include "exchange/windows/ImportWizardDialog.h"
+#include "reference/IdentifierTypes.h"
 #include "reference/ReferenceData.h"
 #include "reference/windows/CompanyWindows.h"
 #include "ui/DatasetGrid.h"
@@ -13,10 +14,6 @@
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QPushButton>
-
-const QStringList kIdentifierTypeChoices = {
-    QStringLiteral("1: Matricule Fiscal"), QStringLiteral("2: N° CIN"), QStringLiteral("3: N° C.Séjour"),
-    QStringLiteral("4: Identifiant des Personnes non Domiciliées ni etablies en Tunisie")};
 
 namespace {
 
@@ -104,13 +101,11 @@ TFrmtiersgrille::TFrmtiersgrille(TDatadeclaration &dm, QWidget *parent)
 QList<EditField> TFrmtiersmaj::fields() {
     return {
         {"Code", "CODE", FieldKind::Integer},
-        {"Type Identifiant", "TYPEIDENTIFIANT", FieldKind::Choice, false, kIdentifierTypeChoices},
+        {"Type Identifiant", "TYPEIDENTIFIANT", FieldKind::Choice, false,
+         identifierTypeChoices(IdentifierLabels::ThirdParty)},
         {"Identifiant du Bénéficiaire", "IDENTIFIANT", FieldKind::Text, true},
-        {"Physique/Morale",
-         "PHYSIQUEMORALE",
-         FieldKind::Choice,
-         false,
-         {QStringLiteral("1: Personne Physique"), QStringLiteral("2: Personne Morale")}},
+        {"Physique/Morale", "PHYSIQUEMORALE", FieldKind::Choice, false,
+         personChoices(IdentifierLabels::ThirdParty)},
         {"Nom ou Raison Sociale", "NOMBENEFICIAIRE", FieldKind::Text, true},
         {"Activité", "ACTIVITE", FieldKind::Text, true},
         {"Dernière Adresse du Tiers", "ADRESSE", FieldKind::Text, true},
@@ -173,11 +168,8 @@ QList<EditField> TFrmpersonnelmaj::fields() {
          {QStringLiteral("1: Célibataire"), QStringLiteral("2: Marié"), QStringLiteral("3:Divorcé"),
           QStringLiteral("4:Veuf")}},
         {"Nombre d'Enfant à Charge", "ENFANT", FieldKind::Integer},
-        {"Type Identifiant",
-         "TYPEIDENTIFIANT",
-         FieldKind::Choice,
-         false,
-         {QStringLiteral("2: N° CIN"), QStringLiteral("3: N° C.Séjour")}},
+        {"Type Identifiant", "TYPEIDENTIFIANT", FieldKind::Choice, false,
+         identifierTypeChoices(IdentifierLabels::Journal, "23")},
         {"Identifiant", "IDENTIFIANT"},
         {"Date début de la Période de Travail", "DATEDEBUT", FieldKind::Date},
         {"Date fin de la Période de Travail", "DATEFIN", FieldKind::Date},

@@ -64,8 +64,5 @@ public:
     static QList<EditField> fields();
 };
 
-// The coded choices of the identifier type of a third party.
-extern const QStringList kIdentifierTypeChoices;
-
 // Adds the windows of companies, withholding types, third parties and personnel to a registry.
 void registerReferenceWindows(WindowRegistry &registry);

@@ -8,6 +8,7 @@
 #include "journals/windows/TFrmsaisiemaj.h"
 #include "reference/ReferenceData.h"
 #include "reference/windows/ReferenceWindows.h"
+#include "tests/app/ReferenceFixture.h"
 #include "tests/journals/JournalFixture.h"
 #include "ui/DatasetGrid.h"
 #include "ui/EditableGrid.h"
@@ -22,7 +23,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
-class JournalWindowsTest : public JournalFixture {
+class JournalWindowsTest : public JournalFixture<ReferenceFixture> {
 protected:
     void SetUp() override {
         registerJournalWindows(registry);

@@ -2,9 +2,10 @@
 #include "app/Subsystems.h"
 #include "data/AppError.h"
 #include "journals/JournalData.h"
+#include "tests/app/ReferenceFixture.h"
 #include "tests/journals/JournalFixture.h"
 
-class SupplierJournalTest : public JournalFixture {};
+class SupplierJournalTest : public JournalFixture<ReferenceFixture> {};
 
 TEST_F(SupplierJournalTest, DeletingAHeaderDeletesItsLinesOnly) {
     addHeader(company, QStringLiteral("2018"), 1);

@@ -6,9 +6,11 @@
 #include "data/Dataset.h"
 #include "journals/JournalData.h"
 #include "journals/SupplierJournal.h"
+#include "tests/app/ReferenceFixture.h"
 #include "tests/journals/JournalFixture.h"
 
-class TableDependentsTest : public JournalFixture, public ::testing::WithParamInterface<bool> {
+class TableDependentsTest : public JournalFixture<ReferenceFixture>,
+                            public ::testing::WithParamInterface<bool> {
 protected:
     TableDependentsTest() {
         if (!GetParam())

@@ -4,7 +4,8 @@
 #include "journals/JournalData.h"
 #include "journals/windows/RebateWindows.h"
 #include "report/windows/ReportPreview.h"
-#include "tests/report/JournalFixture.h"
+#include "tests/journals/JournalFixture.h"
+#include "tests/report/ReportFixture.h"
 #include "ui/DatasetGrid.h"
 #include "ui/SelectionDialog.h"
 #include "ui/WindowRegistry.h"
@@ -29,9 +30,10 @@ namespace {
 
 // The prints as the journals' print menus start them: a report window made by name from the registry,
 // over a main window, with its dialogs answered by the user.
-class JournalPrintsTest : public JournalFixture {
+class JournalPrintsTest : public JournalFixture<ReportFixture> {
 protected:
     JournalPrintsTest() {
+        addSampleJournals();
         exec(QStringLiteral("insert into TIERS (CODE, NOMBENEFICIAIRE) values (10, 'ALPHA SARL')"));
         exec(QStringLiteral("insert into TIERS (CODE, NOMBENEFICIAIRE) values (11, 'BETA SA')"));
         registerJournalPrints(registry);
@@ -198,8 +200,7 @@ TEST(CertificateCommand, WritesTheCertificateOrRefusesInFrench) {
     {
         TDatadeclaration module{subsystemInstallers()};
         module.connectDatabase(db.path());
-        for (const QString &sql :
-             QStringList{ReportFixture::companyStatement()} + JournalFixture::statements()) {
+        for (const QString &sql : QStringList{ReportFixture::companyStatement()} + sampleJournalRows()) {
             auto query = module.newQuery(QStringLiteral("fill"));
             query->setSql(sql);
             query->open();

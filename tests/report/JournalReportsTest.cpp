@@ -3,7 +3,8 @@
 #include "journals/WithholdingCertificate.h"
 #include "report/ReportRenderer.h"
 #include "report/TableReport.h"
-#include "tests/report/JournalFixture.h"
+#include "tests/journals/JournalFixture.h"
+#include "tests/report/ReportFixture.h"
 
 #include <QRegularExpression>
 
@@ -18,8 +19,10 @@ ReportPeriod period(int fromMonth, int fromDay, int toMonth, int toDay) {
     return {from, to, from.toString(QStringLiteral("dd/MM/yyyy")), to.toString(QStringLiteral("dd/MM/yyyy"))};
 }
 
-class JournalReportsTest : public JournalFixture {
+class JournalReportsTest : public JournalFixture<ReportFixture> {
 protected:
+    JournalReportsTest() { addSampleJournals(); }
+
     // The text of a report rendered to PDF.
     QString rendered(const report::Report &r, const QString &name) {
         const QString path = pdfPath(name);

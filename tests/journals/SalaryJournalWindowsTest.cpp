@@ -1,4 +1,5 @@
 #include "tests/app/ReferenceFixture.h"
+#include "tests/journals/JournalFixture.h"
 
 #include "exchange/SpreadsheetReader.h"
 #include "exchange/windows/ExchangeWindows.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-class SalaryJournalWindowsTest : public ReferenceFixture {
+class SalaryJournalWindowsTest : public JournalFixture<ReferenceFixture> {
 protected:
     void SetUp() override {
         registerSalaryJournalWindows(registry);

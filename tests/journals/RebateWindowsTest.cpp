@@ -1,4 +1,5 @@
 #include "tests/app/ReferenceFixture.h"
+#include "tests/journals/JournalFixture.h"
 
 #include "annexes/windows/AnnexBrowseWindow.h"
 #include "annexes/windows/TFrmcreationannexeVI.h"
@@ -16,7 +17,7 @@
 namespace {
 
 // The rebate journal opened from the main window over the active company and year.
-class RebateWindowsTest : public ReferenceFixture {
+class RebateWindowsTest : public JournalFixture<ReferenceFixture> {
 protected:
     void SetUp() override {
         registerJournalPrints(registry);

@@ -265,6 +265,40 @@ const std::vector<SchemaStep> &schemaSteps() {
                 {"CODESOCIETE", "EXERCICE", "NUMERO", "TYPERETENUE"}),
         cascade(74, "FK_TEJTIERS_TIERS", "TEJTIERS", "TIERS", {"CODE"}),
         cascade(75, "FK_TEJTYPEOPERATION_TYPE", "TEJTYPEOPERATION", "TYPERETENUE", {"NUMEROTYPE"}),
+        // The record and the lock of the jobs of many rows.
+        {76,
+         Kind::Table,
+         QStringLiteral("TRAVAIL"),
+         {},
+         QStringLiteral("CREATE TABLE TRAVAIL (\n"
+                        "  CLE VARCHAR(38) NOT NULL,\n"
+                        "  GENRE VARCHAR(20) NOT NULL,\n"
+                        "  CODESOCIETE VARCHAR(12) NOT NULL,\n"
+                        "  EXERCICE VARCHAR(4) NOT NULL,\n"
+                        "  OBJET VARCHAR(200),\n"
+                        "  POSTE VARCHAR(100),\n"
+                        "  DEBUT DATE,\n"
+                        "  RESUME VARCHAR(1000),\n"
+                        "  CONSTRAINT PK_TRAVAIL PRIMARY KEY (CLE)\n"
+                        ")"),
+         {}},
+        {77,
+         Kind::Table,
+         QStringLiteral("VERROUTRAVAIL"),
+         {},
+         QStringLiteral("CREATE TABLE VERROUTRAVAIL (\n"
+                        "  EXERCICE VARCHAR(4) NOT NULL,\n"
+                        "  CODESOCIETE VARCHAR(12) NOT NULL,\n"
+                        "  CLE VARCHAR(38) NOT NULL,\n"
+                        "  GENRE VARCHAR(20) NOT NULL,\n"
+                        "  LIBELLE VARCHAR(100),\n"
+                        "  OBJET VARCHAR(200),\n"
+                        "  POSTE VARCHAR(100),\n"
+                        "  DEBUT DATE,\n"
+                        "  CONNEXION INTEGER,\n"
+                        "  CONSTRAINT PK_VERROUTRAVAIL PRIMARY KEY (EXERCICE, CODESOCIETE)\n"
+                        ")"),
+         {}},
     };
     return steps;
 }

@@ -2,6 +2,7 @@
 // whose answer never came settled by the next run, a killed workstation's lock released. Each test starts
 // a server of its own, to freeze it or to kill a workstation on it; the workstations are processes of the
 // command-line tool.
+#include "data/FbStatement.h"
 #include "data/TDatadeclaration.h"
 #include "db/DatabaseCreation.h"
 #include "tests/support/PrivateServer.h"
@@ -68,12 +69,14 @@ protected:
                 .arg(QLatin1String(kFirst), QLatin1String(kSecond)));
     }
 
+    // One statement, committed; the variables of a block are not parameters.
     void exec(const QString &sql) {
         TDatadeclaration dm;
         dm.connectDatabase(m_database);
-        auto query = dm.newQuery(QStringLiteral("exec"));
-        query->setSql(sql);
-        query->open();
+        dm.IBTransaction1.ensureStarted();
+        FbStatement block(dm.IBTransaction1);
+        block.prepare(sql, false);
+        block.execute();
         dm.commit();
     }
     int annexIIRows(const char *company) {

@@ -19,6 +19,46 @@ QString systemReason(int error) {
 
 } // namespace
 
+// The temporary's descriptor behind a device: every write goes to the system at once, and the first
+// failure (a full disk, a size limit) is kept with its reason, whatever the writer on top does with the
+// answers (QPdfWriter ignores them).
+class FileWriter::Output : public QIODevice {
+public:
+    explicit Output(int fd) : m_fd(fd) { QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    ~Output() override { closeDescriptor(); }
+    int error() const { return m_error; }
+    int descriptor() const { return m_fd; }
+    void closeDescriptor() {
+        if (m_fd >= 0 && ::close(m_fd) != 0 && !m_error)
+            m_error = errno;
+        m_fd = -1;
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override {
+        if (m_error || m_fd < 0)
+            return -1;
+        qint64 left = size;
+        while (left > 0) {
+            const ssize_t n = ::write(m_fd, data, static_cast<std::size_t>(left));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                m_error = n < 0 ? errno : ENOSPC;
+                return -1;
+            }
+            data += n;
+            left -= n;
+        }
+        return size;
+    }
+
+private:
+    int m_fd;
+    int m_error = 0;
+};
+
 FileWriter::FileWriter(const QString &path) : m_path(path) {
     const QFileInfo target(path);
     if (target.exists() && !target.isFile())
@@ -27,18 +67,25 @@ FileWriter::FileWriter(const QString &path) : m_path(path) {
     if (!target.dir().exists())
         fail(QStringLiteral("le dossier « %1 » n'existe pas").arg(QDir::toNativeSeparators(target.path())));
     // Hidden and unique: two runs writing the same name never share a temporary.
-    m_file.setFileName(target.dir().filePath(
+    m_temporary = target.dir().filePath(
         QStringLiteral(".%1.%2.tmp")
-            .arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128).left(12))));
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        fail(m_file.errorString());
+            .arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128).left(12)));
+    const int fd =
+        ::open(QFile::encodeName(m_temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        fail(systemReason(errno));
+    m_output = std::make_unique<Output>(fd);
 }
 
 FileWriter::~FileWriter() {
     if (m_done)
         return;
-    m_file.close();
-    QFile::remove(m_file.fileName());
+    m_output.reset();
+    QFile::remove(m_temporary);
+}
+
+QIODevice &FileWriter::device() {
+    return *m_output;
 }
 
 void FileWriter::fail(const QString &reason) const {
@@ -49,19 +96,17 @@ void FileWriter::fail(const QString &reason) const {
 }
 
 QString FileWriter::handOver() {
-    m_file.close();
-    return m_file.fileName();
+    m_output->closeDescriptor();
+    return m_temporary;
 }
 
 void FileWriter::commit() {
-    const QByteArray temporary = QFile::encodeName(m_file.fileName());
-    if (m_file.isOpen()) {
-        if (!m_file.flush() || m_file.error() != QFileDevice::NoError)
-            fail(m_file.errorString());
-        m_file.close();
-    }
+    if (m_output->error())
+        fail(systemReason(m_output->error()));
     // Synced through a descriptor of its own: also a file that a library wrote by its name.
-    const int fd = ::open(temporary.constData(), O_RDONLY | O_CLOEXEC);
+    const QByteArray temporary = QFile::encodeName(m_temporary);
+    const int fd = m_output->descriptor() >= 0 ? ::dup(m_output->descriptor())
+                                               : ::open(temporary.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         fail(systemReason(errno));
     const bool synced = ::fsync(fd) == 0;
@@ -69,6 +114,9 @@ void FileWriter::commit() {
     ::close(fd);
     if (!synced)
         fail(systemReason(syncError));
+    m_output->closeDescriptor();
+    if (m_output->error())
+        fail(systemReason(m_output->error()));
     if (std::rename(temporary.constData(), QFile::encodeName(m_path).constData()) != 0)
         fail(systemReason(errno));
     m_done = true;
@@ -83,7 +131,6 @@ void FileWriter::commit() {
 
 void FileWriter::writeWhole(const QString &path, const QByteArray &bytes) {
     FileWriter writer(path);
-    if (writer.device().write(bytes) != bytes.size())
-        writer.fail(writer.m_file.errorString());
+    writer.device().write(bytes);
     writer.commit();
 }

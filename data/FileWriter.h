@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QFile>
+#include <QIODevice>
 #include <QString>
+#include <memory>
 
 // Writes a file whole or not at all: the bytes go to a temporary of a name of its own beside the final
 // one (the same folder, so that the rename stays on one file system), every write checked, then flushed
@@ -17,7 +18,7 @@ public:
     FileWriter &operator=(const FileWriter &) = delete;
 
     // The temporary, open for writing.
-    QIODevice &device() { return m_file; }
+    QIODevice &device();
     // For a library that writes the file itself by its name: the temporary is closed, for it to write there.
     QString handOver();
     // Checks every write, syncs, renames into place and syncs the folder; throws FileError.
@@ -29,8 +30,10 @@ public:
 
 private:
     [[noreturn]] void fail(const QString &reason) const;
+    class Output;
 
     QString m_path;
-    QFile m_file;
+    QString m_temporary;
+    std::unique_ptr<Output> m_output;
     bool m_done = false;
 };

@@ -208,7 +208,10 @@ void JobRun::acquire() {
             throw JobAlreadyDoneError(
                 note + QStringLiteral(" Elle n'est pas refaite ; relancez-la seulement pour en "
                                       "faire une seconde fois."));
-        if (noteSink())
+        // A repeatable job run again does the whole of it anew and says what it does: the earlier run's
+        // outcome only matters to a job of another kind.
+        const bool redone = m_kind.repeatable && held->kind == QLatin1String(m_kind.code);
+        if (noteSink() && !redone)
             noteSink()(note);
     }
     throw JobBusyError(

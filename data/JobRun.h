@@ -41,7 +41,8 @@ public:
 // MON$ATTACHMENTS (a killed workstation, a lost connection): the lock is then settled and released. To
 // settle it, TRAVAIL is read for its run key: the job writes that row, with what it recorded, in the same
 // transaction as its own rows, so the row is there exactly when the job took. A run of the same job
-// (kind and object) that finds its earlier run took is refused with that answer, unless it is repeatable.
+// (kind and object) that finds its earlier run took is refused with that answer, unless it is repeatable:
+// a repeatable job simply runs again. What was found is said through the note sink otherwise.
 // Within a run, a job of the same company and year started on the same connection is part of it.
 class JobRun {
 public:

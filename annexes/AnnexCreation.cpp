@@ -6,6 +6,7 @@
 #include "annexes/WithholdingMapping.h"
 #include "data/ControlCharacters.h"
 #include "data/DbError.h"
+#include "data/JobRun.h"
 #include "data/RowCursor.h"
 #include "data/TDatadeclaration.h"
 #include "data/UnitOfWork.h"
@@ -21,6 +22,8 @@
 #include <unordered_map>
 
 namespace {
+
+const JobKind kAnnexCreationJob{"CREATION", "la création des annexes", false};
 
 // The lines of the company and year in the range, and those without a date (no range holds them, so they
 // are named), narrow: the third party's texts are read once per third party. A group's lines follow each
@@ -101,7 +104,7 @@ QString whereOf(const ThirdParty &t, const QList<int> &types, int annex) {
     for (int type : types)
         numbers << QString::number(type);
     return QStringLiteral("Tiers %1 (%2), %3 %4, Annexe %5")
-        .arg(QString::number(t.code), t.name.trimmed(),
+        .arg(QString::number(t.code), controlchars::shown(t.name.trimmed()),
              types.size() == 1 ? QStringLiteral("type de retenue") : QStringLiteral("types de retenue"),
              numbers.join(QStringLiteral(", ")), QLatin1String(kRomans[annex - 1]));
 }
@@ -507,6 +510,14 @@ AnnexCreationResult createAnnexes(TDatadeclaration &dm, const QDate &from, const
         result.company = {marked.code, marked.exercice};
     }
 
+    // One creation at a time for the company and year, on every workstation; its record tells a later run
+    // whether it took when the server stopped answering during its commit.
+    std::optional<JobRun> job;
+    if (!result.company.code.isEmpty())
+        job.emplace(
+            dm.IBTransaction1, kAnnexCreationJob, result.company,
+            QStringLiteral("du %1 au %2")
+                .arg(from.toString(QStringLiteral("dd/MM/yyyy")), to.toString(QStringLiteral("dd/MM/yyyy"))));
     {
         // Written under the marked company and year, numbered within them; all or nothing.
         UnitOfWork unit(dm.IBTransaction1);
@@ -565,7 +576,12 @@ AnnexCreationResult createAnnexes(TDatadeclaration &dm, const QDate &from, const
         creation.finishEmployee();
         if (creation.failed())
             creation.stop();
-        unit.commit();
+        if (job) {
+            job->record(result.rowCounts().join(QStringLiteral(", ")));
+            job->commit(unit);
+        } else {
+            unit.commit();
+        }
     }
 
     // The windows' annex datasets show the new rows.

@@ -42,7 +42,7 @@ const std::vector<SubsystemInstaller> &subsystemInstallers() {
 
 const SchemaSteps &talvaneSchemaSteps() {
     static const SchemaSteps steps = [] {
-        SchemaSteps all;
+        SchemaSteps all = jobSchemaSteps();
         for (const Subsystem &s : talvaneSubsystems())
             for (SchemaStep &step : s.schemaSteps())
                 all.push_back(std::move(step));

@@ -3,6 +3,7 @@
 #include "app/windows/TFrmmain.h"
 #include "data/AppError.h"
 #include "data/Configuration.h"
+#include "data/JobRun.h"
 #include "data/QuitOnSignal.h"
 #include "data/TDatadeclaration.h"
 #include "db/SchemaUpgrade.h"
@@ -98,6 +99,11 @@ int main(int argc, char **argv) {
 
     installSubsystemWindows(WindowRegistry::global(), WindowExtensions::global());
     TFrmmain frmmain(dm);
+    // What a job found of an earlier run whose outcome was not known is said on the screen.
+    if (reportPath.isEmpty())
+        JobRun::setNoteSink([&frmmain](const QString &note) {
+            QMessageBox::information(&frmmain, QStringLiteral("Talvane"), note);
+        });
     // Maximised; without a window manager to honour that (a bare X server), the whole screen all the same.
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         frmmain.setGeometry(screen->availableGeometry());

@@ -1,12 +1,14 @@
 #include "data/FbConnection.h"
 
 #include "data/DbError.h"
+#include "data/DbErrorMeanings.h"
 #include "data/ServerCall.h"
 #include "data/UnitOfWork.h"
 #include "data/Win1252.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -29,48 +31,6 @@ QString quoted(const QString &text) {
     return QLatin1Char('\'') + t.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
 }
 
-// What the errors a user meets mean for them, the first code of the status found in this order winning:
-// the specific codes come before the general ones they accompany (an open failure is an I/O error too).
-struct ErrorMeaning {
-    ISC_STATUS code;
-    const char *meaning;
-};
-constexpr ErrorMeaning kErrorMeanings[] = {
-    {isc_io_open_err, "Le fichier de la base ne peut pas être ouvert : il est absent ou le programme n'a pas "
-                      "le droit de le lire."},
-    {isc_already_opened, "La base est déjà ouverte par un serveur Firebird : elle ne peut pas être ouverte "
-                         "directement en même temps ; passez par ce serveur (Rep de CheminBase.ini)."},
-    {isc_io_write_err, "Firebird n'a pas pu écrire dans le fichier de la base (disque plein ou droits "
-                       "insuffisants) : ce qui n'était pas validé n'est pas enregistré."},
-    {isc_io_error, "Le fichier de la base est endommagé ou incomplet : Firebird n'a pas pu le lire. "
-                   "Restaurez-le depuis une sauvegarde."},
-    {isc_bad_db_format, "Le fichier indiqué n'est pas une base de données Firebird."},
-    {isc_wrong_ods, "La base vient d'une autre version de Firebird : cette version ne peut pas l'ouvrir."},
-    {isc_login, "Le serveur Firebird refuse l'utilisateur ou le mot de passe du programme."},
-    {isc_login_error, "Le serveur Firebird refuse l'utilisateur ou le mot de passe du programme."},
-    {isc_network_error, "Le serveur Firebird est injoignable : vérifiez qu'il est démarré et l'hôte et le "
-                        "port indiqués dans Rep de CheminBase.ini."},
-    {isc_net_read_err, "La connexion au serveur Firebird a été perdue (serveur arrêté ou réseau coupé) : "
-                       "ce qui n'était pas encore validé n'est pas enregistré."},
-    {isc_net_write_err, "La connexion au serveur Firebird a été perdue (serveur arrêté ou réseau coupé) : "
-                        "ce qui n'était pas encore validé n'est pas enregistré."},
-    {isc_lost_db_connection, "La connexion au serveur Firebird a été perdue (serveur arrêté ou réseau "
-                             "coupé) : ce qui n'était pas encore validé n'est pas enregistré."},
-    {isc_conn_lost, "La connexion au serveur Firebird a été perdue (serveur arrêté ou réseau coupé) : ce qui "
-                    "n'était pas encore validé n'est pas enregistré."},
-    {isc_att_shutdown, "La base a été fermée par le serveur Firebird (arrêt du serveur ou de la base) : ce "
-                       "qui n'était pas encore validé n'est pas enregistré."},
-    {isc_shutdown, "La base est arrêtée sur le serveur Firebird : elle ne peut pas être utilisée pour "
-                   "l'instant."},
-    {isc_connect_reject, "Le serveur Firebird a refusé la connexion, ou n'a pas répondu à temps."},
-    {isc_lock_timeout, "Les données sont en cours de modification sur un autre poste : réessayez quand il "
-                       "aura terminé."},
-    {isc_deadlock, "Les données sont en cours de modification sur un autre poste : réessayez quand il aura "
-                   "terminé."},
-    {isc_update_conflict, "Les données ont été modifiées sur un autre poste entre-temps : relisez-les puis "
-                          "recommencez."},
-};
-
 } // namespace
 
 bool fbStatusHas(const ISC_STATUS *status, ISC_STATUS code) {
@@ -81,13 +41,6 @@ bool fbStatusHas(const ISC_STATUS *status, ISC_STATUS code) {
         p += kind == isc_arg_cstring ? 2 : 1;
     }
     return false;
-}
-
-QString fbErrorMeaning(const ISC_STATUS *status) {
-    for (const ErrorMeaning &m : kErrorMeanings)
-        if (fbStatusHas(status, m.code))
-            return QString::fromUtf8(m.meaning);
-    return {};
 }
 
 QString fbErrorMessage(const ISC_STATUS *status) {
@@ -104,11 +57,8 @@ QString fbErrorMessage(const ISC_STATUS *status) {
     return lines.join(QLatin1Char('\n'));
 }
 
-void throwFbError(const ISC_STATUS *status, const QString &context) {
-    const long code = isc_sqlcode(status);
-    QStringList lines{fbErrorMeaning(status), context, fbErrorMessage(status)};
-    lines.removeAll(QString());
-    throw DbError(lines.join(QLatin1Char('\n')), code);
+void throwFbError(const ISC_STATUS *status, const QString &context, const QString &otherDatabase) {
+    throw dbErrorOf(status, context, otherDatabase);
 }
 
 FbConnection::FbConnection(QString name) : m_name(std::move(name)) {}
@@ -193,7 +143,8 @@ void FbConnection::create() {
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;
     if (isc_dsql_execute_immediate(status, &db, &tr, 0, text.constData(), kDialect, nullptr))
-        throwFbError(status, QStringLiteral("Création de la base \"%1\" impossible.").arg(m_database));
+        throwFbError(status, QStringLiteral("Création de la base \"%1\" impossible.").arg(m_database),
+                     m_description);
     isc_detach_database(status, &db);
     open();
 }
@@ -213,13 +164,23 @@ void FbTransaction::start() {
         return;
     m_connection.open();
     // Read committed with record versions: the long shared transaction sees what other workstations of a
-    // shared server commit, and waits on a locked row instead of failing at once.
-    const char tpb[] = {isc_tpb_version3, m_readOnly ? char(isc_tpb_read) : char(isc_tpb_write),
-                        isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
+    // shared server commit, and waits on a locked row instead of failing at once. On a watched server the
+    // wait ends well before the call's limit, so that a row held on another workstation is reported as such
+    // rather than as a server that does not answer.
+    std::vector<char> tpb{isc_tpb_version3, m_readOnly ? char(isc_tpb_read) : char(isc_tpb_write),
+                          isc_tpb_read_committed, isc_tpb_rec_version};
+    if (m_noWait) {
+        tpb.push_back(isc_tpb_nowait);
+    } else {
+        tpb.push_back(isc_tpb_wait);
+        if (m_connection.isServer() && m_connection.timeLimit() > 0)
+            addNumber(tpb, isc_tpb_lock_timeout,
+                      static_cast<unsigned>(std::max(1, m_connection.timeLimit() / 2)));
+    }
     ISC_STATUS_ARRAY status;
     ServerCall call(m_connection);
     if (isc_start_transaction(status, &m_handle, 1, m_connection.handle(),
-                              static_cast<unsigned short>(sizeof tpb), tpb)) {
+                              static_cast<unsigned short>(tpb.size()), tpb.data())) {
         m_handle = 0;
         call.fail(status);
     }

@@ -37,6 +37,10 @@ public:
     void setTimeLimit(int seconds) { m_timeLimit = seconds; }
     int timeLimit() const { return m_timeLimit; }
     bool isServer() const { return m_server; } // the database name reaches a server
+    // A database that is not the program's own, as its errors name it ("Le fichier de la paie « ... »");
+    // empty for the program's database.
+    void setDescription(const QString &description) { m_description = description; }
+    const QString &description() const { return m_description; }
 
     void open();  // throws DbError
     void close(); // commits the open transactions first
@@ -63,6 +67,7 @@ private:
     QString m_database;
     QString m_user = QStringLiteral("SYSDBA");
     QString m_password;
+    QString m_description;
     QByteArray m_charset = QByteArrayLiteral("WIN1252");
     int m_timeLimit = kDefaultTimeLimit;
     bool m_server = false;
@@ -85,6 +90,8 @@ public:
     // A read-only transaction: the server refuses every change made through it. Set before it starts.
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool isReadOnly() const { return m_readOnly; }
+    // A transaction that fails at once on a row another one holds, instead of waiting. Set before it starts.
+    void setNoWait(bool noWait) { m_noWait = noWait; }
 
     void start();             // opens the connection when needed
     void commitRetaining();   // makes the work durable and keeps the transaction and its cursors open
@@ -114,18 +121,17 @@ private:
     QString m_name;
     isc_tr_handle m_handle = 0;
     bool m_readOnly = false;
+    bool m_noWait = false;
     std::vector<UnitOfWork *> m_units; // innermost last
     int m_batched = 0;
 };
 
 // Builds the message of a failed client call from its status vector, as Firebird words it.
 QString fbErrorMessage(const ISC_STATUS *status);
-// What the error means for the user, in French, for the errors a user meets (damaged database, lost
-// connection, database in use, wrong login...); empty for the others.
-QString fbErrorMeaning(const ISC_STATUS *status);
 bool fbStatusHas(const ISC_STATUS *status, ISC_STATUS code);
-// The message of the DbError: the meaning, the context, then Firebird's text.
-[[noreturn]] void throwFbError(const ISC_STATUS *status, const QString &context = {});
+// Throws the DbError of a failed call (see DbErrorMeanings.h).
+[[noreturn]] void throwFbError(const ISC_STATUS *status, const QString &context = {},
+                               const QString &otherDatabase = {});
 inline void checkFb(const ISC_STATUS *status, const QString &context = {}) {
     if (status[0] == 1 && status[1])
         throwFbError(status, context);

@@ -229,14 +229,28 @@ QByteArray RecordLayout::readBytes(const char *record, int col) const {
     return read(record, col).toString().toLatin1();
 }
 
+namespace {
+
+// Texts come in the connection's character set: WIN1252 for the program's database, UTF-8 (character set
+// 4) for a database read as it stands; a column of no character set is taken as WIN1252.
+constexpr short kUtf8CharacterSet = 4;
+
+QString decodeText(const ColumnInfo &c, const char *p, qsizetype size) {
+    if ((c.sqlSubtype & 0xFF) == kUtf8CharacterSet)
+        return QString::fromUtf8(p, size);
+    return win1252::decode(p, size);
+}
+
+} // namespace
+
 QVariant RecordLayout::read(const char *record, int col) const {
     const ColumnInfo &c = column(col);
     if (isNull(record, col))
         return {};
     const char *p = record + c.offset;
     switch (c.sqlType) {
-    case SQL_VARYING: return win1252::decode(p + 2, load<short>(p));
-    case SQL_TEXT: return win1252::decode(p, c.sqlLen);
+    case SQL_VARYING: return decodeText(c, p + 2, load<short>(p));
+    case SQL_TEXT: return decodeText(c, p, c.sqlLen);
     case SQL_SHORT:
         if (c.sqlScale < 0)
             return load<short>(p) / pow10(-c.sqlScale);

@@ -1,6 +1,7 @@
 #include "data/ServerCall.h"
 
 #include "data/DbError.h"
+#include "data/DbErrorMeanings.h"
 #include "data/FbConnection.h"
 
 #include <QStringList>
@@ -143,26 +144,14 @@ bool ServerCall::timedOut() const {
 
 void ServerCall::fail(const ISC_STATUS *status, const QString &context) {
     if (!timedOut())
-        throwFbError(status, context);
-    QStringList lines;
-    if (fbStatusHas(status, isc_cancelled)) {
-        lines << QStringLiteral("L'opération a duré plus de %1 secondes (DelaiServeur de CheminBase.ini) : "
-                                "le serveur Firebird l'a interrompue et rien n'en est enregistré.")
-                     .arg(m_watch->seconds);
-    } else {
-        lines << timeOutMessage(m_watch->database, m_watch->seconds);
+        throw dbErrorOf(status, context, m_connection.description());
+    const bool cancelled = fbStatusHas(status, isc_cancelled);
+    if (!cancelled)
         m_connection.abandon();
-    }
-    if (!context.isEmpty())
-        lines << context;
-    lines << fbErrorMessage(status);
-    throw DbError(lines.join(QLatin1Char('\n')), isc_sqlcode(status));
+    throw dbTimeOutError(status, cancelled, m_watch->database.section(QLatin1Char(':'), 0, 0),
+                         m_watch->seconds, context);
 }
 
 QString ServerCall::timeOutMessage(const QString &database, int seconds) {
-    return QStringLiteral("Le serveur Firebird %1 ne répond plus depuis %2 secondes (DelaiServeur de "
-                          "CheminBase.ini) : l'opération est abandonnée et rien de ce qui n'était pas "
-                          "encore validé n'est enregistré.")
-        .arg(database.section(QLatin1Char(':'), 0, 0))
-        .arg(seconds);
+    return dbTimeOutSentence(database.section(QLatin1Char(':'), 0, 0), seconds);
 }

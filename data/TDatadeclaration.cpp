@@ -10,8 +10,10 @@ TDatadeclaration::TDatadeclaration(const std::vector<SubsystemInstaller> &subsys
     italvane.setDefaultTransaction(&IBTransaction1);
     ipaie.setCredentials(QLatin1String(kUser), QLatin1String(kPassword));
     ipaie.setDefaultTransaction(&IBTransaction2);
-    // Texts of the payroll application are read converted into the character set of the program's own.
-    ipaie.setCharacterSet(QByteArrayLiteral("WIN1252"));
+    // Texts of the payroll application are read in UTF-8, which holds whatever its database holds: a text
+    // that the program's WIN1252 cannot store is then refused by the import naming the employee and the
+    // column, rather than failing the whole reading.
+    ipaie.setCharacterSet(QByteArrayLiteral("UTF8"));
     IBTransaction2.setReadOnly(true);
     for (const SubsystemInstaller &subsystem : subsystems)
         subsystem.install(*this);
@@ -76,6 +78,7 @@ std::unique_ptr<Dataset> TDatadeclaration::newQuery(const QString &name) {
 void TDatadeclaration::openPayroll(const QString &path) {
     ipaie.close();
     ipaie.setDatabaseName(path);
+    ipaie.setDescription(QStringLiteral("Le fichier de la paie « %1 »").arg(path));
     IBTransaction2.start();
 }
 

@@ -8,6 +8,19 @@
 #include <algorithm>
 #include <exception>
 
+namespace {
+
+std::function<void()> &beforeCommitHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+} // namespace
+
+void UnitOfWork::setBeforeCommitHook(std::function<void()> hook) {
+    beforeCommitHook() = std::move(hook);
+}
+
 UnitOfWork::UnitOfWork(FbTransaction &transaction) : m_transaction(transaction) {
     m_transaction.ensureStarted();
     m_savepoint = QStringLiteral("TALVANE_UNIT_%1").arg(m_transaction.m_units.size() + 1);
@@ -36,8 +49,11 @@ void UnitOfWork::commit() {
         m_transaction.m_units.pop_back();
         m_open = false;
         // An outer unit answers for what this one wrote: every open unit heard of each write.
-        if (m_transaction.m_units.empty())
+        if (m_transaction.m_units.empty()) {
+            if (beforeCommitHook())
+                beforeCommitHook()();
             m_transaction.commitRetaining();
+        }
     } catch (...) {
         // Not durable: nothing of it may wait in the transaction for a later save to commit. Once the
         // savepoint is released, undoing falls back to all the work not yet durable.

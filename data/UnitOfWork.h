@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 class Dataset;
@@ -22,6 +23,8 @@ public:
     // Throws DbError when the commit fails; the unit's work is then undone.
     void commit();
     bool isOpen() const { return m_open; }
+    // Called right before an outermost unit's work is made durable: the tests' way to stop a server then.
+    static void setBeforeCommitHook(std::function<void()> hook);
 
 private:
     friend class FbTransaction;

@@ -98,12 +98,32 @@ void createDatabase(const QString &path) {
     if (databaseExists(path))
         throw DbError(QStringLiteral("Le fichier \"%1\" existe déjà : la base n'a pas été créée.").arg(path));
     const QStringList statements = splitSqlScript(schemaScript());
+    // Firebird would create a file under a longer name and then refuse to open it.
+    if (const qsizetype bytes = path.toLocal8Bit().size(); bytes > FbConnection::kMaxPathBytes)
+        throw DbError(
+            QStringLiteral("Le chemin de la base est trop long : %1 octets, Firebird n'en accepte que "
+                           "%2. Placez la base dans un dossier au chemin plus court ; elle n'a pas été "
+                           "créée.")
+                .arg(bytes)
+                .arg(FbConnection::kMaxPathBytes));
 
+    // What a failed creation leaves on this machine is removed, so that the next try starts afresh; a file
+    // behind a server is dropped through it.
+    const bool local = !FbConnection::namesServer(path);
+    auto removeLeftFile = [&] {
+        if (local && QFileInfo::exists(path))
+            QFile::remove(path);
+    };
     FbConnection connection;
     connection.setDatabaseName(path);
     connection.setCredentials(QLatin1String(TDatadeclaration::kUser),
                               QLatin1String(TDatadeclaration::kPassword));
-    connection.create();
+    try {
+        connection.create();
+    } catch (const DbError &) {
+        removeLeftFile();
+        throw;
+    }
     FbTransaction transaction(connection);
     try {
         for (const QString &sql : statements) {
@@ -119,7 +139,9 @@ void createDatabase(const QString &path) {
         } catch (const DbError &) {
         }
         ISC_STATUS_ARRAY status;
-        isc_drop_database(status, connection.handle());
+        if (isc_drop_database(status, connection.handle()))
+            connection.abandon();
+        removeLeftFile();
         throw DbError(QStringLiteral("Création de la base \"%1\" interrompue :\n%2").arg(path, e.message()));
     }
     connection.close();

@@ -35,6 +35,9 @@ struct SchemaStep {
 // number once given never changes. Every function below takes that list.
 using SchemaSteps = std::vector<SchemaStep>;
 
+// The steps of the program's own tables, which no subsystem owns (the jobs' record and lock).
+std::vector<SchemaStep> jobSchemaSteps();
+
 // The version a database made by db/schema.sql holds: the last step's number.
 int currentSchemaVersion(const SchemaSteps &steps);
 

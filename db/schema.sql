@@ -839,6 +839,43 @@ INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) VALUES (38
 COMMIT;
 
 -- ===================================================================
+-- Jobs of many rows (creation of annexes, payroll import, recap,
+-- generation)
+-- ===================================================================
+--
+-- TRAVAIL: one row per job that took, written in the same transaction
+-- as the job's rows, naming it by its run key with what it recorded.
+-- VERROUTRAVAIL: the job running for a company and year, one at a time,
+-- with the run key, machine and attachment (CURRENT_CONNECTION) of the
+-- workstation running it; a lock whose attachment is gone is settled by
+-- looking for its run key in TRAVAIL, then released.
+
+CREATE TABLE TRAVAIL (
+  CLE VARCHAR(38) NOT NULL,
+  GENRE VARCHAR(20) NOT NULL,
+  CODESOCIETE VARCHAR(12) NOT NULL,
+  EXERCICE VARCHAR(4) NOT NULL,
+  OBJET VARCHAR(200),
+  POSTE VARCHAR(100),
+  DEBUT DATE,
+  RESUME VARCHAR(1000),
+  CONSTRAINT PK_TRAVAIL PRIMARY KEY (CLE)
+);
+
+CREATE TABLE VERROUTRAVAIL (
+  EXERCICE VARCHAR(4) NOT NULL,
+  CODESOCIETE VARCHAR(12) NOT NULL,
+  CLE VARCHAR(38) NOT NULL,
+  GENRE VARCHAR(20) NOT NULL,
+  LIBELLE VARCHAR(100),
+  OBJET VARCHAR(200),
+  POSTE VARCHAR(100),
+  DEBUT DATE,
+  CONNEXION INTEGER,
+  CONSTRAINT PK_VERROUTRAVAIL PRIMARY KEY (EXERCICE, CODESOCIETE)
+);
+
+-- ===================================================================
 -- Version of the schema: the number of the last step of the upgrade
 -- that this script includes.
 -- ===================================================================
@@ -849,6 +886,6 @@ CREATE TABLE VERSIONSCHEMA (
 
 COMMIT;
 
-INSERT INTO VERSIONSCHEMA (VERSION) VALUES (75);
+INSERT INTO VERSIONSCHEMA (VERSION) VALUES (77);
 
 COMMIT;

@@ -1,6 +1,7 @@
 #include "declaration/Generation.h"
 
 #include "data/DbError.h"
+#include "data/JobRun.h"
 #include "data/TDatadeclaration.h"
 #include "data/Win1252.h"
 #include "declaration/AnnexRows.h"
@@ -51,6 +52,9 @@ GenerationResult runGeneration(TDatadeclaration &dm, const GenerationRequest &re
     GenerationResult result;
     result.company = markedCompanyOrThrow(dm);
     const CompanyRow &company = result.company;
+    // One generation at a time for the company and year; the recap it stores on the way is part of it.
+    static const JobKind kGenerationJob{"GENERATION", "la génération des fichiers de déclaration", true};
+    JobRun job(dm.IBTransaction1, kGenerationJob, {company.code, company.exercice});
 
     dm.verificationMessage = false; // the verification runs without its closing message
     if (request.verifyAnnexI) {

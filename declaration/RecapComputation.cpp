@@ -2,6 +2,7 @@
 
 #include "annexes/AnnexData.h"
 #include "data/FbStatement.h"
+#include "data/JobRun.h"
 #include "data/NumberFormat.h"
 #include "data/TDatadeclaration.h"
 #include "data/Win1252.h"
@@ -16,6 +17,9 @@
 #include <algorithm>
 
 namespace {
+
+// Recomputed from the annexes each time: after an unknown outcome the next run simply computes it again.
+const JobKind kRecapJob{"RECAP", "la mise à jour du tableau récapitulatif", true};
 
 constexpr const char *kOwnerProperty = "talvaneRecapComputedFor";
 constexpr int kTotalOrdre = 38;
@@ -179,7 +183,7 @@ std::vector<RecapRecord> recapFromSums(const recap::Sums &sums,
 // The 38 rows go in through the shared transaction with one commit at the end, rather than one commit per
 // row through Itableaurecap: the table is never seen half filled, and 38 forced writes are spared.
 void store(TDatadeclaration &dm, const std::vector<RecapRecord> &records, const QString &code,
-           const QString &exercice) {
+           const QString &exercice, JobRun &job) {
     FbStatement insert(dm.IBTransaction1);
     insert.prepare(
         QStringLiteral("insert into TABLEAURECAPITULATIF (CODESOCIETE, EXERCICE, ORDRE, ZONE1, ZONE2, "
@@ -197,7 +201,11 @@ void store(TDatadeclaration &dm, const std::vector<RecapRecord> &records, const 
         if (r.corrected && r.replacedZone4.isEmpty() && !r.computedZone4.isEmpty())
             recordComputedZones(dm, code, exercice, r.ordre, r.computedZone2, r.computedZone4);
     }
-    dm.commit();
+    const QByteArray total = records.empty() ? QByteArray() : records.back().zone4.trimmed();
+    job.record(QStringLiteral("les %1 lignes du tableau, total des retenues (ligne 999) : %2 millimes")
+                   .arg(records.size())
+                   .arg(QString::fromLatin1(total)));
+    job.commit([&dm] { dm.commit(); });
     showRecapOf(dm, code, exercice);
 }
 
@@ -217,12 +225,14 @@ std::array<int, 7> openAnnexQueries(TDatadeclaration &dm, const QString &code, c
 
 std::vector<RecapRecord> computeRecapFromQueries(TDatadeclaration &dm, const QString &code,
                                                  const QString &exercice) {
+    JobRun job(dm.IBTransaction1, kRecapJob, {code, exercice});
     clearRecap(dm, code, exercice);
     return storeRecap(dm, sumAnnexQueries(dm), code, exercice);
 }
 
 // Each annex is read once through a statement of the columns the lines read, its rows summed as they come.
 std::vector<RecapRecord> computeRecap(TDatadeclaration &dm, const QString &code, const QString &exercice) {
+    JobRun job(dm.IBTransaction1, kRecapJob, {code, exercice});
     clearRecap(dm, code, exercice);
     RecapFeed feed;
     for (int annex = 1; annex <= 6; ++annex) {
@@ -248,9 +258,10 @@ void clearRecap(TDatadeclaration &dm, const QString &code, const QString &exerci
 
 std::vector<RecapRecord> storeRecap(TDatadeclaration &dm, const recap::Sums &sums, const QString &code,
                                     const QString &exercice) {
+    JobRun job(dm.IBTransaction1, kRecapJob, {code, exercice});
     clearRecap(dm, code, exercice);
     const std::vector<RecapRecord> records = recapFromSums(sums, recapCorrections(dm, code, exercice));
-    store(dm, records, code, exercice);
+    store(dm, records, code, exercice, job);
     setOwner(dm, RecapOwner{code, exercice});
     return records;
 }

@@ -1,5 +1,8 @@
 #include "exchange/GWGExporterXL.h"
 
+#include "data/FileError.h"
+#include "data/FileWriter.h"
+
 #include "data/Win1252.h"
 #include "exchange/XlsxWriterLibrary.h"
 
@@ -11,6 +14,7 @@
 #include <QStringDecoder>
 #include <QUuid>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -293,9 +297,15 @@ QString GWGExporterXL::exportRows(const ProgressHandler &progress) {
     // workbook of that name as it was.
     if (!QFileInfo(target).absoluteDir().exists())
         throw ExportError(QStringLiteral("Le dossier du fichier « %1 » n'existe pas.").arg(target));
-    const QString partial = target + QStringLiteral(".part");
-    QFile::remove(partial);
+    // The workbook library writes the temporary by its name; the writer syncs it and renames it into place.
+    std::optional<FileWriter> file;
     try {
+        file.emplace(target);
+    } catch (const FileError &e) {
+        throw ExportError(e.message());
+    }
+    const QString partial = file->handOver();
+    {
         Workbook book(partial);
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const auto c = static_cast<lxw_col_t>(i);
@@ -320,20 +330,11 @@ QString GWGExporterXL::exportRows(const ProgressHandler &progress) {
                 progress({sent ? (r + 1) * 100 / sent : 100, timer.elapsed(), r + 1});
         }
         book.close();
-    } catch (...) {
-        QFile::remove(partial);
-        throw;
-    }
-    if (QFile::exists(target) && !QFile::remove(target)) {
-        QFile::remove(partial);
-        throw ExportError(
-            QStringLiteral("Le fichier « %1 » est en cours d'utilisation ou protégé : le classeur n'a "
-                           "pas pu le remplacer.")
-                .arg(target));
-    }
-    if (!QFile::rename(partial, target)) {
-        QFile::remove(partial);
-        throw ExportError(QStringLiteral("Impossible d'enregistrer le classeur « %1 ».").arg(target));
+    } // an error on the way leaves the writer to remove the temporary
+    try {
+        file->commit();
+    } catch (const FileError &e) {
+        throw ExportError(e.message());
     }
     if (progress && sent == 0)
         progress({100, timer.elapsed(), 0});

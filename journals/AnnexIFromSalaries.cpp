@@ -1,5 +1,6 @@
 #include "journals/AnnexIFromSalaries.h"
 
+#include "data/JobRun.h"
 #include "data/TDatadeclaration.h"
 #include "journals/PayrollError.h"
 
@@ -58,5 +59,7 @@ std::vector<AnnexIEmployee> readSalaryJournal(TDatadeclaration &dm, const Compan
 }
 
 AnnexIReplacement annexIFromSalaries(TDatadeclaration &dm, const CompanyScope &scope) {
-    return replaceAnnexI(dm, scope, readSalaryJournal(dm, scope));
+    static const JobKind kSalariesJob{"SALAIRES", "la reprise des retenues sur salaires dans l'annexe I",
+                                      false};
+    return replaceAnnexI(dm, scope, readSalaryJournal(dm, scope), kSalariesJob);
 }

@@ -1,10 +1,14 @@
 #include "journals/AnnexIReplacement.h"
 
+#include "data/ControlCharacters.h"
+
 #include "annexes/AnnexData.h"
 #include "data/AppError.h"
 #include "data/FbStatement.h"
+#include "data/JobRun.h"
 #include "data/TDatadeclaration.h"
 #include "data/UnitOfWork.h"
+#include "data/Win1252.h"
 
 namespace {
 
@@ -39,6 +43,24 @@ QStringList faultsOf(const AnnexIEmployee &e) {
         faults << QStringLiteral("identifiant « %1 » de plus de 13 caractères").arg(identifier);
     if (e.typeIdentifiant != QLatin1String("2") && e.typeIdentifiant != QLatin1String("3"))
         faults << QStringLiteral("type d'identifiant « %1 » (2 ou 3 attendu)").arg(e.typeIdentifiant);
+    // Texts that would split or shift the declaration's fixed records, or that WIN1252 cannot store.
+    const std::pair<const char *, const QString *> texts[] = {{"le nom (NOMPRENOM)", &e.nomPrenom},
+                                                              {"l'identifiant (CIN)", &e.identifiant},
+                                                              {"l'adresse (ADRESSE)", &e.adresse},
+                                                              {"l'emploi (FONCTION)", &e.emploi}};
+    for (const auto &[what, text] : texts) {
+        if (const qsizetype at = controlchars::indexIn(*text); at >= 0) {
+            faults << QStringLiteral("%1 contient %2")
+                          .arg(QString::fromUtf8(what), controlchars::describe(*text, at));
+            continue;
+        }
+        bool encodable = true;
+        win1252::encode(*text, &encodable);
+        if (!encodable)
+            faults << QStringLiteral(
+                          "%1 « %2 » contient des caractères que la base (WIN1252) ne peut pas enregistrer")
+                          .arg(QString::fromUtf8(what), text->trimmed());
+    }
     if (e.debut.isValid() && e.fin.isValid() && e.fin < e.debut)
         faults << QStringLiteral("fin de la période de travail (%1) avant son début (%2)")
                       .arg(dayText(e.fin), dayText(e.debut));
@@ -71,9 +93,10 @@ QStringList annexIRefusals(const std::vector<AnnexIEmployee> &employees) {
         const QStringList faults = faultsOf(e);
         if (faults.isEmpty())
             continue;
-        const QString name = e.nomPrenom.trimmed();
+        // A name or number holding a line break is shown with it named, on the refusal's one line.
+        const QString name = controlchars::shown(e.nomPrenom.trimmed());
         refusals << QStringLiteral("Matricule %1%2 : %3")
-                        .arg(e.matricule.trimmed(),
+                        .arg(controlchars::shown(e.matricule.trimmed()),
                              name.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(name),
                              faults.join(QStringLiteral(" ; ")));
     }
@@ -81,7 +104,7 @@ QStringList annexIRefusals(const std::vector<AnnexIEmployee> &employees) {
 }
 
 AnnexIReplacement replaceAnnexI(TDatadeclaration &dm, const CompanyScope &scope,
-                                const std::vector<AnnexIEmployee> &employees) {
+                                const std::vector<AnnexIEmployee> &employees, const JobKind &jobKind) {
     AnnexIReplacement result;
     result.refusals = annexIRefusals(employees);
     if (!result.done())
@@ -91,6 +114,7 @@ AnnexIReplacement replaceAnnexI(TDatadeclaration &dm, const CompanyScope &scope,
                                       "abandonnez-la avant de remplacer l'annexe I."));
 
     FbTransaction &transaction = dm.IBTransaction1;
+    JobRun job(transaction, jobKind, scope);
     UnitOfWork unit(transaction);
     FbStatement remove(transaction);
     remove.prepare(QStringLiteral("delete from ANNEXEI where CODESOCIETE = :code and EXERCICE = :exercice"));
@@ -134,7 +158,8 @@ AnnexIReplacement replaceAnnexI(TDatadeclaration &dm, const CompanyScope &scope,
             insert.setParameter(QLatin1String(name), value);
         insert.execute();
     }
-    unit.commit();
+    job.record(QStringLiteral("%1 ligne(s) dans l'annexe I").arg(number));
+    job.commit(unit);
     result.rowsWritten = number;
     // The windows' Annex I shows the new rows.
     if (annexData(dm).iannexei.isOpen())

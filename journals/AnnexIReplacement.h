@@ -8,6 +8,7 @@
 #include <vector>
 
 class TDatadeclaration;
+struct JobKind;
 
 // One employee's Annex I row as a source gives it (the payroll database, the salary journal): the identity
 // and the year's sums, before padding and checking.
@@ -45,8 +46,9 @@ QStringList annexIRefusals(const std::vector<AnnexIEmployee> &employees);
 // The texts are padded with blanks as the annex windows pad them. A row of Annex I still in entry in the
 // data module's dataset stops the run before anything changes (AppError). Throws DbError when the
 // database refuses; nothing is then changed.
+// It runs as `job` of the company and year (see data/JobRun.h): one at a time, and recorded with its rows.
 AnnexIReplacement replaceAnnexI(TDatadeclaration &dm, const CompanyScope &scope,
-                                const std::vector<AnnexIEmployee> &employees);
+                                const std::vector<AnnexIEmployee> &employees, const JobKind &job);
 
 // The start and end of a work period within a fiscal year: a hiring before the year (or unknown) starts it
 // on 1 January; no leaving date ends it on 31 December.

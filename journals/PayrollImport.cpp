@@ -1,9 +1,13 @@
 #include "journals/PayrollImport.h"
 
+#include "data/JobRun.h"
 #include "data/TDatadeclaration.h"
 #include "journals/PayrollError.h"
 
+#include <QHash>
 #include <QSet>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -16,18 +20,83 @@ QString annexCivilStatus(const QString &payroll) {
     return codes.value(payroll.trimmed());
 }
 
+// The kinds of the columns read, by Firebird's codes of field types (RDB$FIELDS.RDB$FIELD_TYPE).
+constexpr int kText[] = {14, 37, 37, 37, 37}; // CHAR, VARCHAR
+constexpr int kDate[] = {12, 35, 35, 35, 35}; // DATE, TIMESTAMP
+constexpr int kNumber[] = {7, 8, 10, 16, 27}; // SMALLINT, INTEGER, FLOAT, BIGINT or NUMERIC, DOUBLE
+struct PayrollColumnKind {
+    const char *column;
+    const int (&types)[5];
+    const char *expected;
+};
+const PayrollColumnKind kColumnKinds[] = {
+    {"PERSONNE.CIN", kText, "un texte"},
+    {"PERSONNE.NOMPRENOM", kText, "un texte"},
+    {"PERSONNE.ADRESSE", kText, "un texte"},
+    {"PERSONNE.ENFANT1", kText, "un texte (O ou N)"},
+    {"PERSONNE.ENFANT2", kText, "un texte (O ou N)"},
+    {"PERSONNE.ENFANT3", kText, "un texte (O ou N)"},
+    {"PERSONNE.ENFANT4", kText, "un texte (O ou N)"},
+    {"PERSONNE.ETATCIVIL", kText, "un texte"},
+    {"PERSONNE.FONCTION", kText, "un texte"},
+    {"PERSONNE.DATEAMBAUCHE", kDate, "une date"},
+    {"PERSONNE.DATESORTIE", kDate, "une date"},
+    {"PAIEMENSUELLE.BASEIMPOSABLE", kNumber, "un nombre"},
+    {"PAIEMENSUELLE.IMPOT", kNumber, "un nombre"},
+    {"PAIEMENSUELLE.IMPOTSUPP", kNumber, "un nombre"},
+    {"PAIEMENSUELLE.COLONNECNSS", kNumber, "un nombre"},
+    {"DETAILMENSUEL.LIBELLE", kText, "un texte"},
+    {"DETAILMENSUEL.RETENUE", kNumber, "un nombre"},
+};
+
+QString typeName(int type) {
+    switch (type) {
+    case 14:
+    case 37: return QStringLiteral("texte");
+    case 12: return QStringLiteral("date");
+    case 35: return QStringLiteral("date et heure");
+    case 13: return QStringLiteral("heure");
+    case 7:
+    case 8:
+    case 16: return QStringLiteral("nombre entier");
+    case 10:
+    case 27: return QStringLiteral("nombre");
+    case 261: return QStringLiteral("blob");
+    default: return QStringLiteral("code %1").arg(type);
+    }
+}
+
 void checkIsPayrollDatabase(TDatadeclaration &dm, const QString &path) {
     auto fields = dm.newPayrollQuery(QStringLiteral("colonnespaie"));
     fields->setSql(QStringLiteral(
-        "select RDB$RELATION_NAME, RDB$FIELD_NAME from RDB$RELATION_FIELDS where RDB$RELATION_NAME in "
+        "select R.RDB$RELATION_NAME, R.RDB$FIELD_NAME, F.RDB$FIELD_TYPE from RDB$RELATION_FIELDS R join "
+        "RDB$FIELDS F on F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE where R.RDB$RELATION_NAME in "
         "('PERSONNE', 'PAIEMENSUELLE', 'DETAILMENSUEL')"));
     fields->open();
     QSet<QString> present, tables;
+    QHash<QString, int> types;
     for (int row = 0; row < fields->rowCount(); ++row) {
         const QString table = fields->valueAt(row, 0).toString().trimmed();
         tables.insert(table);
-        present.insert(table + QLatin1Char('.') + fields->valueAt(row, 1).toString().trimmed());
+        const QString column = table + QLatin1Char('.') + fields->valueAt(row, 1).toString().trimmed();
+        present.insert(column);
+        types.insert(column, fields->valueAt(row, 2).toInt());
     }
+    // A column of another type would be read wrongly without a word (a date stored as text read as no
+    // date, children marked by numbers counted as none): refused, naming the column.
+    QStringList wrongTypes;
+    for (const PayrollColumnKind &k : kColumnKinds) {
+        const QString column = QString::fromLatin1(k.column);
+        if (!types.contains(column))
+            continue;
+        const int type = types.value(column);
+        if (std::find(std::begin(k.types), std::end(k.types), type) == std::end(k.types))
+            wrongTypes << QStringLiteral("%1 est de type %2 alors qu'il faut %3")
+                              .arg(column, typeName(type), QString::fromUtf8(k.expected));
+    }
+    if (!wrongTypes.isEmpty())
+        throw PayrollError(QStringLiteral("%1 ne peut pas être importée : %2. Rien n'a été importé.")
+                               .arg(path, wrongTypes.join(QStringLiteral(" ; "))));
     QStringList missingTables, missingColumns;
     for (const QString &column : payrollColumns()) {
         const QString table = column.section(QLatin1Char('.'), 0, 0);
@@ -133,5 +202,6 @@ AnnexIReplacement importPayroll(TDatadeclaration &dm, const CompanyScope &scope,
     if (!isYear)
         throw PayrollError(QStringLiteral("L'exercice « %1 » n'est pas une année : rien n'a été importé.")
                                .arg(scope.exercice));
-    return replaceAnnexI(dm, scope, readPayroll(dm, path, year));
+    static const JobKind kPayrollJob{"PAIE", "l'importation de la paie dans l'annexe I", false};
+    return replaceAnnexI(dm, scope, readPayroll(dm, path, year), kPayrollJob);
 }

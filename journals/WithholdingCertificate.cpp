@@ -1,6 +1,7 @@
 #include "journals/WithholdingCertificate.h"
 
 #include "data/AppError.h"
+#include "data/ControlCharacters.h"
 #include "data/Money.h"
 #include "data/NumberFormat.h"
 #include "data/TDatadeclaration.h"
@@ -53,6 +54,41 @@ QRectF columnPlace(const std::vector<TableColumn> &columns, std::size_t index, d
     return QRectF(width * before / shares + 0.5, top, width * columns[index].share / shares - 1, kLine);
 }
 
+// A certificate prints what it adds up and reads: an amount beyond 15 digits of millimes (the widest the
+// declaration writes), a rate beyond 0 to 100 %, or a text holding a control character stops it, naming
+// the line and the column, rather than printing figures that overflow their column.
+constexpr double kLargestAmount = 1e15; // millimes
+
+void checkPrintable(const report::TableRows &rows, int numero) {
+    const auto refuse = [numero](int row, const QString &problem) {
+        throw AppError(
+            QStringLiteral("Retenue N° %1, ligne %2 : %3 Corrigez-la dans le journal ; le certificat "
+                           "n'a pas été imprimé.")
+                .arg(numero)
+                .arg(row + 1)
+                .arg(problem));
+    };
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        for (const char *column : {"MONTANTBRUT", "MONTANTRETENUE"}) {
+            const QVariant v = rows.value(row, QLatin1String(column));
+            const std::optional<Millimes> m = v.isNull() ? Millimes(0) : ::millimesOf(v.toDouble());
+            if (!m || *m >= kLargestAmount || *m <= -kLargestAmount)
+                refuse(row, QStringLiteral("le montant %1 (%2) est trop grand pour être imprimé.")
+                                .arg(QLatin1String(column), QString::number(v.toDouble(), 'g', 6)));
+        }
+        const QVariant rate = rows.value(row, QStringLiteral("TAUX"));
+        if (!rate.isNull() && !(rate.toDouble() >= 0 && rate.toDouble() <= 100))
+            refuse(row, QStringLiteral("le taux (%1) n'est pas compris entre 0 et 100 %.")
+                            .arg(QString::number(rate.toDouble(), 'g', 6)));
+        for (const char *column : {"LIBELLERETENUE", "LISTEFACTURE"}) {
+            const QString text = rows.value(row, QLatin1String(column)).toString();
+            if (const qsizetype at = controlchars::indexIn(text); at >= 0)
+                refuse(row, QStringLiteral("le champ %1 contient %2.")
+                                .arg(QLatin1String(column), controlchars::describe(text, at)));
+        }
+    }
+}
+
 // Three labelled lines: a name, an address and a tax identification.
 double addParty(Band &band, double y, const QString &nameLabel, const CertificateParty &party, double width) {
     const Font label = Font{}.sized(9).boldened();
@@ -63,7 +99,8 @@ double addParty(Band &band, double y, const QString &nameLabel, const Certificat
         {QStringLiteral("Identification Fiscale"), party.taxIdentification}};
     for (const auto &[caption, text] : lines) {
         band.text(QRectF(0, y, 45, kLine), caption, label);
-        band.text(QRectF(45, y, width - 45, kLine), text.trimmed(), value);
+        // A control character is printed by its name: the line stays one line, readable.
+        band.text(QRectF(45, y, width - 45, kLine), controlchars::shown(text.trimmed()), value);
         y += kLine;
     }
     return y;
@@ -73,7 +110,8 @@ double addParty(Band &band, double y, const QString &nameLabel, const Certificat
 // the page's invoice lists, the beneficiary, the place and date, the signatures and the attestation.
 report::Report certificate(const CertificateText &text, const CertificateParty &payer,
                            const CertificateParty &beneficiary, const report::TableRows &rows,
-                           const QDate &date) {
+                           const QDate &date, int numero) {
+    checkPrintable(rows, numero);
     report::TableReport table;
     table.caption = QStringLiteral("Certificat de Retenue à la Source");
     table.amountMask = kAmountMask;
@@ -191,7 +229,7 @@ report::Report supplierCertificate(TDatadeclaration &dm, const CompanyScope &sco
     const CertificateText text{QStringLiteral("CERTIFICAT DE RETENUE A LA SOURCE"),
                                QStringLiteral("Organisme Payeur"), QStringLiteral("Montants Ret.")};
     return certificate(text, markedCompanyParty(dm), partyOfRow(*header), report::DatasetRows(*lines),
-                       header->value(QStringLiteral("DATERETENUE")).toDate());
+                       header->value(QStringLiteral("DATERETENUE")).toDate(), numero);
 }
 
 report::Report clientCertificate(TDatadeclaration &dm, const CompanyScope &scope, int numero) {
@@ -207,5 +245,5 @@ report::Report clientCertificate(TDatadeclaration &dm, const CompanyScope &scope
     const CertificateText text{QStringLiteral("Certificat de Retenue à la Source"), QString(),
                                QStringLiteral("Montants Retenues")};
     return certificate(text, partyOfRow(*row), markedCompanyParty(dm), report::DatasetRows(*row),
-                       row->value(QStringLiteral("DATERETENUE")).toDate());
+                       row->value(QStringLiteral("DATERETENUE")).toDate(), numero);
 }

@@ -1,5 +1,8 @@
 #include "report/ReportRenderer.h"
 
+#include "data/FileError.h"
+#include "data/FileWriter.h"
+
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
@@ -270,14 +273,25 @@ bool render(const Report &report, QPagedPaintDevice &device) {
 }
 
 bool renderToPdf(const Report &report, const QString &path, QString *error) {
-    QPdfWriter writer(path);
-    writer.setTitle(report.caption);
-    writer.setCreator(QStringLiteral("Talvane"));
-    if (render(report, writer))
+    try {
+        FileWriter file(path);
+        {
+            QPdfWriter writer(&file.device());
+            writer.setTitle(report.caption);
+            writer.setCreator(QStringLiteral("Talvane"));
+            if (!render(report, writer)) {
+                if (error)
+                    *error = QStringLiteral("Le fichier PDF « %1 » ne peut pas être écrit.").arg(path);
+                return false;
+            }
+        }
+        file.commit();
         return true;
-    if (error)
-        *error = QStringLiteral("Le fichier PDF « %1 » ne peut pas être écrit.").arg(path);
-    return false;
+    } catch (const FileError &e) {
+        if (error)
+            *error = e.message();
+        return false;
+    }
 }
 
 } // namespace report

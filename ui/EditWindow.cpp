@@ -432,6 +432,11 @@ void EditWindow::arrangeInColumns(int columns) {
 bool EditWindow::save() {
     if (!storeFocusedField())
         return false;
+    // A field refused when it was left (the focus gone to "OK" meanwhile) still shows its value: it is
+    // stored again, and refused again, rather than the row saved without it.
+    for (int i = 0; i < m_editors.size(); ++i)
+        if (!storeField(i, true))
+            return false;
     try {
         m_dataset.post();
     } catch (const AppError &e) {

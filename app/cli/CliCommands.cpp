@@ -19,6 +19,7 @@
 #include "reference/ReferenceData.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 QString CliContext::databasePath() const {
     return databaseOption.isEmpty() ? Configuration::read().databasePath() : databaseOption;
@@ -117,10 +118,16 @@ int recapCommand(CliContext &c) {
         c.err << "Usage : talvane-cli recap [--company CODE --year AAAA]\n";
         return 2;
     }
-    TDatadeclaration dm{subsystemInstallers()};
-    connect(c, dm);
     QString code = options.value(QStringLiteral("company"));
     QString year = options.value(QStringLiteral("year"));
+    static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
+    if (options.contains(QStringLiteral("year")) && !fourDigits.match(year).hasMatch()) {
+        c.err << "--year : « " << year << " » n'est pas un exercice de quatre chiffres (AAAA, 2018 par "
+              << "exemple) : rien n'a été calculé.\n";
+        return 2;
+    }
+    TDatadeclaration dm{subsystemInstallers()};
+    connect(c, dm);
     if (code.isEmpty() && year.isEmpty()) {
         const std::optional<CompanyRow> marked = markedCompanyRow(dm);
         if (!marked) {

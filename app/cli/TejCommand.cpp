@@ -4,7 +4,9 @@
 #include "app/cli/CliCommands.h"
 #include "data/AppError.h"
 #include "data/Configuration.h"
+#include "data/JobRun.h"
 #include "data/TDatadeclaration.h"
+#include "declaration/CompanyRow.h"
 #include "tej/TejFileCheck.h"
 #include "tej/TejGeneration.h"
 
@@ -50,6 +52,11 @@ int tejCommand(CliContext &c) {
         const Configuration configuration = Configuration::read();
         dm.italvane.setTimeLimit(configuration.serverDelay);
         dm.connectDatabase(c.databasePath());
+        // One TEJ file at a time for the marked company and year, on every workstation.
+        static const JobKind kTejJob{"TEJ", "la génération du fichier TEJ", true};
+        std::optional<JobRun> job;
+        if (const std::optional<CompanyRow> marked = markedCompanyRow(dm))
+            job.emplace(dm.IBTransaction1, kTejJob, CompanyScope{marked->code, marked->exercice});
         const TejResult result =
             generateTejFile(dm, {m.captured(1).toInt(), m.captured(2).toInt(), folder, rectificative});
         if (!result.file.isEmpty())

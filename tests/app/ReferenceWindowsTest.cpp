@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -277,6 +278,45 @@ TEST_F(ReferenceWindowsTest, CancelAfterAddLeavesNoRow) {
     flushDeletes();
     EXPECT_EQ(tiers->grid()->model()->rowCount(), 0);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from TIERS")).toInt(), 0);
+}
+
+// A name that the database cannot store (Arabic letters, outside WIN1252) is refused when the field is
+// left, and again by "OK": the window stays open with the name and the message, and nothing is saved in
+// its place; mended, it is saved.
+TEST_F(ReferenceWindowsTest, ThirdPartyNameRefusedKeepsTheWindowAndSavesNothing) {
+    auto *tiers = openFromRibbon<TFrmtiersgrille>(QStringLiteral("Tiers"));
+    click(tiers, QStringLiteral("Ajouter"));
+    QPointer<TFrmtiersmaj> edit = editWindowOf<TFrmtiersmaj>(tiers);
+    ASSERT_NE(edit, nullptr);
+    enter(edit, QStringLiteral("Code"), QStringLiteral("43"));
+    const QString arabic = QStringLiteral("شركة النور");
+    auto *name = qobject_cast<QLineEdit *>(edit->editor(QStringLiteral("Nom ou Raison Sociale")));
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    typeInto(name, arabic);
+    const QStringList left =
+        answerMessageBoxes([&] { QTest::keyClick(name, Qt::Key_Return); }, QMessageBox::Ok);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_TRUE(left.first().contains(QStringLiteral("WIN1252"))) << left.first().toStdString();
+
+    const QStringList onOk = answerMessageBoxes([&] { click(edit, QStringLiteral("OK")); }, QMessageBox::Ok);
+    flushDeletes();
+    ASSERT_FALSE(edit.isNull());
+    EXPECT_TRUE(edit->isVisible());
+    ASSERT_FALSE(onOk.isEmpty()); // the field left for the button, then the save: each refuses the name
+    for (const QString &message : onOk)
+        EXPECT_TRUE(message.contains(QStringLiteral("WIN1252"))) << message.toStdString();
+    EXPECT_EQ(name->text(), arabic);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from TIERS where CODE = 43")).toInt(), 0);
+
+    name->setFocus();
+    name->selectAll();
+    typeInto(name, QStringLiteral("SOCIETE NOUR"));
+    click(edit, QStringLiteral("OK"));
+    flushDeletes();
+    EXPECT_EQ(
+        scalar(QStringLiteral("select NOMBENEFICIAIRE from TIERS where CODE = 43")).toString().trimmed(),
+        QStringLiteral("SOCIETE NOUR"));
 }
 
 TEST_F(ReferenceWindowsTest, ThirdPartyPaddingAndCodedChoices) {

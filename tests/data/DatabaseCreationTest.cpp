@@ -5,10 +5,13 @@
 #include "reference/ReferenceData.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 TEST(SqlScript, SplitsOnTheTerminatorOutsideQuotesAndComments) {
     const QStringList s = splitSqlScript(QStringLiteral(
@@ -57,6 +60,59 @@ TEST(DatabaseCreation, CliCreatesOnceAndRefusesToOverwrite) {
     const QString error = QString::fromUtf8(cli.readAllStandardError()).trimmed();
     EXPECT_EQ(error, QStringLiteral("Le fichier \"%1\" existe déjà : la base n'a pas été créée.").arg(path));
     EXPECT_EQ(countTiers(path), 1) << "the existing database was kept";
+}
+
+// A creation that fails (a path longer than Firebird takes, a full disk, a folder that does not exist)
+// says why in French and leaves no file behind: the next try, once the cause is mended, creates the base.
+TEST(DatabaseCreation, AFailedCreationLeavesNothingAndTheRetryWorks) {
+    if (!TestDatabase::serverPrefix().isEmpty())
+        GTEST_SKIP() << "files of this machine";
+    QTemporaryDir dir;
+    const QString longPath = dir.filePath(QString(258 - dir.path().size() - 1, QLatin1Char('x')));
+    const QString full = dir.filePath(QStringLiteral("plein"));
+    QDir(dir.path()).mkpath(QStringLiteral("plein"));
+    // A file system of 64 kB where the test may mount one: the base needs more.
+    const bool mounted =
+        ::geteuid() == 0 &&
+        QProcess::execute(QStringLiteral("mount"),
+                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                           QStringLiteral("size=64k"), QStringLiteral("tmpfs"), full}) == 0;
+    const struct {
+        const char *what;
+        QString path;
+        QString firstLine;
+    } cases[] = {
+        {"a path of 258 bytes", longPath,
+         QStringLiteral(
+             "Le chemin de la base est trop long : 258 octets, Firebird n'en accepte que 255. Placez la "
+             "base dans un dossier au chemin plus court ; elle n'a pas été créée.")},
+        {"a full disk", full + QStringLiteral("/TALVANE.gdb"),
+         QStringLiteral(
+             "Le disque qui porte la base est plein : Firebird n'a pas pu y écrire. Libérez de la "
+             "place sur ce disque puis recommencez ; ce qui n'était pas validé n'est pas enregistré.")},
+        {"a folder that does not exist", dir.filePath(QStringLiteral("absent/TALVANE.gdb")),
+         QStringLiteral(
+             "Le dossier où créer la base n'existe pas : créez-le ou indiquez un dossier existant.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (QString::fromUtf8(c.what) == QLatin1String("a full disk") && !mounted)
+            continue;
+        try {
+            createDatabase(c.path);
+            ADD_FAILURE() << "created";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.message().section(QLatin1Char('\n'), 0, 0), c.firstLine) << e.message().toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(c.path));
+    }
+    if (mounted) {
+        EXPECT_TRUE(QDir(full).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QProcess::execute(QStringLiteral("umount"), {full});
+        // The disk has room again: the same creation goes through.
+        createDatabase(full + QStringLiteral("/TALVANE.gdb"));
+        EXPECT_TRUE(QFileInfo::exists(full + QStringLiteral("/TALVANE.gdb")));
+    }
 }
 
 TEST(DatabaseCreation, CreatedDatabaseHoldsTheSchema) {

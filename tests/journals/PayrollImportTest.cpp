@@ -150,6 +150,63 @@ TEST_F(PayrollImportTest, AFileThatIsNotAPayrollDatabaseIsRefused) {
     }
 }
 
+// Columns of another type than the import reads (a date kept as text would give a full year, children
+// kept as numbers none), and texts that would split the declaration's records: refused, naming the column,
+// or the employee and the column, before anything changes.
+TEST_F(PayrollImportTest, ColumnsOfAnotherTypeAndControlCharactersAreRefusedBeforeAnythingChanges) {
+    const struct {
+        const char *what;
+        const char *omit;   // the column made again with another type
+        const char *remade; // its new definition
+        const char *message;
+    } cases[] = {
+        {"a date kept as text", "PERSONNE.DATEAMBAUCHE", "DATEAMBAUCHE VARCHAR(10)",
+         "PERSONNE.DATEAMBAUCHE est de type texte alors qu'il faut une date"},
+        {"children kept as numbers", "PERSONNE.ENFANT1", "ENFANT1 INTEGER",
+         "PERSONNE.ENFANT1 est de type nombre entier alors qu'il faut un texte (O ou N)"},
+        {"a tax kept as text", "PAIEMENSUELLE.IMPOT", "IMPOT VARCHAR(20)",
+         "PAIEMENSUELLE.IMPOT est de type texte alors qu'il faut un nombre"},
+    };
+    addRowsAround();
+    const QStringList before = annexIRows(dm, kCode, kYear) + others();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        PayrollDatabase payroll(QLatin1String(c.omit));
+        payroll.exec(
+            QStringLiteral("alter table %1 add %2")
+                .arg(QString::fromLatin1(c.omit).section(QLatin1Char('.'), 0, 0), QLatin1String(c.remade)));
+        payroll.close();
+        try {
+            importPayroll(dm, {kCode, kYear}, payroll.path());
+            ADD_FAILURE() << "accepted";
+        } catch (const PayrollError &e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.message))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().endsWith(QStringLiteral("Rien n'a été importé.")))
+                << e.message().toStdString();
+        }
+        EXPECT_EQ(annexIRows(dm, kCode, kYear) + others(), before);
+    }
+
+    PayrollDatabase payroll;
+    fillSamplePayroll(payroll);
+    payroll.addEmployee(
+        {"000009", "11112222", "BEN\nALI", "SOUSSE\tNORD", "NNNN", "C", "OUVRIER", QDate(2016, 1, 1), {}});
+    payroll.addMonth(QStringLiteral("000009"), 1, 900, 90, 0, 1);
+    payroll.close();
+    const AnnexIReplacement outcome = importPayroll(dm, {kCode, kYear}, payroll.path());
+    ASSERT_EQ(outcome.refusals.size(), 1);
+    const QString refusal = outcome.refusals.first();
+    EXPECT_TRUE(
+        refusal.startsWith(QStringLiteral("Matricule 000009 (BEN[saut de ligne]ALI) : le nom (NOMPRENOM) "
+                                          "contient un caractère de contrôle (saut de ligne)")))
+        << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("l'adresse (ADRESSE) contient un caractère de contrôle "
+                                                "(tabulation)")))
+        << refusal.toStdString();
+    EXPECT_FALSE(refusal.contains(QLatin1Char('\n')));
+    EXPECT_EQ(annexIRows(dm, kCode, kYear) + others(), before);
+}
+
 // Annex I from the salary journal: the months of the company and year summed per employee, the identity
 // from PERSONNEL; an employee of the journal missing from PERSONNEL stops the run before anything changes.
 TEST_F(PayrollImportTest, AnnexIFromTheSalaryJournal) {

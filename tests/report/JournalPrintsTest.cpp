@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -195,18 +196,21 @@ CliRun runCli(const QStringList &arguments) {
 
 // talvane-cli certificate over a database of its own: the certificate of the marked company's header or
 // client withholding as a PDF file; a missing number or a bad argument refused in French.
+// The database of the certificate commands: the journals of JournalFixture, with `more` statements after.
+void fillCertificateDatabase(const TestDatabase &db, const QStringList &more = {}) {
+    TDatadeclaration module{subsystemInstallers()};
+    module.connectDatabase(db.path());
+    for (const QString &sql : QStringList{ReportFixture::companyStatement()} + sampleJournalRows() + more) {
+        auto query = module.newQuery(QStringLiteral("fill"));
+        query->setSql(sql);
+        query->open();
+    }
+    module.commit();
+}
+
 TEST(CertificateCommand, WritesTheCertificateOrRefusesInFrench) {
     TestDatabase db;
-    {
-        TDatadeclaration module{subsystemInstallers()};
-        module.connectDatabase(db.path());
-        for (const QString &sql : QStringList{ReportFixture::companyStatement()} + sampleJournalRows()) {
-            auto query = module.newQuery(QStringLiteral("fill"));
-            query->setSql(sql);
-            query->open();
-        }
-        module.commit();
-    }
+    fillCertificateDatabase(db);
     QTemporaryDir out;
     const QString pdf = out.filePath(QStringLiteral("certificat.pdf"));
     struct Case {
@@ -229,6 +233,70 @@ TEST(CertificateCommand, WritesTheCertificateOrRefusesInFrench) {
             EXPECT_TRUE(pdf::text(pdf).contains(QString::fromUtf8(c.expected))) << c.expected;
         else
             EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.expected))) << run.err.toStdString();
+    }
+}
+
+// A certificate that cannot be written whole (a full disk, a device) exits non-zero and leaves nothing,
+// neither under its name nor as a temporary; one from absurd stored values is refused, naming the line, or
+// printed readably.
+TEST(CertificateCommand, NothingIsLeftOfACertificateThatCannotBeWrittenOrRead) {
+    TestDatabase db;
+    fillCertificateDatabase(
+        db,
+        {QStringLiteral("update RTENUEALASOURCE set MONTANTBRUT = 1e300 where NUMERO = 2"),
+         QStringLiteral("update RTENUEALASOURCE set LIBELLERETENUE = 'HONO' || ascii_char(27) || 'RAIRES' "
+                        "where NUMERO = 3"),
+         QStringLiteral(
+             "update RTENUEALASOURCERECAP set NOMBENEFICIARE = 'ALPHA' || ascii_char(10) || 'SARL' "
+             "where NUMERO = 1")});
+    QTemporaryDir out;
+    const QString full = out.filePath(QStringLiteral("plein"));
+    QDir(out.path()).mkpath(QStringLiteral("plein"));
+    // A file system of one page of 4 kB, smaller than any certificate, where the test may mount one.
+    const bool mounted =
+        ::geteuid() == 0 &&
+        QProcess::execute(QStringLiteral("mount"),
+                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                           QStringLiteral("size=4k"), QStringLiteral("tmpfs"), full}) == 0;
+    const struct {
+        const char *what;
+        QString number;
+        QString pdf;
+        int exitCode;
+        const char *said; // in the error output, or in the PDF for a success
+    } cases[] = {
+        {"a device", "1", "/dev/full", 1, "n'est pas un fichier ordinaire"},
+        {"a full disk", "1", full + "/certificat.pdf", 1, "No space left on device"},
+        {"an amount of 1e300", "2", out.filePath("c2.pdf"), 1,
+         "Retenue N° 2, ligne 1 : le montant MONTANTBRUT (1e+300) est trop grand pour être imprimé."},
+        {"an escape in a label", "3", out.filePath("c3.pdf"), 1,
+         "Retenue N° 3, ligne 1 : le champ LIBELLERETENUE contient un caractère de contrôle"},
+        {"a line break in the name", "1", out.filePath("c1.pdf"), 0, "ALPHA[saut de ligne]SARL"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (QString::fromUtf8(c.what) == QLatin1String("a full disk") && !mounted)
+            continue; // no file system to fill here
+        const CliRun run =
+            runCli({"--database", db.path(), "certificate", "--number", c.number, "--pdf", c.pdf});
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        if (c.exitCode == 0) {
+            EXPECT_TRUE(pdf::text(c.pdf).contains(QString::fromUtf8(c.said)))
+                << pdf::text(c.pdf).toStdString();
+            continue;
+        }
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.said))) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        if (c.pdf != QLatin1String("/dev/full")) {
+            EXPECT_FALSE(QFileInfo::exists(c.pdf));
+        }
+    }
+    EXPECT_TRUE(QFileInfo(QStringLiteral("/dev/full")).exists() &&
+                !QFileInfo(QStringLiteral("/dev/full")).isFile());
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"c1.pdf"});
+    if (mounted) {
+        EXPECT_TRUE(QDir(full).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QProcess::execute(QStringLiteral("umount"), {full});
     }
 }
 

@@ -30,6 +30,12 @@ SchemaStep index(int number, const char *name, const char *table, const char *co
             {}};
 }
 
+SchemaStep uniqueIndex(int number, const char *name, const char *table, const char *columns) {
+    SchemaStep step = index(number, name, table, columns);
+    step.ddl.replace(QStringLiteral("CREATE INDEX"), QStringLiteral("CREATE UNIQUE INDEX"));
+    return step;
+}
+
 SchemaStep descendingIndex(int number, const char *name, const char *table, const char *columns) {
     SchemaStep step = index(number, name, table, columns);
     step.ddl.replace(QStringLiteral("CREATE INDEX"), QStringLiteral("CREATE DESCENDING INDEX"));
@@ -104,6 +110,77 @@ int insertTejTypeCodes(FbTransaction &transaction) {
         inserted += insert.affectedRows();
     }
     return inserted;
+}
+
+// The payment key of the supplier journal headers: given by the database from its generator to every
+// header inserted, whatever writes it, and kept by every update; a header of an older database gets one
+// the first time it is updated (which the rows step below does for all of them at once).
+const char kPaymentKeyOnInsert[] = "CREATE TRIGGER RETENUEFRS_CLEPAIEMENT_INS FOR RTENUEALASOURCERECAP\n"
+                                   "ACTIVE BEFORE INSERT POSITION 0\n"
+                                   "AS\n"
+                                   "BEGIN\n"
+                                   "  NEW.CLEPAIEMENT = GEN_ID(GEN_CLEPAIEMENT, 1);\n"
+                                   "END";
+const char kPaymentKeyOnUpdate[] = "CREATE TRIGGER RETENUEFRS_CLEPAIEMENT_MAJ FOR RTENUEALASOURCERECAP\n"
+                                   "ACTIVE BEFORE UPDATE POSITION 0\n"
+                                   "AS\n"
+                                   "BEGIN\n"
+                                   "  IF (OLD.CLEPAIEMENT IS NOT NULL) THEN\n"
+                                   "    NEW.CLEPAIEMENT = OLD.CLEPAIEMENT;\n"
+                                   "  ELSE\n"
+                                   "    NEW.CLEPAIEMENT = GEN_ID(GEN_CLEPAIEMENT, 1);\n"
+                                   "END";
+
+SchemaStep generator(int number, const char *name) {
+    const QString n = QLatin1String(name);
+    return {number, Kind::Generator, {}, n, QStringLiteral("CREATE GENERATOR %1").arg(n), {}};
+}
+
+SchemaStep trigger(int number, const char *name, const char *table, const char *ddl) {
+    return {number, Kind::Trigger, QLatin1String(table), QLatin1String(name), QLatin1String(ddl), {}};
+}
+
+int executeCounted(FbTransaction &transaction, const QString &sql) {
+    FbStatement statement(transaction);
+    statement.prepare(sql, false);
+    statement.execute();
+    return statement.affectedRows();
+}
+
+// The headers of an older database take their payment key (the update trigger gives it).
+int givePaymentKeys(FbTransaction &transaction) {
+    return executeCounted(transaction, QStringLiteral("UPDATE RTENUEALASOURCERECAP SET CLEPAIEMENT = NULL "
+                                                      "WHERE CLEPAIEMENT IS NULL"));
+}
+
+// The certificates an older version recorded, when generated meant sent: each is tied to its header's
+// payment key and to the declarant (the 8 characters of the tax number), held as deposited unless it was
+// cancelled, and each month it covered gets one deposited file, so that its next file is a rectificative.
+// A reference that two establishments of one tax number both gave (the platform kept one of them) is kept
+// under the second establishment's suffix as not deposited: its header is certified again under a new one.
+int adoptOlderCertificates(FbTransaction &transaction) {
+    int changed = executeCounted(
+        transaction,
+        QStringLiteral(
+            "UPDATE TEJCERTIFICAT c SET DECLARANT = SUBSTRING(c.CODESOCIETE FROM 1 FOR 8), "
+            "CLEPAIEMENT = (SELECT h.CLEPAIEMENT FROM RTENUEALASOURCERECAP h WHERE h.CODESOCIETE = "
+            "c.CODESOCIETE AND h.EXERCICE = c.EXERCICE AND h.NUMERO = c.NUMERO), "
+            "DEPOSE = CASE WHEN c.ANNULE = 'O' THEN 'N' ELSE 'O' END, EMPREINTEDEPOSEE = c.EMPREINTE "
+            "WHERE c.DECLARANT IS NULL"));
+    changed += executeCounted(
+        transaction,
+        QStringLiteral("UPDATE TEJCERTIFICAT c SET REFERENCE = c.REFERENCE || '/' || SUBSTRING(c.CODESOCIETE "
+                       "FROM 9 FOR 4), DEPOSE = 'N', ANNULE = 'O' WHERE EXISTS (SELECT 1 FROM TEJCERTIFICAT "
+                       "d WHERE d.DECLARANT = c.DECLARANT AND d.REFERENCE = c.REFERENCE AND d.CODESOCIETE < "
+                       "c.CODESOCIETE)"));
+    changed += executeCounted(
+        transaction,
+        QStringLiteral("INSERT INTO TEJFICHIER (NUMEROFICHIER, DECLARANT, MOIS, ACTE, NOM, ETAT) SELECT "
+                       "GEN_ID(GEN_TEJFICHIER, 1), m.DECLARANT, m.MOIS, '0', m.NOM, 'D' FROM (SELECT "
+                       "DECLARANT, MOIS, MAX(FICHIER) AS NOM FROM TEJCERTIFICAT c WHERE DEPOSE = 'O' AND "
+                       "NOT EXISTS (SELECT 1 FROM TEJFICHIER f WHERE f.DECLARANT = c.DECLARANT AND f.MOIS = "
+                       "c.MOIS) GROUP BY DECLARANT, MOIS) m"));
+    return changed;
 }
 
 } // namespace
@@ -265,6 +342,58 @@ const std::vector<SchemaStep> &schemaSteps() {
                 {"CODESOCIETE", "EXERCICE", "NUMERO", "TYPERETENUE"}),
         cascade(74, "FK_TEJTIERS_TIERS", "TEJTIERS", "TIERS", {"CODE"}),
         cascade(75, "FK_TEJTYPEOPERATION_TYPE", "TEJTYPEOPERATION", "TYPERETENUE", {"NUMEROTYPE"}),
+        // The permanent key of a payment, which its certificates are tied to.
+        column(76, "RTENUEALASOURCERECAP", "CLEPAIEMENT", "INTEGER"),
+        generator(77, "GEN_CLEPAIEMENT"),
+        trigger(78, "RETENUEFRS_CLEPAIEMENT_INS", "RTENUEALASOURCERECAP", kPaymentKeyOnInsert),
+        trigger(79, "RETENUEFRS_CLEPAIEMENT_MAJ", "RTENUEALASOURCERECAP", kPaymentKeyOnUpdate),
+        {80, Kind::Rows, QStringLiteral("RTENUEALASOURCERECAP"), {}, {}, givePaymentKeys},
+        uniqueIndex(81, "RETENUEFRS_CLEPAIEMENT", "RTENUEALASOURCERECAP", "CLEPAIEMENT"),
+        // Certificates per declarant and payment; the files written with their deposit state and what
+        // each carries.
+        column(82, "TEJCERTIFICAT", "DECLARANT", "CHAR(8)"),
+        column(83, "TEJCERTIFICAT", "CLEPAIEMENT", "INTEGER"),
+        column(84, "TEJCERTIFICAT", "DEPOSE", "CHAR(1)"),
+        column(85, "TEJCERTIFICAT", "EMPREINTEDEPOSEE", "VARCHAR(40)"),
+        {86,
+         Kind::Table,
+         QStringLiteral("TEJFICHIER"),
+         {},
+         QStringLiteral("CREATE TABLE TEJFICHIER (\n"
+                        "  NUMEROFICHIER INTEGER NOT NULL,\n"
+                        "  DECLARANT CHAR(8) NOT NULL,\n"
+                        "  MOIS CHAR(7) NOT NULL,\n"
+                        "  ACTE CHAR(1) NOT NULL,\n"
+                        "  NOM VARCHAR(40) NOT NULL,\n"
+                        "  CHEMIN VARCHAR(1000),\n"
+                        "  ETAT CHAR(1) NOT NULL,\n"
+                        "  EMPREINTE VARCHAR(40),\n"
+                        "  AJOUTES INTEGER,\n"
+                        "  MODIFIES INTEGER,\n"
+                        "  ANNULES INTEGER,\n"
+                        "  DATEECRITURE DATE,\n"
+                        "  DATEETAT DATE,\n"
+                        "  CONSTRAINT PK_TEJFICHIER PRIMARY KEY (NUMEROFICHIER)\n"
+                        ")"),
+         {}},
+        generator(87, "GEN_TEJFICHIER"),
+        {88,
+         Kind::Table,
+         QStringLiteral("TEJENVOI"),
+         {},
+         QStringLiteral("CREATE TABLE TEJENVOI (\n"
+                        "  NUMEROFICHIER INTEGER NOT NULL,\n"
+                        "  REFERENCE VARCHAR(20) NOT NULL,\n"
+                        "  ACTION CHAR(1) NOT NULL,\n"
+                        "  EMPREINTE VARCHAR(40),\n"
+                        "  CONSTRAINT PK_TEJENVOI PRIMARY KEY (NUMEROFICHIER, REFERENCE)\n"
+                        ")"),
+         {}},
+        cascade(89, "FK_TEJENVOI_FICHIER", "TEJENVOI", "TEJFICHIER", {"NUMEROFICHIER"}),
+        {90, Kind::Rows, QStringLiteral("TEJCERTIFICAT"), {}, {}, adoptOlderCertificates},
+        uniqueIndex(91, "TEJCERTIFICAT_DECLARANT", "TEJCERTIFICAT", "DECLARANT, REFERENCE"),
+        index(92, "TEJCERTIFICAT_PAIEMENT", "TEJCERTIFICAT", "DECLARANT, CLEPAIEMENT, MOIS"),
+        index(93, "TEJFICHIER_MOIS", "TEJFICHIER", "DECLARANT, MOIS"),
     };
     return steps;
 }

@@ -1,6 +1,7 @@
 #include "data/DbError.h"
 #include "data/TDatadeclaration.h"
 #include "db/DatabaseCreation.h"
+#include "tests/support/PrivateServer.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
@@ -30,41 +31,6 @@ void writeFile(const QString &path, const QByteArray &content) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(content);
 }
-
-// A Firebird server of this test alone, started by the script of the tests on a port of its own, so that
-// it can be frozen and killed without disturbing the other tests.
-class PrivateServer {
-public:
-    PrivateServer() : m_port(20000 + getpid() % 10000) { m_started = run(QStringLiteral("start")); }
-    ~PrivateServer() {
-        thaw();
-        run(QStringLiteral("stop"));
-    }
-    bool started() const { return m_started; }
-    QString prefix() const { return QStringLiteral("127.0.0.1/%1:").arg(m_port); }
-    void freeze() { signal(SIGSTOP); }
-    void thaw() { signal(SIGCONT); }
-    void kill() { signal(SIGKILL); }
-
-private:
-    bool run(const QString &action) {
-        QProcess script;
-        script.start(QStringLiteral("bash"),
-                     {QStringLiteral(FIREBIRD_SERVER_SCRIPT), action,
-                      m_dir.filePath(QStringLiteral("server")), QString::number(m_port)});
-        return script.waitForFinished(120000) && script.exitStatus() == QProcess::NormalExit &&
-               script.exitCode() == 0;
-    }
-    void signal(int number) {
-        QFile pidFile(m_dir.filePath(QStringLiteral("server/firebird.pid")));
-        if (pidFile.open(QIODevice::ReadOnly))
-            if (const int pid = pidFile.readAll().trimmed().toInt(); pid > 0)
-                ::kill(pid, number);
-    }
-    QTemporaryDir m_dir;
-    int m_port;
-    bool m_started = false;
-};
 
 struct CliRun {
     bool ended;

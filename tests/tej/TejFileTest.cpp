@@ -35,8 +35,12 @@ TEST_F(TejFileTest, ThreeLinesMakeOneCertificateWhoseTotalsAddUpThenTheSameMonth
     line(1, 25, 2380, 1.5);
 
     const TejResult result = generate();
-    ASSERT_EQ(result.file, QDir(folder.path()).filePath(QStringLiteral("0001238L-2026-03-0.xml")))
+    ASSERT_EQ(QFileInfo(result.file).fileName(), QStringLiteral("0001238L-2026-03-0.xml"))
         << result.message.toStdString();
+    // In a folder of its own, inside the one chosen.
+    EXPECT_EQ(QFileInfo(QFileInfo(result.file).absolutePath()).absolutePath(),
+              QFileInfo(folder.path()).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo(result.file).absolutePath().contains(QStringLiteral("0001238L-2026-03-envoi-")));
     EXPECT_EQ(result.added, 1);
     EXPECT_TRUE(result.leftOut.empty());
     const QByteArray xml = readBytes(result.file);
@@ -71,9 +75,11 @@ TEST_F(TejFileTest, ThreeLinesMakeOneCertificateWhoseTotalsAddUpThenTheSameMonth
                   dm, QStringLiteral("select REFERENCE || '/' || ACTE || '/' || FICHIER from TEJCERTIFICAT")),
               QStringLiteral("2026-000001/0/0001238L-2026-03-0.xml"));
 
+    // Not deposited yet, the file awaiting its deposit already carries the month: nothing new is written.
     const TejResult again = generate();
     EXPECT_TRUE(again.file.isEmpty());
-    EXPECT_TRUE(again.message.contains(QStringLiteral("déjà été produit"))) << again.message.toStdString();
+    EXPECT_TRUE(again.message.contains(QStringLiteral("attend son dépôt et porte déjà ces certificats")))
+        << again.message.toStdString();
     EXPECT_EQ(readBytes(result.file), xml);
     EXPECT_EQ(scalarText(dm, QStringLiteral("select count(*) from TEJCERTIFICAT")), QStringLiteral("1"));
 }
@@ -189,14 +195,14 @@ TEST_F(TejFileTest, ARectificativeModifiesAChangedCertificateAndCancelsADeletedO
                QStringLiteral("123456%1X").arg(n), QStringLiteral("2"), QStringLiteral("TIERS %1").arg(n));
         line(n, 4, 1000 * n, 15);
     }
-    EXPECT_TRUE(generate(true).file.isEmpty()); // nothing to correct before the initial file
     ASSERT_EQ(generate().added, 3);
+    deposit();
 
     exec(QStringLiteral(
         "update RTENUEALASOURCE set MONTANTBRUT = 1500, MONTANTRETENUE = 225 where NUMERO = 1"));
     exec(QStringLiteral("delete from RTENUEALASOURCERECAP where NUMERO = 2"));
-    const TejResult result = generate(true);
-    ASSERT_EQ(result.file, QDir(folder.path()).filePath(QStringLiteral("0001238L-2026-03-1.xml")))
+    const TejResult result = generate();
+    ASSERT_EQ(QFileInfo(result.file).fileName(), QStringLiteral("0001238L-2026-03-1.xml"))
         << result.message.toStdString();
     EXPECT_EQ(result.modified, 1);
     EXPECT_EQ(result.cancelled, 1);
@@ -215,17 +221,20 @@ TEST_F(TejFileTest, ARectificativeModifiesAChangedCertificateAndCancelsADeletedO
     EXPECT_TRUE(text.mid(cancel).contains(
         QStringLiteral("<Ref_certif_chez_declarant>2026-000002</Ref_certif_chez_declarant>")));
     EXPECT_FALSE(text.contains(QStringLiteral("2026-000003")));
+    deposit();
     EXPECT_EQ(
         scalarText(dm, QStringLiteral("select ANNULE from TEJCERTIFICAT where REFERENCE = '2026-000002'")),
         QStringLiteral("O"));
 
-    // Once sent, the same corrections are not sent again; a new header of the month gets a new reference.
-    EXPECT_TRUE(generate(true).file.isEmpty());
+    // Once deposited, the same corrections are not sent again; a new header of the month gets a new
+    // reference.
+    EXPECT_TRUE(generate().file.isEmpty());
     header(4, 1, QStringLiteral("2026-03-30"), QStringLiteral("1"), QStringLiteral("1234561X"),
            QStringLiteral("2"), QStringLiteral("TIERS 4"));
     line(4, 4, 100, 15);
-    const TejResult added = generate(true);
+    const TejResult added = generate();
     ASSERT_EQ(added.added, 1) << added.message.toStdString();
+    EXPECT_EQ(added.acte, 1);
     EXPECT_TRUE(readBytes(added.file).contains("2026-000004"));
 }
 
@@ -277,7 +286,7 @@ TEST_F(TejFileTest, TheTablesAreAddedToADatabaseThatLacksThemOnceAndWithoutTouch
         TDatadeclaration module;
         module.connectDatabase(older.path());
         EXPECT_FALSE(tejSchemaPresent(module));
-        EXPECT_THROW(generateTejFile(module, {2026, 3, folder.path(), false}), TejError);
+        EXPECT_THROW(generateTejFile(module, {2026, 3, folder.path()}), TejError);
     }
 
     // The upgrade of talvane-cli upgrade-db.
@@ -326,7 +335,8 @@ TEST_F(TejFileTest, CommandLineWritesTheMonthAndChecksFilesFromElsewhere) {
                   &out),
               0)
         << out.toStdString();
-    const QString written = QDir(folder.path()).filePath(QStringLiteral("0001238L-2026-03-0.xml"));
+    const QString written =
+        QDir(folder.path()).filePath(QStringLiteral("0001238L-2026-03-envoi-1/0001238L-2026-03-0.xml"));
     EXPECT_TRUE(out.contains(written)) << out.toStdString();
     ASSERT_EQ(run({QStringLiteral("tej-check"), written}, &out), 0) << out.toStdString();
 
@@ -423,7 +433,7 @@ TEST_F(TejFileTest, AMonthOfManyCertificatesWrittenAsAStreamIsTheWholeDocument) 
         false);
     fill.execute();
     dm.commit();
-    const QString code = QStringLiteral("0001238LM000");
+    const QString code = QStringLiteral("0001238L"); // the declarant
 
     std::vector<TejHeader> before = readTejMonth(dm, code, 2026, 3);
     ASSERT_EQ(before.size(), static_cast<std::size_t>(kHeaders));
@@ -433,28 +443,43 @@ TEST_F(TejFileTest, AMonthOfManyCertificatesWrittenAsAStreamIsTheWholeDocument) 
     EXPECT_EQ(first, wholeDocument(before, false, 1, {}));
     EXPECT_EQ(checkTejFileAt(initial.file, QFileInfo(initial.file).fileName()).problems, QStringList());
     EXPECT_EQ(certificatesOf(first).size(), kHeaders);
-    EXPECT_FALSE(QFile::exists(initial.file + QStringLiteral(".talvane.tmp")));
+    EXPECT_EQ(QDir(QFileInfo(initial.file).absolutePath()).entryList(QDir::Files),
+              QStringList{QStringLiteral("0001238L-2026-03-0.xml")});
 
-    // Changed, deleted and new headers: the rectificative carries them in the file's order.
+    deposit();
+
+    // Changed, deleted and new headers: the rectificative carries them in the file's order. Headers
+    // renumbered keep their payment's key, hence their certificate.
     exec(QStringLiteral("update RTENUEALASOURCE set MONTANTBRUT = MONTANTBRUT + 1 where TYPERETENUE = 4 and "
                         "mod(NUMERO, 50) = 7"));
     exec(QStringLiteral("delete from RTENUEALASOURCERECAP where NUMERO in (10, 200, 390)"));
     exec(QStringLiteral("update RTENUEALASOURCERECAP set NUMERO = NUMERO + 1000 where NUMERO in (5, 6)"));
     exec(QStringLiteral("update RTENUEALASOURCE set NUMERO = NUMERO + 1000 where NUMERO in (5, 6)"));
+    exec(QStringLiteral(
+        "insert into RTENUEALASOURCERECAP (CODESOCIETE, EXERCICE, NUMERO, CODE, DATERETENUE, "
+        "TYPEIDENTIFIANT, "
+        "IDENTIFIANT, PHYSIQUEMORALE, NOMBENEFICIARE, ADRESSE) select CODESOCIETE, EXERCICE, NUMERO + 2000, "
+        "CODE, DATERETENUE, TYPEIDENTIFIANT, IDENTIFIANT, PHYSIQUEMORALE, NOMBENEFICIARE, ADRESSE from "
+        "RTENUEALASOURCERECAP where NUMERO in (20, 21)"));
+    exec(QStringLiteral(
+        "insert into RTENUEALASOURCE (CODESOCIETE, EXERCICE, NUMERO, TYPERETENUE, CODE, MONTANTBRUT, TAUX, "
+        "MONTANTRETENUE) select CODESOCIETE, EXERCICE, NUMERO + 2000, TYPERETENUE, CODE, MONTANTBRUT, TAUX, "
+        "MONTANTRETENUE from RTENUEALASOURCE where NUMERO in (20, 21)"));
     before = readTejMonth(dm, code, 2026, 3);
     QStringList gone;
     auto sent = dm.newQuery(QStringLiteral("sent"));
-    sent->setSql(QStringLiteral("select REFERENCE from TEJCERTIFICAT where NUMERO in (5, 6, 10, 200, 390) "
+    sent->setSql(QStringLiteral("select REFERENCE from TEJCERTIFICAT where NUMERO in (10, 200, 390) "
                                 "order by SEQUENCE"));
     sent->open();
     for (int r = 0; r < sent->rowCount(); ++r)
         gone << sent->valueAt(r, 0).toString().trimmed();
-    ASSERT_EQ(gone.size(), 5);
-    const TejResult rectificative = generate(true);
+    ASSERT_EQ(gone.size(), 3);
+    const TejResult rectificative = generate();
     ASSERT_FALSE(rectificative.file.isEmpty()) << rectificative.message.toStdString();
+    EXPECT_EQ(rectificative.acte, 1);
     EXPECT_EQ(rectificative.added, 2);
     EXPECT_EQ(rectificative.modified, 8);
-    EXPECT_EQ(rectificative.cancelled, 5);
+    EXPECT_EQ(rectificative.cancelled, 3);
     EXPECT_EQ(readBytes(rectificative.file), wholeDocument(before, true, kHeaders + 1, gone));
     EXPECT_EQ(checkTejFileAt(rectificative.file, QFileInfo(rectificative.file).fileName()).problems,
               QStringList());

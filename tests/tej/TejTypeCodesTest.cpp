@@ -60,9 +60,7 @@ TEST_F(TejTypeCodesTest, SaveChangeAndDeleteAreWhatTheGenerationReads) {
            QStringLiteral("2"), QStringLiteral("TIERS UN"));
     line(1, 6, 1000, 5);
     const auto missing = [this] {
-        return readTejMonth(dm, QStringLiteral("0001238LM000"), 2026, 3)
-            .at(0)
-            .missing.join(QLatin1Char('\n'));
+        return readTejMonth(dm, QStringLiteral("0001238L"), 2026, 3).at(0).missing.join(QLatin1Char('\n'));
     };
     EXPECT_EQ(missing(),
               QStringLiteral("Ligne du type 6 : aucun code d'opération TEJ pour ce type ; choisissez-le."));

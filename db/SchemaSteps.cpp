@@ -61,7 +61,7 @@ SchemaStep cascade(int number, const char *name, const char *table, const char *
             [t, o, key](FbTransaction &transaction) { return deleteOrphans(transaction, t, o, key); }};
 }
 
-// The default operation codes of the withholding types, as db/schema.sql inserts them.
+// The default operation codes of the withholding types as the first version seeded them (step 72).
 struct TejTypeCode {
     int type;
     const char *cas;
@@ -86,6 +86,30 @@ const TejTypeCode kTejTypeCodes[] = {
     {30, "-", nullptr, "X"},       {31, "-", "RS4_000002", "O"},  {32, "-", "RS4_000001", "O"},
     {33, "-", "RS9_000001", "O"},  {34, "-", "RS9_000003", "O"},  {35, "-", nullptr, "X"},
     {36, "-", "RS11_000001", "O"}, {37, "-", nullptr, "X"},       {38, "-", nullptr, "X"},
+};
+
+// The default codes as they stand now, each following its type's designation: the ones above made types 29
+// to 34 follow the recap lines of their numbers and certified the levy (32), and gave rents a fees code.
+const TejTypeCode kTejTypeCodesNow[] = {
+    {1, "-", "RS10_000001", "X"}, {2, "-", "RS10_000001", "X"},  {3, "-", "RS10_000006", "X"},
+    {4, "-", "RS2_000001", "O"},  {4, "L", "RS1_000002", "O"},   {5, "-", "RS9_000001", "O"},
+    {7, "-", "RS2_000002", "O"},  {7, "A", "RS2_000004", "O"},   {7, "E", "RS2_000005", "O"},
+    {8, "-", "RS2_000002", "O"},  {9, "-", "RS1_000001", "O"},   {10, "-", "RS2_000003", "O"},
+    {11, "-", "RS3_000001", "O"}, {11, "N", "RS3_000002", "O"},  {12, "-", "RS3_000001", "O"},
+    {12, "N", "RS3_000002", "O"}, {13, "-", "RS3_000003", "O"},  {13, "P", "RS3_000005", "O"},
+    {14, "-", "RS4_000001", "O"}, {14, "1", "RS4_000002", "O"},  {15, "-", "RS5_000001", "O"},
+    {16, "-", "RS5_000002", "O"}, {16, "P", "RS5_000003", "O"},  {17, "-", "RS8_000001", "O"},
+    {18, "-", "RS8_000002", "O"}, {18, "P", "RS8_000003", "O"},  {19, "-", "RS10_000004", "O"},
+    {20, "-", "RS3_000004", "O"}, {21, "-", "RS6_000002", "O"},  {22, "-", "RS6_000005", "O"},
+    {22, "1", "RS6_000003", "O"}, {23, "-", "RS6_000005", "O"},  {23, "1", "RS6_000003", "O"},
+    {24, "-", "RS7_000003", "O"}, {25, "-", "RS7_000001", "O"},  {25, "Q", "RS7_000002", "O"},
+    {25, "D", "RS7_000003", "O"}, {25, "E", "RS7_000006", "O"},  {26, "-", "RSTVA25", "T"},
+    {27, "-", "RSTVA100", "T"},   {28, "-", "RS9_000006", "O"},  {29, "-", "RS4_000001", "O"},
+    {29, "1", "RS4_000002", "O"}, {30, "-", "RS4_000001", "O"},  {30, "1", "RS4_000002", "O"},
+    {31, "-", "RS9_000001", "O"}, {31, "P", "RS9_000003", "O"},  {32, "-", nullptr, "X"},
+    {33, "-", "RS9_000003", "O"}, {34, "-", "RS7_000005", "O"},  {34, "1", "RS7_000004", "O"},
+    {35, "-", nullptr, "X"},      {36, "-", "RS11_000001", "O"}, {37, "-", nullptr, "X"},
+    {38, "-", nullptr, "X"},
 };
 
 // Inserts the default codes a database lacks, row by row, for the withholding types it has; a row the
@@ -180,6 +204,74 @@ int adoptOlderCertificates(FbTransaction &transaction) {
                        "DECLARANT, MOIS, MAX(FICHIER) AS NOM FROM TEJCERTIFICAT c WHERE DEPOSE = 'O' AND "
                        "NOT EXISTS (SELECT 1 FROM TEJFICHIER f WHERE f.DECLARANT = c.DECLARANT AND f.MOIS = "
                        "c.MOIS) GROUP BY DECLARANT, MOIS) m"));
+    return changed;
+}
+
+// Brings the default codes of kTejTypeCodes to those of kTejTypeCodesNow, row by row, only where a row is
+// still as it was seeded: a row the user changed, added or deleted stays as the user left it (a default
+// row missing is added only when the type has no row for that case).
+int correctTejTypeCodes(FbTransaction &transaction) {
+    auto same = [](const TejTypeCode &a, const TejTypeCode &b) {
+        return a.type == b.type && qstrcmp(a.cas, b.cas) == 0;
+    };
+    auto equal = [&same](const TejTypeCode &a, const TejTypeCode &b) {
+        return same(a, b) && qstrcmp(a.code ? a.code : "", b.code ? b.code : "") == 0 &&
+               qstrcmp(a.nature, b.nature) == 0;
+    };
+    auto variant = [](const char *code) {
+        return code ? QVariant(QString(QLatin1String(code))) : QVariant();
+    };
+    // The seeded row, matched as it was written: its code (or none) and its nature.
+    const QString seeded =
+        QStringLiteral("NUMEROTYPE = ? AND CAS = ? AND NATURE = ? AND COALESCE(CODEOPERATION, '') = "
+                       "COALESCE(CAST(? AS VARCHAR(12)), '')");
+    int changed = 0;
+    for (const TejTypeCode &old : kTejTypeCodes) {
+        const TejTypeCode *now = nullptr;
+        for (const TejTypeCode &n : kTejTypeCodesNow)
+            if (same(old, n))
+                now = &n;
+        if (now && equal(old, *now))
+            continue;
+        FbStatement s(transaction);
+        if (now) {
+            s.prepare(QStringLiteral("UPDATE TEJTYPEOPERATION SET CODEOPERATION = ?, NATURE = ? WHERE ") +
+                          seeded,
+                      false);
+            s.setParameter(0, variant(now->code));
+            s.setParameter(1, QString(QLatin1String(now->nature)));
+        } else {
+            s.prepare(QStringLiteral("DELETE FROM TEJTYPEOPERATION WHERE ") + seeded, false);
+        }
+        const int first = now ? 2 : 0;
+        s.setParameter(first, old.type);
+        s.setParameter(first + 1, QString(QLatin1String(old.cas)));
+        s.setParameter(first + 2, QString(QLatin1String(old.nature)));
+        s.setParameter(first + 3, variant(old.code));
+        s.execute();
+        changed += s.affectedRows();
+    }
+    FbStatement insert(transaction);
+    insert.prepare(
+        QStringLiteral("INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) "
+                       "SELECT t.NUMEROTYPE, CAST(? AS CHAR(1)), CAST(? AS VARCHAR(12)), CAST(? AS CHAR(1)) "
+                       "FROM TYPERETENUE t WHERE t.NUMEROTYPE = ? AND NOT EXISTS (SELECT 1 FROM "
+                       "TEJTYPEOPERATION o WHERE o.NUMEROTYPE = t.NUMEROTYPE AND o.CAS = ?)"),
+        false);
+    for (const TejTypeCode &n : kTejTypeCodesNow) {
+        bool wasSeeded = false;
+        for (const TejTypeCode &old : kTejTypeCodes)
+            wasSeeded = wasSeeded || same(old, n);
+        if (wasSeeded)
+            continue;
+        insert.setParameter(0, QString(QLatin1String(n.cas)));
+        insert.setParameter(1, variant(n.code));
+        insert.setParameter(2, QString(QLatin1String(n.nature)));
+        insert.setParameter(3, n.type);
+        insert.setParameter(4, QString(QLatin1String(n.cas)));
+        insert.execute();
+        changed += insert.affectedRows();
+    }
     return changed;
 }
 
@@ -394,6 +486,8 @@ const std::vector<SchemaStep> &schemaSteps() {
         uniqueIndex(91, "TEJCERTIFICAT_DECLARANT", "TEJCERTIFICAT", "DECLARANT, REFERENCE"),
         index(92, "TEJCERTIFICAT_PAIEMENT", "TEJCERTIFICAT", "DECLARANT, CLEPAIEMENT, MOIS"),
         index(93, "TEJFICHIER_MOIS", "TEJFICHIER", "DECLARANT, MOIS"),
+        // The default operation codes follow the designations of their types.
+        {94, Kind::Rows, QStringLiteral("TEJTYPEOPERATION"), {}, {}, correctTejTypeCodes},
     };
     return steps;
 }

@@ -7,6 +7,7 @@
 #include "tej/TejError.h"
 #include "tej/TejSchema.h"
 #include "tej/TejText.h"
+#include "tej/TejTypeCodes.h"
 #include "tej/TejWriter.h"
 
 #include <QHash>
@@ -40,11 +41,14 @@ TypeCodes readTypeCodes(TDatadeclaration &dm) {
     return codes;
 }
 
-const TypeCode *typeCode(const TypeCodes &codes, int type, const QString &regime, const QString &person) {
+// The row of a type for a line: the kind of amounts of the line first (rents), then the third party's
+// regime, then the kind of person, then the row for any case.
+const TypeCode *typeCode(const TypeCodes &codes, int type, const QString &kind, const QString &regime,
+                         const QString &person) {
     auto it = codes.find(type);
     if (it == codes.end())
         return nullptr;
-    for (const QString &cas : {regime, person, QStringLiteral("-")}) {
+    for (const QString &cas : {kind, regime, person, QStringLiteral("-")}) {
         if (cas.isEmpty())
             continue;
         auto c = it->find(cas.at(0));
@@ -75,6 +79,7 @@ struct Line {
     int type = 0;
     QVariant gross, rate, withheld, vatRate, vatAmount;
     QString code, invoiceYear;
+    QString kind; // a case of the type chosen by the line's kind of amounts: "L" for rents
     bool cnpc = false, pCharge = false;
 };
 
@@ -147,12 +152,25 @@ void buildOperations(const std::vector<Line> &lines, const TypeCodes &codes, con
     QStringList &missing = header.missing;
     std::vector<TejTax> taxes;
     for (const Line &l : lines) {
-        const TypeCode *tc = typeCode(codes, l.type, regime, person);
-        const QChar nature = !l.code.isEmpty()
-                                 ? (tc && tc->nature == QLatin1Char('T') ? tc->nature : QChar('O'))
-                             : tc ? tc->nature
-                                  : QChar();
+        const TypeCode *tc = typeCode(codes, l.type, l.kind, regime, person);
+        // A type never certified (the levy, the total) or made so by its row is never certified, whatever
+        // code its line carries; a line's code chooses among the codes of its type's nature.
+        const QChar nature = tejTypeNeverCertified(l.type) ? QChar('X')
+                             : tc                          ? tc->nature
+                             : !l.code.isEmpty()           ? QChar('O')
+                                                           : QChar();
         const QString where = QStringLiteral("Ligne du type %1").arg(l.type);
+        if (nature == QLatin1Char('T') && !l.code.isEmpty() && !tejTaxCodes().contains(l.code)) {
+            missing << QStringLiteral(
+                           "%1 : une retenue de TVA prend le code RSTVA25 ou RSTVA100, non « %2 ».")
+                           .arg(where, l.code);
+            continue;
+        }
+        if (nature == QLatin1Char('O') && tejTaxCodes().contains(l.code)) {
+            missing << QStringLiteral("%1 : « %2 » est le code d'une retenue de TVA, non d'une opération.")
+                           .arg(where, l.code);
+            continue;
+        }
         if (nature.isNull() || (nature != QLatin1Char('X') && l.code.isEmpty() && tc->code.isEmpty())) {
             missing
                 << QStringLiteral("%1 : aucun code d'opération TEJ pour ce type ; choisissez-le.").arg(where);
@@ -264,7 +282,8 @@ const char *const kTejMonthHeadersQuery =
 // Their lines, in the same order of the headers, then by type.
 const char *const kTejMonthLinesQuery =
     "select h.CLEPAIEMENT, l.TYPERETENUE, l.MONTANTBRUT, l.TAUX, l.MONTANTRETENUE, x.TAUXTVA, "
-    "x.MONTANTTVA, x.CODEOPERATION, x.ANNEEFACTURATION, x.CNPC, x.PCHARGE from RTENUEALASOURCERECAP h "
+    "x.MONTANTTVA, x.CODEOPERATION, x.ANNEEFACTURATION, x.CNPC, x.PCHARGE, l.TYPEMONTANTS, "
+    "l.TYPERETENUEXPORT from RTENUEALASOURCERECAP h "
     "join RTENUEALASOURCE l on l.CODESOCIETE = h.CODESOCIETE and l.EXERCICE = h.EXERCICE and "
     "l.NUMERO = h.NUMERO left join TEJLIGNE x on x.CODESOCIETE = l.CODESOCIETE and x.EXERCICE = "
     "l.EXERCICE and x.NUMERO = l.NUMERO and x.TYPERETENUE = l.TYPERETENUE where h.CODESOCIETE starting "
@@ -348,6 +367,9 @@ bool TejMonthReader::next(TejHeader &header) {
         line.invoiceYear = l.text(8).trimmed();
         line.cnpc = l.text(9) == QLatin1String("1");
         line.pCharge = l.text(10) == QLatin1String("1");
+        // Rents ("4: Loyers") among the commercial or export kinds of amounts.
+        if (l.text(11).trimmed() == QLatin1String("4") || l.text(12).trimmed() == QLatin1String("4"))
+            line.kind = QStringLiteral("L");
         lines.push_back(std::move(line));
         d->lineAhead = l.next();
     }

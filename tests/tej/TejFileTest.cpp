@@ -1,5 +1,6 @@
 #include "data/FbConnection.h"
 #include "db/SchemaUpgrade.h"
+#include "tej/TejEntry.h"
 #include "tej/TejError.h"
 #include "tej/TejFileCheck.h"
 #include "tej/TejSchema.h"
@@ -272,6 +273,39 @@ TEST_F(TejFileTest, TextsAndValuesAreCheckedAsThePlatformChecksThem) {
     for (std::size_t i = 0; i < checks.size(); ++i)
         EXPECT_EQ(!checks[i].problem.isEmpty(), checks[i].expectedWrong)
             << i << ": " << checks[i].problem.toStdString();
+    // The key letter of the tax number: a warning that names the field, never a refusal.
+    const std::pair<const char *, char> keys[] = {
+        {"0000123", 'L'}, {"0868024", 'D'}, {"0736202", 'X'}, {"0914089", 'J'}};
+    for (const auto &[digits, key] : keys) {
+        EXPECT_EQ(tejTaxNumberKey(QLatin1String(digits)), QLatin1Char(key)) << digits;
+        EXPECT_EQ(tejTaxNumberKeyWarning(QLatin1String(digits) + QLatin1Char(key) + QStringLiteral("AM000")),
+                  QString());
+    }
+    EXPECT_EQ(tejTaxNumberKeyWarning(QStringLiteral("0000123M")),
+              QStringLiteral("Matricule fiscal : la lettre clé de 0000123 devrait être L selon la règle "
+                             "d'usage, non M ; vérifiez-la (simple avertissement)."));
+    EXPECT_EQ(tejTaxNumberKey(QStringLiteral("123456")), QChar());
+
+    // The VAT of a journal line: its rate and amount agree within a millime, two decimals at most.
+    struct Vat {
+        std::optional<double> rate, amount;
+        double gross;
+        const char *problem;
+    };
+    const Vat vats[] = {
+        {19, 950, 5950, ""},
+        {19, 950.0005, 5950, ""},
+        {7, 950, 5950,
+         "Montant TVA : 950.000 ne fait pas 7 % du montant brut TTC 5950.000 (attendu 389.252)."},
+        {19.125, {}, 5950, "Taux TVA : 19.125 a plus de deux décimales."},
+        {{}, 6000, 5950, "Montant TVA : il dépasse le montant brut TTC de la ligne."},
+    };
+    for (const Vat &v : vats) {
+        TejLine l;
+        l.vatRate = v.rate;
+        l.vatAmount = v.amount;
+        EXPECT_EQ(tejLineProblems(l, v.gross).join(QLatin1Char('\n')), QString::fromUtf8(v.problem));
+    }
     EXPECT_TRUE(tejEmailProblem(QStringLiteral("x"), QStringLiteral("E-mail du tiers"))
                     .startsWith(QStringLiteral("E-mail du tiers")));
 }

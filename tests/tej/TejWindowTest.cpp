@@ -279,14 +279,19 @@ TEST_F(TejWindowTest, CodesWindowChangesAndDeletesWithKeys) {
             });
         });
     EXPECT_TRUE(shownCode.startsWith(QStringLiteral("RS2_000001 - "))) << shownCode.toStdString();
-    EXPECT_EQ(scalar(QStringLiteral("select CODEOPERATION from TEJTYPEOPERATION where NUMEROTYPE = 4")),
+    EXPECT_EQ(scalar(QStringLiteral(
+                  "select CODEOPERATION from TEJTYPEOPERATION where NUMEROTYPE = 4 and CAS = '-'")),
               QStringLiteral("RS2_000002"));
     EXPECT_EQ(grid->item(grid->currentRow(), 4)->text(), QStringLiteral("RS2_000002"));
 
     const QStringList asked =
         answerMessageBoxes([&] { QTest::keyClick(grid, Qt::Key_Delete); }, QMessageBox::Yes);
     EXPECT_EQ(asked.size(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from TEJTYPEOPERATION where NUMEROTYPE = 4")).toInt(),
-              0);
-    EXPECT_NE(grid->item(grid->currentRow(), 0)->text(), QStringLiteral("4"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("select count(*) from TEJTYPEOPERATION where NUMEROTYPE = 4 and CAS = '-'"))
+            .toInt(),
+        0);
+    // The next row comes current: the rents of the same type.
+    EXPECT_TRUE(grid->item(grid->currentRow(), 2)->text().startsWith(QStringLiteral("L: ")))
+        << grid->item(grid->currentRow(), 2)->text().toStdString();
 }

@@ -79,7 +79,9 @@ int fetch(const QString &path) {
     long rows = 0;
     for (const char *sql : queries) {
         RowCursor q(dm.IBTransaction1, QLatin1String(sql));
-        q.setParameter(QStringLiteral("code"), QStringLiteral("0001238LM000"));
+        q.setParameter(QStringLiteral("declarant"), QStringLiteral("0001238L"));
+        if (sql == kTejMonthHeadersQuery)
+            q.setParameter(QStringLiteral("mois"), QStringLiteral("2026-03"));
         q.setParameter(QStringLiteral("debut"), QDate(2026, 3, 1));
         q.setParameter(QStringLiteral("fin"), QDate(2026, 4, 1));
         q.open();
@@ -117,7 +119,9 @@ int main(int argc, char **argv) {
     }
     const QString folder = dir.filePath(QStringLiteral("tej"));
     QDir(dir.path()).mkdir(QStringLiteral("tej"));
-    const QString file = QDir(folder).filePath(QStringLiteral("0001238L-2026-03-0.xml"));
+    // The file goes into a folder of its own, the first of the database.
+    const QString file =
+        QDir(folder).filePath(QStringLiteral("0001238L-2026-03-envoi-1/0001238L-2026-03-0.xml"));
     const QStringList xmllint = {QStringLiteral("xmllint"),  QStringLiteral("--stream"),
                                  QStringLiteral("--noout"),  QStringLiteral("--schema"),
                                  QStringLiteral(TEJ_SCHEMA), file};

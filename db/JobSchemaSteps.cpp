@@ -4,7 +4,7 @@
 // rows (data/JobRun.h).
 std::vector<SchemaStep> jobSchemaSteps() {
     return {
-        schema::table(76, "TRAVAIL",
+        schema::table(95, "TRAVAIL",
                       "CREATE TABLE TRAVAIL (\n"
                       "  CLE VARCHAR(38) NOT NULL,\n"
                       "  GENRE VARCHAR(20) NOT NULL,\n"
@@ -16,7 +16,7 @@ std::vector<SchemaStep> jobSchemaSteps() {
                       "  RESUME VARCHAR(1000),\n"
                       "  CONSTRAINT PK_TRAVAIL PRIMARY KEY (CLE)\n"
                       ")"),
-        schema::table(77, "VERROUTRAVAIL",
+        schema::table(96, "VERROUTRAVAIL",
                       "CREATE TABLE VERROUTRAVAIL (\n"
                       "  EXERCICE VARCHAR(4) NOT NULL,\n"
                       "  CODESOCIETE VARCHAR(12) NOT NULL,\n"

@@ -33,6 +33,21 @@ SchemaStep descendingIndex(int number, const char *name, const char *table, cons
     return step;
 }
 
+SchemaStep uniqueIndex(int number, const char *name, const char *table, const char *columns) {
+    SchemaStep step = index(number, name, table, columns);
+    step.ddl.replace(QStringLiteral("CREATE INDEX"), QStringLiteral("CREATE UNIQUE INDEX"));
+    return step;
+}
+
+SchemaStep generator(int number, const char *name) {
+    const QString n = QLatin1String(name);
+    return {number, Kind::Generator, {}, n, QStringLiteral("CREATE GENERATOR %1").arg(n), {}};
+}
+
+SchemaStep trigger(int number, const char *name, const char *table, const char *ddl) {
+    return {number, Kind::Trigger, QLatin1String(table), QLatin1String(name), QLatin1String(ddl), {}};
+}
+
 SchemaStep cascade(int number, const char *name, const char *table, const char *owner,
                    std::initializer_list<const char *> columns) {
     const QString n = QLatin1String(name), t = QLatin1String(table), o = QLatin1String(owner);

@@ -12,6 +12,8 @@ QString SchemaStep::what() const {
     case Kind::Column: return QStringLiteral("colonne %1 de la table %2").arg(name, table);
     case Kind::Index: return QStringLiteral("index %1 de la table %2").arg(name, table);
     case Kind::Constraint: return QStringLiteral("clé étrangère %1 de la table %2").arg(name, table);
+    case Kind::Generator: return QStringLiteral("générateur %1").arg(name);
+    case Kind::Trigger: return QStringLiteral("déclencheur %1 de la table %2").arg(name, table);
     case Kind::Rows: return QStringLiteral("lignes de référence de la table %1").arg(table);
     }
     return {};
@@ -33,7 +35,7 @@ std::function<void(int)> &stepHook() {
 // The names the system tables hold, trimmed of their padding: tables, "TABLE.COLUMN", indexes and
 // constraints.
 struct Catalogue {
-    QSet<QString> tables, columns, indexes, constraints;
+    QSet<QString> tables, columns, indexes, constraints, generators, triggers;
 
     bool has(const SchemaStep &step) const {
         switch (step.kind) {
@@ -41,6 +43,8 @@ struct Catalogue {
         case SchemaStep::Kind::Column: return columns.contains(step.table + QLatin1Char('.') + step.name);
         case SchemaStep::Kind::Index: return indexes.contains(step.name);
         case SchemaStep::Kind::Constraint: return constraints.contains(step.name);
+        case SchemaStep::Kind::Generator: return generators.contains(step.name);
+        case SchemaStep::Kind::Trigger: return triggers.contains(step.name);
         case SchemaStep::Kind::Rows: return false;
         }
         return false;
@@ -86,6 +90,8 @@ State readState(FbConnection &connection) {
     c.indexes = names(transaction, QStringLiteral("select RDB$INDEX_NAME from RDB$INDICES"));
     c.constraints =
         names(transaction, QStringLiteral("select RDB$CONSTRAINT_NAME from RDB$RELATION_CONSTRAINTS"));
+    c.generators = names(transaction, QStringLiteral("select RDB$GENERATOR_NAME from RDB$GENERATORS"));
+    c.triggers = names(transaction, QStringLiteral("select RDB$TRIGGER_NAME from RDB$TRIGGERS"));
     s.version = readVersion(transaction, c.tables.contains(kVersionTable));
     transaction.commit();
     return s;

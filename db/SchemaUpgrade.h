@@ -15,11 +15,11 @@ class FbTransaction;
 // rows it lacks). Every step can run again without harm. db/schema.sql makes all of them at once and sets
 // the version to the last step's number.
 struct SchemaStep {
-    enum class Kind { Table, Column, Index, Constraint, Rows };
+    enum class Kind { Table, Column, Index, Constraint, Generator, Trigger, Rows };
     int number = 0;
     Kind kind = Kind::Table;
-    QString table; // the table added, or the one the column, index, constraint or rows belong to
-    QString name;  // the column, index or constraint; empty for a table or rows
+    QString table; // the table added, or the one the column, index, constraint, trigger or rows belong to
+    QString name;  // the column, index, constraint, generator or trigger; empty for a table or rows
     QString ddl;   // the statement that adds it; empty for rows
     // Rows: inserts the missing rows and returns how many. Constraint: run (and committed) before the
     // statement, deletes the rows the constraint would refuse and returns how many.

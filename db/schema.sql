@@ -13,10 +13,12 @@
 --   no semicolon, caret or apostrophe appears inside a comment, and no
 --   semicolon inside a string literal
 --
--- The program numbers its rows itself. There are no generators,
--- triggers or default values. The only foreign keys are those of the
--- side tables of the electronic certificates, which follow the rows
--- they complete (cascading deletions and key changes).
+-- The program numbers its rows itself. There are no default values.
+-- The only generators and triggers give each supplier journal header
+-- its permanent payment key and number the certificate files. The only
+-- foreign keys are those of the side tables of the electronic
+-- certificates, which follow the rows they complete (cascading
+-- deletions and key changes).
 --
 -- VERSIONSCHEMA, at the end, holds the number of the last step of
 -- db/SchemaSteps.cpp: a database made by this script needs none of them.
@@ -298,7 +300,9 @@ CREATE DESCENDING INDEX ANNEXEVII_NUMERO_DESC ON ANNEXEVII (IDENTIFIANT, EXERCIC
 
 -- Supplier withholding journal, headers. One row per operation,
 -- numbered by NUMERO within the company and fiscal year. CODE is the
--- code of the third party.
+-- code of the third party. CLEPAIEMENT is the permanent key of the
+-- payment, given by the database when the row is inserted and never
+-- given again, which its electronic certificate is tied to.
 CREATE TABLE RTENUEALASOURCERECAP (
   CODESOCIETE VARCHAR(12) NOT NULL,
   EXERCICE VARCHAR(4) NOT NULL,
@@ -314,6 +318,7 @@ CREATE TABLE RTENUEALASOURCERECAP (
   CODE INTEGER NOT NULL,
   DATEDECLARATION DATE,
   DATERETENUE DATE,
+  CLEPAIEMENT INTEGER,
   CONSTRAINT PK_RTENUEALASOURCERECAP PRIMARY KEY (CODESOCIETE, EXERCICE, NUMERO)
 );
 
@@ -458,6 +463,32 @@ CREATE INDEX RETENUEFRS_CODE ON RTENUEALASOURCERECAP (CODESOCIETE, EXERCICE, COD
 CREATE INDEX RETENUEFRS_IDENTIFIANT ON RTENUEALASOURCERECAP (CODESOCIETE, EXERCICE, IDENTIFIANT);
 CREATE INDEX RETENUEFRS_NOMBENEFICIARE ON RTENUEALASOURCERECAP (CODESOCIETE, EXERCICE, NOMBENEFICIARE);
 CREATE INDEX RETENUEFRS_DATEDECLARATION ON RTENUEALASOURCERECAP (CODESOCIETE, EXERCICE, DATEDECLARATION);
+CREATE UNIQUE INDEX RETENUEFRS_CLEPAIEMENT ON RTENUEALASOURCERECAP (CLEPAIEMENT);
+
+-- The payment key of a header comes from its generator on every insert,
+-- whatever writes the row, and no update changes it.
+CREATE GENERATOR GEN_CLEPAIEMENT;
+
+SET TERM ^ ;
+
+CREATE TRIGGER RETENUEFRS_CLEPAIEMENT_INS FOR RTENUEALASOURCERECAP
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  NEW.CLEPAIEMENT = GEN_ID(GEN_CLEPAIEMENT, 1);
+END^
+
+CREATE TRIGGER RETENUEFRS_CLEPAIEMENT_MAJ FOR RTENUEALASOURCERECAP
+ACTIVE BEFORE UPDATE POSITION 0
+AS
+BEGIN
+  IF (OLD.CLEPAIEMENT IS NOT NULL) THEN
+    NEW.CLEPAIEMENT = OLD.CLEPAIEMENT;
+  ELSE
+    NEW.CLEPAIEMENT = GEN_ID(GEN_CLEPAIEMENT, 1);
+END^
+
+SET TERM ; ^
 CREATE INDEX RETENUECLIENT_NUMERO ON RETENUECLIENT (CODESOCIETE, EXERCICE, NUMERO);
 CREATE INDEX RETENUECLIENT_DATERETENUE ON RETENUECLIENT (CODESOCIETE, EXERCICE, DATERETENUE);
 CREATE INDEX RETENUECLIENT_CODE ON RETENUECLIENT (CODESOCIETE, EXERCICE, CODE);
@@ -754,14 +785,18 @@ CREATE TABLE TEJLIGNE (
     ON UPDATE CASCADE ON DELETE CASCADE
 );
 
--- Certificates sent, one row per reference. The reference is unique for
--- the company by the key and is never given again: a cancelled
--- certificate keeps its row with ANNULE set to O. EXERCICE and NUMERO
--- name the journal header it was made from, MOIS the month of the
--- payment (YYYY-MM), FICHIER and DATEENVOI the file that carried it
--- last and when, ACTE 0 for an initial file and 1 for a rectificative,
--- EMPREINTE a digest of the certificate as sent, which tells whether
--- the header changed since.
+-- Certificates, one row per reference. DECLARANT is the first 8
+-- characters of the company code, the tax number the platform knows:
+-- the establishments of one tax number are one declarant, and a
+-- reference is unique for it and never given again. CLEPAIEMENT is the
+-- payment key of the journal header the certificate is made from,
+-- CODESOCIETE, EXERCICE and NUMERO its establishment and number when the
+-- reference was given, MOIS the month of the payment (YYYY-MM). DEPOSE
+-- is O once a deposited file carried it, EMPREINTEDEPOSEE a digest of
+-- the certificate as deposited last, which tells whether the header
+-- changed since. ANNULE is O once a deposited file cancelled it.
+-- FICHIER, DATEENVOI, ACTE and EMPREINTE are those of the file that
+-- carried it last.
 CREATE TABLE TEJCERTIFICAT (
   CODESOCIETE VARCHAR(12) NOT NULL,
   REFERENCE VARCHAR(20) NOT NULL,
@@ -774,20 +809,70 @@ CREATE TABLE TEJCERTIFICAT (
   ACTE CHAR(1),
   EMPREINTE VARCHAR(40),
   ANNULE CHAR(1),
+  DECLARANT CHAR(8),
+  CLEPAIEMENT INTEGER,
+  DEPOSE CHAR(1),
+  EMPREINTEDEPOSEE VARCHAR(40),
   CONSTRAINT PK_TEJCERTIFICAT PRIMARY KEY (CODESOCIETE, REFERENCE)
 );
 CREATE INDEX TEJCERTIFICAT_ENTETE ON TEJCERTIFICAT (CODESOCIETE, EXERCICE, NUMERO);
 CREATE INDEX TEJCERTIFICAT_MOIS ON TEJCERTIFICAT (CODESOCIETE, MOIS);
+CREATE UNIQUE INDEX TEJCERTIFICAT_DECLARANT ON TEJCERTIFICAT (DECLARANT, REFERENCE);
+CREATE INDEX TEJCERTIFICAT_PAIEMENT ON TEJCERTIFICAT (DECLARANT, CLEPAIEMENT, MOIS);
+
+-- Certificate files written, one row per file, numbered by their
+-- generator: each is kept in a folder of its own named with its number,
+-- under the platform name NOM. ETAT is P while its run has not ended,
+-- E written and awaiting deposit, D deposited, R rejected by the
+-- platform, S replaced by a later file before it was deposited, X
+-- abandoned (its run did not end, or its file is gone before deposit).
+-- EMPREINTE is a digest of the bytes of the file. A month has at most
+-- one file in state E.
+CREATE TABLE TEJFICHIER (
+  NUMEROFICHIER INTEGER NOT NULL,
+  DECLARANT CHAR(8) NOT NULL,
+  MOIS CHAR(7) NOT NULL,
+  ACTE CHAR(1) NOT NULL,
+  NOM VARCHAR(40) NOT NULL,
+  CHEMIN VARCHAR(1000),
+  ETAT CHAR(1) NOT NULL,
+  EMPREINTE VARCHAR(40),
+  AJOUTES INTEGER,
+  MODIFIES INTEGER,
+  ANNULES INTEGER,
+  DATEECRITURE DATE,
+  DATEETAT DATE,
+  CONSTRAINT PK_TEJFICHIER PRIMARY KEY (NUMEROFICHIER)
+);
+CREATE INDEX TEJFICHIER_MOIS ON TEJFICHIER (DECLARANT, MOIS);
+CREATE GENERATOR GEN_TEJFICHIER;
+
+-- What each file carries: ACTION A added, M modified (the certificate
+-- whole again), C cancelled; EMPREINTE the digest of the certificate as
+-- the file carries it.
+CREATE TABLE TEJENVOI (
+  NUMEROFICHIER INTEGER NOT NULL,
+  REFERENCE VARCHAR(20) NOT NULL,
+  ACTION CHAR(1) NOT NULL,
+  EMPREINTE VARCHAR(40),
+  CONSTRAINT PK_TEJENVOI PRIMARY KEY (NUMEROFICHIER, REFERENCE),
+  CONSTRAINT FK_TEJENVOI_FICHIER FOREIGN KEY (NUMEROFICHIER) REFERENCES TEJFICHIER (NUMEROFICHIER)
+    ON UPDATE CASCADE ON DELETE CASCADE
+);
 
 COMMIT;
 
 -- Default operation codes of the withholding types, to be confirmed by
--- the user. Salaries and the solidarity contribution carry their code
--- but stay out of the file until the user turns them to O.
+-- the user, each following the designation of its type. Salaries and
+-- the solidarity contribution carry their code but stay out of the file
+-- until the user turns them to O. The levy of type 32 and the total of
+-- type 38 are never certified. Type 6 has no code that fits: the user
+-- chooses one. The rents of type 4 (kind of amounts 4) take case L.
 INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) VALUES (1, '-', 'RS10_000001', 'X');
 INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) VALUES (2, '-', 'RS10_000001', 'X');
 INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) VALUES (3, '-', 'RS10_000006', 'X');
 INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) VALUES (4, '-', 'RS2_000001', 'O');
+INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) VALUES (4, 'L', 'RS1_000002', 'O');
 INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) VALUES (5, '-', 'RS9_000001', 'O');
 INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) VALUES (7, '-', 'RS2_000002', 'O');
 INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) VALUES (7, 'A', 'RS2_000004', 'O');
@@ -824,13 +909,16 @@ INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) VALUES (25
 INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) VALUES (26, '-', 'RSTVA25', 'T');
 INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) VALUES (27, '-', 'RSTVA100', 'T');
 INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) VALUES (28, '-', 'RS9_000006', 'O');
-INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) VALUES (29, '-', 'RS9_000007', 'O');
-INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) VALUES (29, 'P', 'RS9_000008', 'O');
-INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) VALUES (30, '-', NULL, 'X');
-INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) VALUES (31, '-', 'RS4_000002', 'O');
-INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) VALUES (32, '-', 'RS4_000001', 'O');
-INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) VALUES (33, '-', 'RS9_000001', 'O');
-INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) VALUES (34, '-', 'RS9_000003', 'O');
+INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) VALUES (29, '-', 'RS4_000001', 'O');
+INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) VALUES (29, '1', 'RS4_000002', 'O');
+INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) VALUES (30, '-', 'RS4_000001', 'O');
+INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) VALUES (30, '1', 'RS4_000002', 'O');
+INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) VALUES (31, '-', 'RS9_000001', 'O');
+INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) VALUES (31, 'P', 'RS9_000003', 'O');
+INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) VALUES (32, '-', NULL, 'X');
+INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) VALUES (33, '-', 'RS9_000003', 'O');
+INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) VALUES (34, '-', 'RS7_000005', 'O');
+INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) VALUES (34, '1', 'RS7_000004', 'O');
 INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) VALUES (35, '-', NULL, 'X');
 INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) VALUES (36, '-', 'RS11_000001', 'O');
 INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) VALUES (37, '-', NULL, 'X');
@@ -886,6 +974,6 @@ CREATE TABLE VERSIONSCHEMA (
 
 COMMIT;
 
-INSERT INTO VERSIONSCHEMA (VERSION) VALUES (77);
+INSERT INTO VERSIONSCHEMA (VERSION) VALUES (96);
 
 COMMIT;

@@ -7,6 +7,8 @@
 #include "tej/TejSchema.h"
 #include "tej/TejText.h"
 
+#include <cmath>
+
 namespace {
 
 void requireSchema(TDatadeclaration &dm) {
@@ -151,6 +153,23 @@ QStringList tejLineProblems(const TejLine &line, double gross) {
         problems << QStringLiteral("Montant TVA : il ne peut être négatif.");
     else if (line.vatAmount && *line.vatAmount > gross)
         problems << QStringLiteral("Montant TVA : il dépasse le montant brut TTC de la ligne.");
+    else if (line.vatAmount && line.vatRate && *line.vatRate >= 0 && *line.vatRate <= 100) {
+        // The VAT within an amount VAT included, to the millime.
+        const double expected = gross * *line.vatRate / (100 + *line.vatRate);
+        if (std::abs(*line.vatAmount - expected) > 0.0015)
+            problems << QStringLiteral("Montant TVA : %1 ne fait pas %2 % du montant brut TTC %3 (attendu "
+                                       "%4).")
+                            .arg(*line.vatAmount, 0, 'f', 3)
+                            .arg(*line.vatRate)
+                            .arg(gross, 0, 'f', 3)
+                            .arg(expected, 0, 'f', 3);
+    }
+    if (line.vatRate) {
+        // The file carries rates with two decimals at most.
+        const double hundredths = *line.vatRate * 100;
+        if (std::abs(hundredths - std::round(hundredths)) > 1e-6)
+            problems << QStringLiteral("Taux TVA : %1 a plus de deux décimales.").arg(*line.vatRate);
+    }
     if (!line.operationCode.isEmpty() && !isTejOperationCode(line.operationCode) &&
         line.operationCode != QLatin1String("RSTVA25") && line.operationCode != QLatin1String("RSTVA100"))
         problems << QStringLiteral("Code opération : « %1 » n'est pas un code de la liste TEJ.")

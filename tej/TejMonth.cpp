@@ -7,6 +7,7 @@
 #include "tej/TejError.h"
 #include "tej/TejSchema.h"
 #include "tej/TejText.h"
+#include "tej/TejTypeCodes.h"
 #include "tej/TejWriter.h"
 
 #include <QHash>
@@ -40,11 +41,14 @@ TypeCodes readTypeCodes(TDatadeclaration &dm) {
     return codes;
 }
 
-const TypeCode *typeCode(const TypeCodes &codes, int type, const QString &regime, const QString &person) {
+// The row of a type for a line: the kind of amounts of the line first (rents), then the third party's
+// regime, then the kind of person, then the row for any case.
+const TypeCode *typeCode(const TypeCodes &codes, int type, const QString &kind, const QString &regime,
+                         const QString &person) {
     auto it = codes.find(type);
     if (it == codes.end())
         return nullptr;
-    for (const QString &cas : {regime, person, QStringLiteral("-")}) {
+    for (const QString &cas : {kind, regime, person, QStringLiteral("-")}) {
         if (cas.isEmpty())
             continue;
         auto c = it->find(cas.at(0));
@@ -75,6 +79,7 @@ struct Line {
     int type = 0;
     QVariant gross, rate, withheld, vatRate, vatAmount;
     QString code, invoiceYear;
+    QString kind; // a case of the type chosen by the line's kind of amounts: "L" for rents
     bool cnpc = false, pCharge = false;
 };
 
@@ -147,12 +152,25 @@ void buildOperations(const std::vector<Line> &lines, const TypeCodes &codes, con
     QStringList &missing = header.missing;
     std::vector<TejTax> taxes;
     for (const Line &l : lines) {
-        const TypeCode *tc = typeCode(codes, l.type, regime, person);
-        const QChar nature = !l.code.isEmpty()
-                                 ? (tc && tc->nature == QLatin1Char('T') ? tc->nature : QChar('O'))
-                             : tc ? tc->nature
-                                  : QChar();
+        const TypeCode *tc = typeCode(codes, l.type, l.kind, regime, person);
+        // A type never certified (the levy, the total) or made so by its row is never certified, whatever
+        // code its line carries; a line's code chooses among the codes of its type's nature.
+        const QChar nature = tejTypeNeverCertified(l.type) ? QChar('X')
+                             : tc                          ? tc->nature
+                             : !l.code.isEmpty()           ? QChar('O')
+                                                           : QChar();
         const QString where = QStringLiteral("Ligne du type %1").arg(l.type);
+        if (nature == QLatin1Char('T') && !l.code.isEmpty() && !tejTaxCodes().contains(l.code)) {
+            missing << QStringLiteral(
+                           "%1 : une retenue de TVA prend le code RSTVA25 ou RSTVA100, non « %2 ».")
+                           .arg(where, l.code);
+            continue;
+        }
+        if (nature == QLatin1Char('O') && tejTaxCodes().contains(l.code)) {
+            missing << QStringLiteral("%1 : « %2 » est le code d'une retenue de TVA, non d'une opération.")
+                           .arg(where, l.code);
+            continue;
+        }
         if (nature.isNull() || (nature != QLatin1Char('X') && l.code.isEmpty() && tc->code.isEmpty())) {
             missing
                 << QStringLiteral("%1 : aucun code d'opération TEJ pour ce type ; choisissez-le.").arg(where);
@@ -249,25 +267,32 @@ void buildOperations(const std::vector<Line> &lines, const TypeCodes &codes, con
 
 } // namespace
 
-// The headers of the month with their third party's TEJ data and their certificate sent, if any (the
-// latest, should there be two), sorted before the first is read.
+// The headers of the month with their third party's TEJ data and their reference in the month, sorted
+// before the first is read; the month where the platform holds the payment's certificate otherwise.
 const char *const kTejMonthHeadersQuery =
     "select h.EXERCICE, h.NUMERO, h.CODE, h.TYPEIDENTIFIANT, h.IDENTIFIANT, h.NOMBENEFICIARE, h.ADRESSE, "
     "h.ACTIVITE, h.PHYSIQUEMORALE, h.DATERETENUE, h.MONTANTBRUT, h.MONTANTRETENUE, t.EMAIL, t.TELEPHONE, "
-    "t.DATENAISSANCE, t.PAYS, t.RESIDENT, t.REGIME, s.REFERENCE, s.MOIS, s.EMPREINTE from "
-    "RTENUEALASOURCERECAP h left join TEJTIERS t on t.CODE = h.CODE left join TEJCERTIFICAT s on "
-    "s.CODESOCIETE = h.CODESOCIETE and s.EXERCICE = h.EXERCICE and s.NUMERO = h.NUMERO and s.ANNULE = 'N' "
-    "where h.CODESOCIETE = :code and h.DATERETENUE >= :debut and h.DATERETENUE < :fin "
-    "order by h.DATERETENUE, h.EXERCICE, h.NUMERO, s.SEQUENCE";
+    "t.DATENAISSANCE, t.PAYS, t.RESIDENT, t.REGIME, s.REFERENCE, s.DEPOSE, s.EMPREINTEDEPOSEE, "
+    "h.CODESOCIETE, h.CLEPAIEMENT, (select first 1 m.MOIS from TEJCERTIFICAT m where m.DECLARANT = "
+    ":declarant and m.CLEPAIEMENT = h.CLEPAIEMENT and m.MOIS <> :mois and m.DEPOSE = 'O' and m.ANNULE = "
+    "'N') from RTENUEALASOURCERECAP h left join TEJTIERS t on t.CODE = h.CODE left join TEJCERTIFICAT s on "
+    "s.DECLARANT = :declarant and s.CLEPAIEMENT = h.CLEPAIEMENT and s.MOIS = :mois and s.ANNULE = 'N' "
+    "where h.CODESOCIETE starting with :declarant and h.DATERETENUE >= :debut and h.DATERETENUE < :fin "
+    "order by h.DATERETENUE, h.CLEPAIEMENT, s.SEQUENCE";
 // Their lines, in the same order of the headers, then by type.
 const char *const kTejMonthLinesQuery =
-    "select l.EXERCICE, l.NUMERO, l.TYPERETENUE, l.MONTANTBRUT, l.TAUX, l.MONTANTRETENUE, x.TAUXTVA, "
-    "x.MONTANTTVA, x.CODEOPERATION, x.ANNEEFACTURATION, x.CNPC, x.PCHARGE from RTENUEALASOURCERECAP h "
+    "select h.CLEPAIEMENT, l.TYPERETENUE, l.MONTANTBRUT, l.TAUX, l.MONTANTRETENUE, x.TAUXTVA, "
+    "x.MONTANTTVA, x.CODEOPERATION, x.ANNEEFACTURATION, x.CNPC, x.PCHARGE, l.TYPEMONTANTS, "
+    "l.TYPERETENUEXPORT from RTENUEALASOURCERECAP h "
     "join RTENUEALASOURCE l on l.CODESOCIETE = h.CODESOCIETE and l.EXERCICE = h.EXERCICE and "
     "l.NUMERO = h.NUMERO left join TEJLIGNE x on x.CODESOCIETE = l.CODESOCIETE and x.EXERCICE = "
-    "l.EXERCICE and x.NUMERO = l.NUMERO and x.TYPERETENUE = l.TYPERETENUE where h.CODESOCIETE = :code "
-    "and h.DATERETENUE >= :debut and h.DATERETENUE < :fin "
-    "order by h.DATERETENUE, h.EXERCICE, h.NUMERO, l.TYPERETENUE";
+    "l.EXERCICE and x.NUMERO = l.NUMERO and x.TYPERETENUE = l.TYPERETENUE where h.CODESOCIETE starting "
+    "with :declarant and h.DATERETENUE >= :debut and h.DATERETENUE < :fin "
+    "order by h.DATERETENUE, h.CLEPAIEMENT, l.TYPERETENUE";
+
+QString tejMonthKey(int year, int month) {
+    return QStringLiteral("%1-%2").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
+}
 
 struct TejMonthReader::Private {
     Private(TDatadeclaration &dm)
@@ -280,14 +305,15 @@ struct TejMonthReader::Private {
     bool lineAhead = false;   // `lines` holds a row not yet taken
 };
 
-TejMonthReader::TejMonthReader(TDatadeclaration &dm, const QString &companyCode, int year, int month) {
+TejMonthReader::TejMonthReader(TDatadeclaration &dm, const QString &declarant, int year, int month) {
     if (!tejSchemaPresent(dm))
         throw TejError(tejSchemaMissingMessage());
     d = std::make_unique<Private>(dm);
     d->codes = readTypeCodes(dm);
     const QDate first(year, month, 1);
+    d->headers.setParameter(QStringLiteral("mois"), tejMonthKey(year, month));
     for (RowCursor *q : {&d->headers, &d->lines}) {
-        q->setParameter(QStringLiteral("code"), companyCode);
+        q->setParameter(QStringLiteral("declarant"), declarant);
         q->setParameter(QStringLiteral("debut"), first);
         q->setParameter(QStringLiteral("fin"), first.addMonths(1));
         q->open();
@@ -303,6 +329,9 @@ bool TejMonthReader::next(TejHeader &header) {
         return false;
     RowCursor &h = d->headers;
     header = TejHeader{};
+    header.codeSociete = h.text(21).trimmed();
+    header.paymentKey = static_cast<int>(h.integer(22));
+    header.movedFrom = h.text(23).trimmed();
     header.exercice = h.text(0);
     header.numero = h.value(1).toInt();
     header.code = h.value(2).toInt();
@@ -316,27 +345,31 @@ bool TejMonthReader::next(TejHeader &header) {
     c.paymentDate = header.date;
     buildBeneficiary(h, header, c.beneficiary);
     const QString regime = h.text(17).trimmed(), person = h.text(8).trimmed();
-    // The header's certificate sent; a second one sent, should there be, is the later.
+    // The header's reference in the month; should there be two, the later.
     do {
         if (!h.isNull(18))
-            header.sent = TejSent{h.text(18).trimmed(), h.text(19), h.text(20).trimmed()};
+            header.sent =
+                TejSent{h.text(18).trimmed(), h.text(19) == QLatin1String("O"), h.text(20).trimmed()};
         d->headerAhead = h.next();
-    } while (d->headerAhead && h.value(1).toInt() == header.numero && h.text(0) == header.exercice);
+    } while (d->headerAhead && h.integer(22) == header.paymentKey);
 
     std::vector<Line> lines;
     RowCursor &l = d->lines;
-    while (d->lineAhead && l.value(1).toInt() == header.numero && l.text(0) == header.exercice) {
+    while (d->lineAhead && l.integer(0) == header.paymentKey) {
         Line line;
-        line.type = l.value(2).toInt();
-        line.gross = l.value(3);
-        line.rate = l.value(4);
-        line.withheld = l.value(5);
-        line.vatRate = l.value(6);
-        line.vatAmount = l.value(7);
-        line.code = l.text(8).trimmed();
-        line.invoiceYear = l.text(9).trimmed();
-        line.cnpc = l.text(10) == QLatin1String("1");
-        line.pCharge = l.text(11) == QLatin1String("1");
+        line.type = l.value(1).toInt();
+        line.gross = l.value(2);
+        line.rate = l.value(3);
+        line.withheld = l.value(4);
+        line.vatRate = l.value(5);
+        line.vatAmount = l.value(6);
+        line.code = l.text(7).trimmed();
+        line.invoiceYear = l.text(8).trimmed();
+        line.cnpc = l.text(9) == QLatin1String("1");
+        line.pCharge = l.text(10) == QLatin1String("1");
+        // Rents ("4: Loyers") among the commercial or export kinds of amounts.
+        if (l.text(11).trimmed() == QLatin1String("4") || l.text(12).trimmed() == QLatin1String("4"))
+            line.kind = QStringLiteral("L");
         lines.push_back(std::move(line));
         d->lineAhead = l.next();
     }
@@ -346,8 +379,8 @@ bool TejMonthReader::next(TejHeader &header) {
     return true;
 }
 
-std::vector<TejHeader> readTejMonth(TDatadeclaration &dm, const QString &companyCode, int year, int month) {
-    TejMonthReader reader(dm, companyCode, year, month);
+std::vector<TejHeader> readTejMonth(TDatadeclaration &dm, const QString &declarant, int year, int month) {
+    TejMonthReader reader(dm, declarant, year, month);
     std::vector<TejHeader> headers;
     TejHeader header;
     while (reader.next(header))

@@ -9,4 +9,6 @@ void addTejRules(TDatadeclaration &dm) {
     dm.rules.addDependent(QStringLiteral("TIERS"), QStringLiteral("TEJTIERS"), {QStringLiteral("CODE")});
     dm.rules.addDependent(QStringLiteral("TYPERETENUE"), QStringLiteral("TEJTYPEOPERATION"),
                           {QStringLiteral("NUMEROTYPE")});
+    dm.rules.addDependent(QStringLiteral("TEJFICHIER"), QStringLiteral("TEJENVOI"),
+                          {QStringLiteral("NUMEROFICHIER")});
 }

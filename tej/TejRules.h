@@ -4,5 +4,6 @@ class TDatadeclaration;
 
 // The side tables of the electronic certificates follow the rows they complete: the TEJ data of a journal
 // line (TEJLIGNE) its line, that of a third party (TEJTIERS) its third party, the operation codes of a
-// withholding type (TEJTYPEOPERATION) its type. Cascading foreign keys of the schema back the same.
+// withholding type (TEJTYPEOPERATION) its type, what a certificates file carries (TEJENVOI) its file.
+// Cascading foreign keys of the schema back the same.
 void addTejRules(TDatadeclaration &dm);

@@ -99,3 +99,27 @@ QDate tejParseDate(const QString &text) {
         return {};
     return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
 }
+
+QChar tejTaxNumberKey(const QString &digits) {
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{7}")));
+    if (!pattern.match(digits).hasMatch())
+        return {};
+    int sum = 0;
+    for (int i = 0; i < 7; ++i)
+        sum += (7 - i) * digits.at(i).digitValue();
+    return QLatin1Char("ABCDEFGHJKLMNPQRSTVWXYZ"[sum % 23]);
+}
+
+QString tejTaxNumberKeyWarning(const QString &identifier, const QString &field) {
+    const QString number = tejTaxNumber(identifier);
+    if (!tejTaxNumberProblem(number).isEmpty())
+        return {};
+    const QChar key = tejTaxNumberKey(number.left(7));
+    if (key == number.at(7))
+        return {};
+    return QStringLiteral("%1 : la lettre clé de %2 devrait être %3 selon la règle d'usage, non %4 ; "
+                          "vérifiez-la (simple avertissement).")
+        .arg(field, number.left(7))
+        .arg(key)
+        .arg(number.at(7));
+}

@@ -14,9 +14,10 @@ struct Choice {
     char letter;
     const char *label;
 };
-// The cases in the order the generation looks for them: the regime first, then the kind of person, then
-// the row for any case.
+// The cases in the order the screens offer them; the generation looks for the line's kind of amounts
+// first, then the regime, then the kind of person, then the row for any case.
 const Choice kCases[] = {{'-', "Tous les cas"},
+                         {'L', "Loyers (type de montant 4)"},
                          {'1', "Personne physique"},
                          {'2', "Personne morale"},
                          {'E', "Exonéré de la retenue"},
@@ -69,6 +70,10 @@ QString tejTypeCaseLabel(QChar cas) {
 
 QString tejTypeNatureLabel(QChar nature) {
     return labelOf(kNatures, nature);
+}
+
+bool tejTypeNeverCertified(int type) {
+    return type == 32 || type == 38;
 }
 
 const QStringList &tejTaxCodes() {
@@ -143,6 +148,10 @@ QStringList tejTypeCodeProblems(TDatadeclaration &dm, const TejTypeCode &row,
         problems << QStringLiteral("Cas : le type %1 a déjà un code pour le cas « %2 ».")
                         .arg(row.type)
                         .arg(tejTypeCaseLabel(row.cas));
+    if (tejTypeNeverCertified(row.type) && row.nature != QLatin1Char('X'))
+        problems << QStringLiteral("Nature : le type %1 n'est jamais certifié sur TEJ ; il reste « X: Non "
+                                   "certifié ».")
+                        .arg(row.type);
     switch (row.nature.unicode()) {
     case 'O':
         if (row.code.isEmpty())
@@ -159,8 +168,11 @@ QStringList tejTypeCodeProblems(TDatadeclaration &dm, const TejTypeCode &row,
                             .arg(row.code, tejTaxCodes().join(QStringLiteral(" ou ")));
         break;
     case 'X':
-        if (!row.code.isEmpty())
-            problems << QStringLiteral("Code opération : un type non certifié n'a pas de code ; videz-le.");
+        // A code may wait there for the day the user certifies the type (the salaries, say).
+        if (!row.code.isEmpty() && !isTejOperationCode(row.code))
+            problems << QStringLiteral(
+                            "Code opération : « %1 » n'est pas un code d'opération de la liste TEJ.")
+                            .arg(row.code);
         break;
     default: problems << QStringLiteral("Nature : « %1 » n'est pas une nature connue.").arg(row.nature);
     }

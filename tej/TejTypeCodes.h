@@ -11,7 +11,8 @@ class TDatadeclaration;
 // designation for the screens.
 struct TejTypeCode {
     int type = 0;
-    QChar cas = QLatin1Char('-');    // a regime of the third party, '1'/'2' natural/legal person, '-' any
+    QChar cas =
+        QLatin1Char('-'); // 'L' rents, a regime of the third party, '1'/'2' natural/legal person, '-' any
     QChar nature = QLatin1Char('O'); // 'O' operation, 'T' additional tax, 'X' no certificate
     QString code;                    // empty for 'X'
     QString designation;             // of TYPERETENUE, read only
@@ -23,6 +24,9 @@ QStringList tejTypeNatureChoices();
 // The label of a case or of a nature letter ("Personne morale", "Opération"); the letter itself when unknown.
 QString tejTypeCaseLabel(QChar cas);
 QString tejTypeNatureLabel(QChar nature);
+// Types whose lines no certificate ever carries, whatever their rows say: the compensation fund levy (32)
+// and the total of the recapitulative table (38).
+bool tejTypeNeverCertified(int type);
 // The codes an additional tax may carry (the VAT withholdings).
 const QStringList &tejTaxCodes();
 // The label of an operation or tax code in the official list; empty when it is not in it.

@@ -198,8 +198,9 @@ const std::vector<CliCommand> &cliCommands() {
         {"import-payroll", "import-payroll [--payroll FICHIER]",
          "remplace l'annexe I de la société marquée « O » par sa base de la paie (LIENPAIE par défaut)",
          importPayrollCommand},
-        {"tej", "tej --month AAAA-MM --folder DOSSIER [--rectificative]",
-         "écrit le fichier des certificats électroniques (TEJ) du mois de la société marquée « O »",
+        {"tej", kTejUsage,
+         "écrit le fichier des certificats électroniques (TEJ) du mois de la société marquée « O », ou "
+         "marque déposé ou rejeté le fichier du mois qui attend son dépôt",
          tejCommand},
         {"tej-check", "tej-check FICHIER", "contrôle un fichier TEJ : schéma et calculs", tejCheckCommand},
         {"upgrade-db", "upgrade-db",

@@ -14,15 +14,19 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+const char *const kTejUsage = "tej --month AAAA-MM (--folder DOSSIER | --deposited | --rejected)";
+
 namespace {
 
-const char *const kUsage = "Usage : talvane-cli tej --month AAAA-MM --folder DOSSIER [--rectificative]\n";
+QString usage() {
+    return QStringLiteral("Usage : talvane-cli %1\n").arg(QLatin1String(kTejUsage));
+}
 
 } // namespace
 
 int tejCommand(CliContext &c) {
     QString month, folder;
-    bool rectificative = false;
+    int mark = 0; // 1 deposited, -1 rejected
     for (qsizetype i = 0; i < c.arguments.size(); ++i) {
         const QString &a = c.arguments.at(i);
         if ((a == QLatin1String("--month") || a == QLatin1String("--folder")) && i + 1 < c.arguments.size())
@@ -31,20 +35,22 @@ int tejCommand(CliContext &c) {
             month = a.mid(8);
         else if (a.startsWith(QLatin1String("--folder=")))
             folder = a.mid(9);
-        else if (a == QLatin1String("--rectificative"))
-            rectificative = true;
+        else if (a == QLatin1String("--deposited") && mark == 0)
+            mark = 1;
+        else if (a == QLatin1String("--rejected") && mark == 0)
+            mark = -1;
         else {
-            c.err << "Argument inattendu : " << a << "\n" << kUsage;
+            c.err << "Argument inattendu : " << a << "\n" << usage();
             return 2;
         }
     }
     static const QRegularExpression monthPattern(
         QRegularExpression::anchoredPattern(QStringLiteral("(20[0-9]{2})-(0[1-9]|1[0-2])")));
     const QRegularExpressionMatch m = monthPattern.match(month);
-    if (!m.hasMatch() || folder.isEmpty()) {
+    if (!m.hasMatch() || folder.isEmpty() == (mark == 0)) {
         if (!month.isEmpty() && !m.hasMatch())
             c.err << "--month : « " << month << " » n'est pas un mois AAAA-MM de 2000 à 2099.\n";
-        c.err << kUsage;
+        c.err << usage();
         return 2;
     }
     try {
@@ -52,13 +58,21 @@ int tejCommand(CliContext &c) {
         const Configuration configuration = Configuration::read();
         dm.italvane.setTimeLimit(configuration.serverDelay);
         dm.connectDatabase(c.databasePath());
+        if (mark != 0) {
+            const QString declarant = tejMarkedDeclarant(dm).taxNumber;
+            for (const QString &s : settleTejFiles(dm, declarant))
+                c.err << s << "\n";
+            c.out << markTejFile(dm, declarant, month, mark > 0) << "\n";
+            return 0;
+        }
         // One TEJ file at a time for the marked company and year, on every workstation.
         static const JobKind kTejJob{"TEJ", "la génération du fichier TEJ", true};
         std::optional<JobRun> job;
         if (const std::optional<CompanyRow> marked = markedCompanyRow(dm))
             job.emplace(dm.IBTransaction1, kTejJob, CompanyScope{marked->code, marked->exercice});
-        const TejResult result =
-            generateTejFile(dm, {m.captured(1).toInt(), m.captured(2).toInt(), folder, rectificative});
+        const TejResult result = generateTejFile(dm, {m.captured(1).toInt(), m.captured(2).toInt(), folder});
+        for (const QString &s : result.settled)
+            c.err << s << "\n";
         if (!result.file.isEmpty())
             c.out << result.file << "\n";
         for (const TejHeader &h : result.leftOut)

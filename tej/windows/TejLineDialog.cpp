@@ -3,6 +3,7 @@
 #include "data/TDatadeclaration.h"
 #include "tej/TejCodes.h"
 #include "tej/TejError.h"
+#include "tej/TejTypeCodes.h"
 #include "tej/windows/TejFormDialog.h"
 
 #include <QCheckBox>
@@ -37,15 +38,24 @@ TejFormDialog *newTejLineDialog(QWidget *parent, TDatadeclaration &dm, const Tej
         parent);
     auto *vatRate = new QLineEdit(shown(line.vatRate), dialog);
     auto *vatAmount = new QLineEdit(shown(line.vatAmount), dialog);
+    // Each code with its label ("RS2_000001 - Honoraires ..."); the code is the first word.
     auto *code = new QComboBox(dialog);
     code->setEditable(true);
+    code->setInsertPolicy(QComboBox::NoInsert);
+    code->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    code->setMinimumContentsLength(40);
     code->addItem(QString());
-    for (const TejOperationCode &c : tejOperationCodes()) {
-        code->addItem(c.code);
-        code->setItemData(code->count() - 1, c.description, Qt::ToolTipRole);
+    QStringList codes;
+    for (const TejOperationCode &c : tejOperationCodes())
+        codes << c.code;
+    codes << tejTaxCodes();
+    for (const QString &c : codes) {
+        code->addItem(c + QStringLiteral(" - ") + tejCodeLabel(c));
+        code->setItemData(code->count() - 1, tejCodeLabel(c), Qt::ToolTipRole);
     }
-    code->addItems({QStringLiteral("RSTVA25"), QStringLiteral("RSTVA100")});
-    code->setCurrentText(line.operationCode);
+    code->setCurrentText(line.operationCode.isEmpty()
+                             ? QString()
+                             : line.operationCode + QStringLiteral(" - ") + tejCodeLabel(line.operationCode));
     auto *year = new QLineEdit(line.invoiceYear, dialog);
     year->setMaxLength(4);
     auto *cnpc = new QCheckBox(dialog);
@@ -68,7 +78,8 @@ TejFormDialog *newTejLineDialog(QWidget *parent, TDatadeclaration &dm, const Tej
             problems << QStringLiteral("Taux TVA % : « %1 » n'est pas un nombre.").arg(vatRate->text());
         if (!amountOk)
             problems << QStringLiteral("Montant TVA : « %1 » n'est pas un nombre.").arg(vatAmount->text());
-        l.operationCode = code->currentText().trimmed().toUpper();
+        l.operationCode =
+            code->currentText().section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).toUpper();
         l.invoiceYear = year->text().trimmed();
         l.cnpc = cnpc->isChecked();
         l.pCharge = pCharge->isChecked();

@@ -65,16 +65,22 @@ TFrmtej::TFrmtej(TDatadeclaration &dm, QWidget *parent) : QWidget(parent), m_dm(
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     m_generate = new QPushButton(QStringLiteral("Générer"), this);
-    m_rectificative = new QPushButton(QStringLiteral("Fichier rectificatif"), this);
+    m_deposited = new QPushButton(QStringLiteral("Déposé"), this);
+    m_deposited->setToolTip(QStringLiteral("Le fichier du mois qui attend son dépôt a été déposé sur TEJ"));
+    m_rejected = new QPushButton(QStringLiteral("Rejeté"), this);
+    m_rejected->setToolTip(QStringLiteral("Le fichier du mois qui attend son dépôt a été refusé par TEJ : "
+                                          "ses certificats seront produits de nouveau"));
     m_codes = new QPushButton(QStringLiteral("Codes d'opération"), this);
     auto *close = new QPushButton(QStringLiteral("Fermer"), this);
-    connect(m_generate, &QPushButton::clicked, this, [this] { generate(false); });
-    connect(m_rectificative, &QPushButton::clicked, this, [this] { generate(true); });
+    connect(m_generate, &QPushButton::clicked, this, [this] { generate(); });
+    connect(m_deposited, &QPushButton::clicked, this, [this] { mark(true); });
+    connect(m_rejected, &QPushButton::clicked, this, [this] { mark(false); });
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_generate);
-    buttons->addWidget(m_rectificative);
+    buttons->addWidget(m_deposited);
+    buttons->addWidget(m_rejected);
     buttons->addWidget(m_codes);
     buttons->addWidget(close);
 
@@ -99,61 +105,82 @@ void TFrmtej::showStatus(const QString &text, bool error) {
 
 void TFrmtej::refresh() {
     m_grid->setRowCount(0);
-    std::vector<TejHeader> headers;
-    std::vector<TejSentState> sent;
+    TejMonthView view;
     try {
-        headers = tejMonthOfMarkedCompany(m_dm, m_year->value(), m_month->value(), &sent);
+        view = tejMonthOfMarkedCompany(m_dm, m_year->value(), m_month->value());
     } catch (const AppError &e) {
         showStatus(e.message(), true);
         return;
     }
     int ready = 0, lacking = 0;
-    m_grid->setRowCount(static_cast<int>(headers.size()));
-    for (int r = 0; r < static_cast<int>(headers.size()); ++r) {
-        const TejHeader &h = headers[static_cast<std::size_t>(r)];
-        QString state;
-        if (!h.missing.isEmpty()) {
-            state = QStringLiteral("Manque : ") + h.missing.join(QLatin1Char(' '));
+    m_grid->setRowCount(static_cast<int>(view.headers.size()));
+    for (int r = 0; r < static_cast<int>(view.headers.size()); ++r) {
+        const TejHeader &h = view.headers[static_cast<std::size_t>(r)];
+        if (!h.missing.isEmpty())
             ++lacking;
-        } else if (const TejSentState &s = sent[static_cast<std::size_t>(r)]; !s.reference.isEmpty()) {
-            state = s.changed ? QStringLiteral("Modifié depuis l'envoi (%1) : à corriger par le fichier "
-                                               "rectificatif")
-                                    .arg(s.reference)
-                              : QStringLiteral("Envoyé (%1)").arg(s.reference);
-        } else {
-            state = QStringLiteral("Prêt");
+        else if (!h.sent || !h.sent->deposited)
             ++ready;
-        }
         const QStringList cells = {QString::number(h.numero),
                                    h.date.toString(QStringLiteral("dd/MM/yyyy")),
                                    h.name,
                                    formatNumber(h.gross, QStringLiteral("# ##0.000")),
                                    formatNumber(h.withheld, QStringLiteral("# ##0.000")),
-                                   state};
+                                   view.states.value(r)};
         for (int c = 0; c < cells.size(); ++c)
             m_grid->setItem(r, c, new QTableWidgetItem(cells.at(c)));
     }
-    showStatus(QStringLiteral("%1 en-tête(s) du mois : %2 prêt(s) à envoyer, %3 incomplet(s).")
-                   .arg(headers.size())
-                   .arg(ready)
-                   .arg(lacking),
-               false);
+    QStringList lines = view.settled;
+    lines << QStringLiteral("%1 en-tête(s) du mois : %2 prêt(s) à envoyer, %3 incomplet(s).")
+                 .arg(view.headers.size())
+                 .arg(ready)
+                 .arg(lacking);
+    if (!view.gone.isEmpty())
+        lines << QStringLiteral("Le prochain fichier annulera %1 certificat(s) déposé(s) dont le paiement a "
+                                "été supprimé ou déplacé dans un autre mois : %2.")
+                     .arg(view.gone.size())
+                     .arg(view.gone.mid(0, 20).join(QStringLiteral(", ")));
+    if (view.awaiting)
+        lines << QStringLiteral(
+                     "Le fichier %1 (envoi %2) attend son dépôt (%3) : une fois déposé, marquez-le "
+                     "« Déposé » ; refusé, « Rejeté ». Générer de nouveau le remplace par un "
+                     "fichier qui porte aussi ses certificats.")
+                     .arg(view.awaiting->name)
+                     .arg(view.awaiting->number)
+                     .arg(view.awaiting->path);
+    lines << (view.deposited
+                  ? QStringLiteral("Un fichier du mois est déposé : le prochain sera rectificatif.")
+                  : QStringLiteral("Aucun fichier du mois n'est déposé : le prochain sera initial."));
+    m_deposited->setEnabled(view.awaiting.has_value());
+    m_rejected->setEnabled(view.awaiting.has_value());
+    showStatus(lines.join(QLatin1Char('\n')), false);
 }
 
-void TFrmtej::generate(bool rectificative) {
+void TFrmtej::generate() {
     TejResult result;
     try {
-        result = generateTejFile(
-            m_dm, {m_year->value(), m_month->value(), m_folder->text().trimmed(), rectificative});
+        result = generateTejFile(m_dm, {m_year->value(), m_month->value(), m_folder->text().trimmed()});
     } catch (const AppError &e) {
         showStatus(e.message(), true);
         return;
     }
     refresh();
-    QString text = result.message;
+    QString text = (result.settled + QStringList{result.message}).join(QLatin1Char('\n'));
     for (const TejHeader &h : result.leftOut)
         text += QStringLiteral("\n%1 : %2").arg(h.label(), h.missing.join(QLatin1Char(' ')));
     showStatus(text, result.file.isEmpty());
+}
+
+void TFrmtej::mark(bool deposited) {
+    QString text;
+    try {
+        const QString declarant = tejMarkedDeclarant(m_dm).taxNumber;
+        text = markTejFile(m_dm, declarant, tejMonthKey(m_year->value(), m_month->value()), deposited);
+    } catch (const AppError &e) {
+        showStatus(e.message(), true);
+        return;
+    }
+    refresh();
+    showStatus(text, false);
 }
 
 void registerTejWindows(WindowRegistry &registry) {

@@ -10,9 +10,11 @@ class QTableWidget;
 class TDatadeclaration;
 class WindowRegistry;
 
-// "Certificats électroniques (TEJ)": the marked company's supplier journal headers paid in a month, each
-// ready for the platform or with what it lacks, and the writing of the month's file ("Générer") or of its
-// rectificative file.
+// "Certificats électroniques (TEJ)": the supplier journal headers of the marked company's declarant (every
+// establishment of its tax number) paid in a month, each with the state of its certificate or what it
+// lacks; what the next file will cancel or replace, said before it is written; the writing of the month's
+// file ("Générer", initial or rectificative as the deposits decide) and the user's word on the file
+// awaiting its deposit ("Déposé", "Rejeté").
 class TFrmtej : public QWidget {
     Q_OBJECT
 public:
@@ -24,14 +26,16 @@ public:
     QTableWidget *headersGrid() const { return m_grid; }
     QLabel *statusLabel() const { return m_status; }
     QPushButton *generateButton() const { return m_generate; }
-    QPushButton *rectificativeButton() const { return m_rectificative; }
+    QPushButton *depositedButton() const { return m_deposited; }
+    QPushButton *rejectedButton() const { return m_rejected; }
     QPushButton *codesButton() const { return m_codes; }
 
     // Reads the month's headers again.
     void refresh();
 
 private:
-    void generate(bool rectificative);
+    void generate();
+    void mark(bool deposited);
     void showStatus(const QString &text, bool error);
 
     TDatadeclaration &m_dm;
@@ -41,7 +45,8 @@ private:
     QTableWidget *m_grid;
     QLabel *m_status;
     QPushButton *m_generate;
-    QPushButton *m_rectificative;
+    QPushButton *m_deposited;
+    QPushButton *m_rejected;
     QPushButton *m_codes;
 };
 

@@ -129,6 +129,17 @@ inline QStringList snapshot(TDatadeclaration &dm) {
                                  "p.RDB$PROCEDURE_NAME where coalesce(p.RDB$SYSTEM_FLAG, "
                                  "0) = 0")))
         lines << QStringLiteral("procedure ") + r.join(' ');
+    for (const QStringList &r : rows(dm, QStringLiteral("select RDB$GENERATOR_NAME from RDB$GENERATORS where "
+                                                        "coalesce(RDB$SYSTEM_FLAG, 0) = 0")))
+        lines << QStringLiteral("generator ") + r[0];
+    // A trigger's text with its blanks collapsed: the script and the upgrade lay it out alike, not always
+    // to the blank.
+    for (const QStringList &r : rows(
+             dm, QStringLiteral("select RDB$TRIGGER_NAME, RDB$RELATION_NAME, RDB$TRIGGER_TYPE, "
+                                "RDB$TRIGGER_SEQUENCE, coalesce(RDB$TRIGGER_INACTIVE, 0), RDB$TRIGGER_SOURCE "
+                                "from RDB$TRIGGERS where coalesce(RDB$SYSTEM_FLAG, 0) = 0")))
+        lines << QStringLiteral("trigger %1 of %2 type %3 position %4 inactive %5 %6")
+                     .arg(r[0], r[1], r[2], r[3], r[4], r[5].simplified());
     const QStringList present = tables(dm);
     const std::pair<const char *, const char *> references[] = {
         {"TYPERETENUE", "NUMEROTYPE"}, {"TEJTYPEOPERATION", "NUMEROTYPE, CAS"}, {"VERSIONSCHEMA", "VERSION"}};

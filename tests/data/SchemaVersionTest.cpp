@@ -90,6 +90,8 @@ void makeOldest(const QString &database) {
             drops << QStringLiteral("ALTER TABLE %1 DROP %2").arg(it->table, it->name);
             break;
         case SchemaStep::Kind::Table: drops << QStringLiteral("DROP TABLE ") + it->table; break;
+        case SchemaStep::Kind::Generator: drops << QStringLiteral("DROP GENERATOR ") + it->name; break;
+        case SchemaStep::Kind::Trigger: drops << QStringLiteral("DROP TRIGGER ") + it->name; break;
         case SchemaStep::Kind::Rows: break;
         }
     }

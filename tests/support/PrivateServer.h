@@ -7,8 +7,8 @@
 #include <csignal>
 #include <unistd.h>
 
-// A Firebird server of one test alone, started by the script of the tests on a port of its own, so that
-// it can be frozen and killed without disturbing the other tests.
+// A Firebird server of one test alone, started by the script of the tests (FIREBIRD_SERVER_SCRIPT) on a
+// port of its own, so that it can be frozen and killed without disturbing the other tests.
 class PrivateServer {
 public:
     PrivateServer() : m_port(20000 + getpid() % 10000) { m_started = run(QStringLiteral("start")); }
@@ -18,6 +18,11 @@ public:
     }
     bool started() const { return m_started; }
     QString prefix() const { return QStringLiteral("127.0.0.1/%1:").arg(m_port); }
+    // The server's process id, 0 when unknown.
+    int pid() const {
+        QFile pidFile(m_dir.filePath(QStringLiteral("server/firebird.pid")));
+        return pidFile.open(QIODevice::ReadOnly) ? pidFile.readAll().trimmed().toInt() : 0;
+    }
     void freeze() { signal(SIGSTOP); }
     void thaw() { signal(SIGCONT); }
     void kill() { signal(SIGKILL); }
@@ -32,10 +37,8 @@ private:
                script.exitCode() == 0;
     }
     void signal(int number) {
-        QFile pidFile(m_dir.filePath(QStringLiteral("server/firebird.pid")));
-        if (pidFile.open(QIODevice::ReadOnly))
-            if (const int pid = pidFile.readAll().trimmed().toInt(); pid > 0)
-                ::kill(pid, number);
+        if (const int p = pid(); p > 0)
+            ::kill(p, number);
     }
     QTemporaryDir m_dir;
     int m_port;

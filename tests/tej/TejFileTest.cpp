@@ -1,6 +1,7 @@
 #include "app/Subsystems.h"
 #include "data/FbConnection.h"
 #include "db/SchemaUpgrade.h"
+#include "tej/TejEntry.h"
 #include "tej/TejError.h"
 #include "tej/TejFileCheck.h"
 #include "tej/TejSchema.h"
@@ -36,8 +37,12 @@ TEST_F(TejFileTest, ThreeLinesMakeOneCertificateWhoseTotalsAddUpThenTheSameMonth
     line(1, 25, 2380, 1.5);
 
     const TejResult result = generate();
-    ASSERT_EQ(result.file, QDir(folder.path()).filePath(QStringLiteral("0001238L-2026-03-0.xml")))
+    ASSERT_EQ(QFileInfo(result.file).fileName(), QStringLiteral("0001238L-2026-03-0.xml"))
         << result.message.toStdString();
+    // In a folder of its own, inside the one chosen.
+    EXPECT_EQ(QFileInfo(QFileInfo(result.file).absolutePath()).absolutePath(),
+              QFileInfo(folder.path()).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo(result.file).absolutePath().contains(QStringLiteral("0001238L-2026-03-envoi-")));
     EXPECT_EQ(result.added, 1);
     EXPECT_TRUE(result.leftOut.empty());
     const QByteArray xml = readBytes(result.file);
@@ -72,9 +77,11 @@ TEST_F(TejFileTest, ThreeLinesMakeOneCertificateWhoseTotalsAddUpThenTheSameMonth
                   dm, QStringLiteral("select REFERENCE || '/' || ACTE || '/' || FICHIER from TEJCERTIFICAT")),
               QStringLiteral("2026-000001/0/0001238L-2026-03-0.xml"));
 
+    // Not deposited yet, the file awaiting its deposit already carries the month: nothing new is written.
     const TejResult again = generate();
     EXPECT_TRUE(again.file.isEmpty());
-    EXPECT_TRUE(again.message.contains(QStringLiteral("déjà été produit"))) << again.message.toStdString();
+    EXPECT_TRUE(again.message.contains(QStringLiteral("attend son dépôt et porte déjà ces certificats")))
+        << again.message.toStdString();
     EXPECT_EQ(readBytes(result.file), xml);
     EXPECT_EQ(scalarText(dm, QStringLiteral("select count(*) from TEJCERTIFICAT")), QStringLiteral("1"));
 }
@@ -190,14 +197,14 @@ TEST_F(TejFileTest, ARectificativeModifiesAChangedCertificateAndCancelsADeletedO
                QStringLiteral("123456%1X").arg(n), QStringLiteral("2"), QStringLiteral("TIERS %1").arg(n));
         line(n, 4, 1000 * n, 15);
     }
-    EXPECT_TRUE(generate(true).file.isEmpty()); // nothing to correct before the initial file
     ASSERT_EQ(generate().added, 3);
+    deposit();
 
     exec(QStringLiteral(
         "update RTENUEALASOURCE set MONTANTBRUT = 1500, MONTANTRETENUE = 225 where NUMERO = 1"));
     exec(QStringLiteral("delete from RTENUEALASOURCERECAP where NUMERO = 2"));
-    const TejResult result = generate(true);
-    ASSERT_EQ(result.file, QDir(folder.path()).filePath(QStringLiteral("0001238L-2026-03-1.xml")))
+    const TejResult result = generate();
+    ASSERT_EQ(QFileInfo(result.file).fileName(), QStringLiteral("0001238L-2026-03-1.xml"))
         << result.message.toStdString();
     EXPECT_EQ(result.modified, 1);
     EXPECT_EQ(result.cancelled, 1);
@@ -216,17 +223,20 @@ TEST_F(TejFileTest, ARectificativeModifiesAChangedCertificateAndCancelsADeletedO
     EXPECT_TRUE(text.mid(cancel).contains(
         QStringLiteral("<Ref_certif_chez_declarant>2026-000002</Ref_certif_chez_declarant>")));
     EXPECT_FALSE(text.contains(QStringLiteral("2026-000003")));
+    deposit();
     EXPECT_EQ(
         scalarText(dm, QStringLiteral("select ANNULE from TEJCERTIFICAT where REFERENCE = '2026-000002'")),
         QStringLiteral("O"));
 
-    // Once sent, the same corrections are not sent again; a new header of the month gets a new reference.
-    EXPECT_TRUE(generate(true).file.isEmpty());
+    // Once deposited, the same corrections are not sent again; a new header of the month gets a new
+    // reference.
+    EXPECT_TRUE(generate().file.isEmpty());
     header(4, 1, QStringLiteral("2026-03-30"), QStringLiteral("1"), QStringLiteral("1234561X"),
            QStringLiteral("2"), QStringLiteral("TIERS 4"));
     line(4, 4, 100, 15);
-    const TejResult added = generate(true);
+    const TejResult added = generate();
     ASSERT_EQ(added.added, 1) << added.message.toStdString();
+    EXPECT_EQ(added.acte, 1);
     EXPECT_TRUE(readBytes(added.file).contains("2026-000004"));
 }
 
@@ -264,6 +274,39 @@ TEST_F(TejFileTest, TextsAndValuesAreCheckedAsThePlatformChecksThem) {
     for (std::size_t i = 0; i < checks.size(); ++i)
         EXPECT_EQ(!checks[i].problem.isEmpty(), checks[i].expectedWrong)
             << i << ": " << checks[i].problem.toStdString();
+    // The key letter of the tax number: a warning that names the field, never a refusal.
+    const std::pair<const char *, char> keys[] = {
+        {"0000123", 'L'}, {"0868024", 'D'}, {"0736202", 'X'}, {"0914089", 'J'}};
+    for (const auto &[digits, key] : keys) {
+        EXPECT_EQ(tejTaxNumberKey(QLatin1String(digits)), QLatin1Char(key)) << digits;
+        EXPECT_EQ(tejTaxNumberKeyWarning(QLatin1String(digits) + QLatin1Char(key) + QStringLiteral("AM000")),
+                  QString());
+    }
+    EXPECT_EQ(tejTaxNumberKeyWarning(QStringLiteral("0000123M")),
+              QStringLiteral("Matricule fiscal : la lettre clé de 0000123 devrait être L selon la règle "
+                             "d'usage, non M ; vérifiez-la (simple avertissement)."));
+    EXPECT_EQ(tejTaxNumberKey(QStringLiteral("123456")), QChar());
+
+    // The VAT of a journal line: its rate and amount agree within a millime, two decimals at most.
+    struct Vat {
+        std::optional<double> rate, amount;
+        double gross;
+        const char *problem;
+    };
+    const Vat vats[] = {
+        {19, 950, 5950, ""},
+        {19, 950.0005, 5950, ""},
+        {7, 950, 5950,
+         "Montant TVA : 950.000 ne fait pas 7 % du montant brut TTC 5950.000 (attendu 389.252)."},
+        {19.125, {}, 5950, "Taux TVA : 19.125 a plus de deux décimales."},
+        {{}, 6000, 5950, "Montant TVA : il dépasse le montant brut TTC de la ligne."},
+    };
+    for (const Vat &v : vats) {
+        TejLine l;
+        l.vatRate = v.rate;
+        l.vatAmount = v.amount;
+        EXPECT_EQ(tejLineProblems(l, v.gross).join(QLatin1Char('\n')), QString::fromUtf8(v.problem));
+    }
     EXPECT_TRUE(tejEmailProblem(QStringLiteral("x"), QStringLiteral("E-mail du tiers"))
                     .startsWith(QStringLiteral("E-mail du tiers")));
 }
@@ -278,7 +321,7 @@ TEST_F(TejFileTest, TheTablesAreAddedToADatabaseThatLacksThemOnceAndWithoutTouch
         TDatadeclaration module{subsystemInstallers()};
         module.connectDatabase(older.path());
         EXPECT_FALSE(tejSchemaPresent(module));
-        EXPECT_THROW(generateTejFile(module, {2026, 3, folder.path(), false}), TejError);
+        EXPECT_THROW(generateTejFile(module, {2026, 3, folder.path()}), TejError);
     }
 
     // The upgrade of talvane-cli upgrade-db.
@@ -327,7 +370,8 @@ TEST_F(TejFileTest, CommandLineWritesTheMonthAndChecksFilesFromElsewhere) {
                   &out),
               0)
         << out.toStdString();
-    const QString written = QDir(folder.path()).filePath(QStringLiteral("0001238L-2026-03-0.xml"));
+    const QString written =
+        QDir(folder.path()).filePath(QStringLiteral("0001238L-2026-03-envoi-1/0001238L-2026-03-0.xml"));
     EXPECT_TRUE(out.contains(written)) << out.toStdString();
     ASSERT_EQ(run({QStringLiteral("tej-check"), written}, &out), 0) << out.toStdString();
 
@@ -424,7 +468,7 @@ TEST_F(TejFileTest, AMonthOfManyCertificatesWrittenAsAStreamIsTheWholeDocument) 
         false);
     fill.execute();
     dm.commit();
-    const QString code = QStringLiteral("0001238LM000");
+    const QString code = QStringLiteral("0001238L"); // the declarant
 
     std::vector<TejHeader> before = readTejMonth(dm, code, 2026, 3);
     ASSERT_EQ(before.size(), static_cast<std::size_t>(kHeaders));
@@ -434,28 +478,43 @@ TEST_F(TejFileTest, AMonthOfManyCertificatesWrittenAsAStreamIsTheWholeDocument) 
     EXPECT_EQ(first, wholeDocument(before, false, 1, {}));
     EXPECT_EQ(checkTejFileAt(initial.file, QFileInfo(initial.file).fileName()).problems, QStringList());
     EXPECT_EQ(certificatesOf(first).size(), kHeaders);
-    EXPECT_FALSE(QFile::exists(initial.file + QStringLiteral(".talvane.tmp")));
+    EXPECT_EQ(QDir(QFileInfo(initial.file).absolutePath()).entryList(QDir::Files),
+              QStringList{QStringLiteral("0001238L-2026-03-0.xml")});
 
-    // Changed, deleted and new headers: the rectificative carries them in the file's order.
+    deposit();
+
+    // Changed, deleted and new headers: the rectificative carries them in the file's order. Headers
+    // renumbered keep their payment's key, hence their certificate.
     exec(QStringLiteral("update RTENUEALASOURCE set MONTANTBRUT = MONTANTBRUT + 1 where TYPERETENUE = 4 and "
                         "mod(NUMERO, 50) = 7"));
     exec(QStringLiteral("delete from RTENUEALASOURCERECAP where NUMERO in (10, 200, 390)"));
     exec(QStringLiteral("update RTENUEALASOURCERECAP set NUMERO = NUMERO + 1000 where NUMERO in (5, 6)"));
     exec(QStringLiteral("update RTENUEALASOURCE set NUMERO = NUMERO + 1000 where NUMERO in (5, 6)"));
+    exec(QStringLiteral(
+        "insert into RTENUEALASOURCERECAP (CODESOCIETE, EXERCICE, NUMERO, CODE, DATERETENUE, "
+        "TYPEIDENTIFIANT, "
+        "IDENTIFIANT, PHYSIQUEMORALE, NOMBENEFICIARE, ADRESSE) select CODESOCIETE, EXERCICE, NUMERO + 2000, "
+        "CODE, DATERETENUE, TYPEIDENTIFIANT, IDENTIFIANT, PHYSIQUEMORALE, NOMBENEFICIARE, ADRESSE from "
+        "RTENUEALASOURCERECAP where NUMERO in (20, 21)"));
+    exec(QStringLiteral(
+        "insert into RTENUEALASOURCE (CODESOCIETE, EXERCICE, NUMERO, TYPERETENUE, CODE, MONTANTBRUT, TAUX, "
+        "MONTANTRETENUE) select CODESOCIETE, EXERCICE, NUMERO + 2000, TYPERETENUE, CODE, MONTANTBRUT, TAUX, "
+        "MONTANTRETENUE from RTENUEALASOURCE where NUMERO in (20, 21)"));
     before = readTejMonth(dm, code, 2026, 3);
     QStringList gone;
     auto sent = dm.newQuery(QStringLiteral("sent"));
-    sent->setSql(QStringLiteral("select REFERENCE from TEJCERTIFICAT where NUMERO in (5, 6, 10, 200, 390) "
+    sent->setSql(QStringLiteral("select REFERENCE from TEJCERTIFICAT where NUMERO in (10, 200, 390) "
                                 "order by SEQUENCE"));
     sent->open();
     for (int r = 0; r < sent->rowCount(); ++r)
         gone << sent->valueAt(r, 0).toString().trimmed();
-    ASSERT_EQ(gone.size(), 5);
-    const TejResult rectificative = generate(true);
+    ASSERT_EQ(gone.size(), 3);
+    const TejResult rectificative = generate();
     ASSERT_FALSE(rectificative.file.isEmpty()) << rectificative.message.toStdString();
+    EXPECT_EQ(rectificative.acte, 1);
     EXPECT_EQ(rectificative.added, 2);
     EXPECT_EQ(rectificative.modified, 8);
-    EXPECT_EQ(rectificative.cancelled, 5);
+    EXPECT_EQ(rectificative.cancelled, 3);
     EXPECT_EQ(readBytes(rectificative.file), wholeDocument(before, true, kHeaders + 1, gone));
     EXPECT_EQ(checkTejFileAt(rectificative.file, QFileInfo(rectificative.file).fileName()).problems,
               QStringList());

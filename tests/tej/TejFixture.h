@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tej/TejDeposits.h"
 #include "tej/TejGeneration.h"
 #include "tests/support/DataModuleFixture.h"
 
@@ -50,29 +51,31 @@ protected:
                  .arg(code)
                  .arg(quoted(email), quoted(birth), quoted(country), quoted(resident)));
     }
-    // A journal header of the company, fiscal year 2026.
+    // A journal header of the company (or of another establishment), fiscal year 2026.
     void header(int numero, int code, const QString &date, const QString &typeId, const QString &identifier,
-                const QString &person, const QString &name) {
+                const QString &person, const QString &name,
+                const QString &company = QStringLiteral("0001238LM000")) {
         exec(QStringLiteral(
                  "insert into RTENUEALASOURCERECAP (CODESOCIETE, EXERCICE, NUMERO, CODE, DATERETENUE, "
                  "TYPEIDENTIFIANT, IDENTIFIANT, PHYSIQUEMORALE, NOMBENEFICIARE, ADRESSE, ACTIVITE) "
-                 "values ('0001238LM000', '2026', %1, %2, '%3', '%4', '%5', '%6', '%7', "
+                 "values ('%8', '2026', %1, %2, '%3', '%4', '%5', '%6', '%7', "
                  "'12 rue d''Alger', 'CONSEIL')")
                  .arg(numero)
                  .arg(code)
                  .arg(date, typeId, identifier, person,
-                      QString(name).replace(QLatin1String("'"), QLatin1String("''"))));
+                      QString(name).replace(QLatin1String("'"), QLatin1String("''")), company));
     }
-    void line(int numero, int type, double gross, double rate) {
-        exec(QStringLiteral(
-                 "insert into RTENUEALASOURCE (CODESOCIETE, EXERCICE, NUMERO, TYPERETENUE, CODE, "
-                 "MONTANTBRUT, TAUX, MONTANTRETENUE) values ('0001238LM000', '2026', %1, %2, 1, %3, "
-                 "%4, %5)")
+    void line(int numero, int type, double gross, double rate,
+              const QString &company = QStringLiteral("0001238LM000")) {
+        exec(QStringLiteral("insert into RTENUEALASOURCE (CODESOCIETE, EXERCICE, NUMERO, TYPERETENUE, CODE, "
+                            "MONTANTBRUT, TAUX, MONTANTRETENUE) values ('%6', '2026', %1, %2, 1, %3, "
+                            "%4, %5)")
                  .arg(numero)
                  .arg(type)
                  .arg(gross, 0, 'f', 3)
                  .arg(rate, 0, 'f', 2)
-                 .arg(gross * rate / 100, 0, 'f', 6));
+                 .arg(gross * rate / 100, 0, 'f', 6)
+                 .arg(company));
     }
     void vat(int numero, int type, double rate, double amount) {
         exec(QStringLiteral(
@@ -83,8 +86,10 @@ protected:
                  .arg(rate)
                  .arg(amount, 0, 'f', 3));
     }
-    TejResult generate(bool rectificative = false) {
-        return generateTejFile(dm, {2026, 3, folder.path(), rectificative});
+    TejResult generate() { return generateTejFile(dm, {2026, 3, folder.path()}); }
+    // The user's word on the month's file awaiting its deposit.
+    QString deposit(bool deposited = true, const QString &month = QStringLiteral("2026-03")) {
+        return markTejFile(dm, QStringLiteral("0001238L"), month, deposited);
     }
     static QString quoted(const QString &s) {
         return s.isEmpty() ? QStringLiteral("null") : QLatin1Char('\'') + s + QLatin1Char('\'');

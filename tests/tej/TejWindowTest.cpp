@@ -75,26 +75,37 @@ TEST_F(TejWindowTest, GenerateFromTheWindowWithKeys) {
     ASSERT_EQ(QApplication::focusWidget(), w->generateButton());
     QTest::keyClick(w->generateButton(), Qt::Key_Space);
 
-    EXPECT_TRUE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("0001238L-2026-03-0.xml"))));
+    EXPECT_TRUE(QFile::exists(
+        QDir(folder.path()).filePath(QStringLiteral("0001238L-2026-03-envoi-1/0001238L-2026-03-0.xml"))));
     const QString status = w->statusLabel()->text();
     EXPECT_TRUE(
         status.startsWith(QStringLiteral("Fichier écrit : 0001238L-2026-03-0.xml (1 certificat ajouté)")))
         << status.toStdString();
     EXPECT_TRUE(status.contains(QStringLiteral("1 en-tête laissé de côté")));
     EXPECT_TRUE(status.contains(QStringLiteral("N°Ordre 2 (2026) TIERS 2 : E-mail")));
-    EXPECT_EQ(w->headersGrid()->item(0, 5)->text(), QStringLiteral("Envoyé (2026-000001)"));
+    EXPECT_EQ(w->headersGrid()->item(0, 5)->text(), QStringLiteral("À déposer (2026-000001)"));
+    EXPECT_TRUE(w->statusLabel()->text().isEmpty() || w->depositedButton()->isEnabled());
 
-    // Changed after being sent: shown so, and carried by the rectificative file.
+    // Deposited by the user's word, then changed: shown so, and carried by the rectificative file.
+    w->depositedButton()->setFocus();
+    QTest::keyClick(w->depositedButton(), Qt::Key_Space);
+    EXPECT_TRUE(w->statusLabel()->text().contains(QStringLiteral("marqué déposé")))
+        << w->statusLabel()->text().toStdString();
+    EXPECT_EQ(w->headersGrid()->item(0, 5)->text(), QStringLiteral("Déposé (2026-000001)"));
+    EXPECT_FALSE(w->depositedButton()->isEnabled());
     exec(QStringLiteral(
         "update RTENUEALASOURCE set MONTANTBRUT = 2000, MONTANTRETENUE = 300 where NUMERO = 1"));
     w->refresh();
     EXPECT_TRUE(w->headersGrid()->item(0, 5)->text().startsWith(
-        QStringLiteral("Modifié depuis l'envoi (2026-000001)")));
-    w->rectificativeButton()->setFocus();
-    QTest::keyClick(w->rectificativeButton(), Qt::Key_Space);
-    EXPECT_TRUE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("0001238L-2026-03-1.xml"))))
+        QStringLiteral("Modifié depuis le dépôt (2026-000001)")));
+    EXPECT_TRUE(w->statusLabel()->text().contains(QStringLiteral("le prochain sera rectificatif")))
         << w->statusLabel()->text().toStdString();
-    EXPECT_EQ(w->headersGrid()->item(0, 5)->text(), QStringLiteral("Envoyé (2026-000001)"));
+    w->generateButton()->setFocus();
+    QTest::keyClick(w->generateButton(), Qt::Key_Space);
+    EXPECT_TRUE(QFile::exists(
+        QDir(folder.path()).filePath(QStringLiteral("0001238L-2026-03-envoi-2/0001238L-2026-03-1.xml"))))
+        << w->statusLabel()->text().toStdString();
+    EXPECT_EQ(w->headersGrid()->item(0, 5)->text(), QStringLiteral("Correction à déposer (2026-000001)"));
 }
 
 // The line's dialog and the third party's dialog, typed into: a wrong value is named and nothing saved,
@@ -268,14 +279,19 @@ TEST_F(TejWindowTest, CodesWindowChangesAndDeletesWithKeys) {
             });
         });
     EXPECT_TRUE(shownCode.startsWith(QStringLiteral("RS2_000001 - "))) << shownCode.toStdString();
-    EXPECT_EQ(scalar(QStringLiteral("select CODEOPERATION from TEJTYPEOPERATION where NUMEROTYPE = 4")),
+    EXPECT_EQ(scalar(QStringLiteral(
+                  "select CODEOPERATION from TEJTYPEOPERATION where NUMEROTYPE = 4 and CAS = '-'")),
               QStringLiteral("RS2_000002"));
     EXPECT_EQ(grid->item(grid->currentRow(), 4)->text(), QStringLiteral("RS2_000002"));
 
     const QStringList asked =
         answerMessageBoxes([&] { QTest::keyClick(grid, Qt::Key_Delete); }, QMessageBox::Yes);
     EXPECT_EQ(asked.size(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from TEJTYPEOPERATION where NUMEROTYPE = 4")).toInt(),
-              0);
-    EXPECT_NE(grid->item(grid->currentRow(), 0)->text(), QStringLiteral("4"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("select count(*) from TEJTYPEOPERATION where NUMEROTYPE = 4 and CAS = '-'"))
+            .toInt(),
+        0);
+    // The next row comes current: the rents of the same type.
+    EXPECT_TRUE(grid->item(grid->currentRow(), 2)->text().startsWith(QStringLiteral("L: ")))
+        << grid->item(grid->currentRow(), 2)->text().toStdString();
 }

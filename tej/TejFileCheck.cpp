@@ -1,25 +1,36 @@
 #include "tej/TejFileCheck.h"
 
+#include "data/SystemErrorText.h"
 #include "tej/TejCodes.h"
 #include "tej/TejError.h"
 #include "tej/TejWriter.h"
+#include "tej/TejXmlErrorText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <libxml/xmlreader.h>
 #include <libxml/xmlschemas.h>
 #include <map>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 // Problems named in full; the others are counted.
 constexpr int kKept = 1000;
+// Amounts in millimes have at most this many significant digits (a hundred billion dinars): the products
+// and sums the check makes stay far within 64 bits.
+constexpr int kAmountDigits = 14;
+// A certificates file larger than this is not one the platform takes: it is refused before it is read.
+constexpr qint64 kLargestFile = qint64(1) << 30;
 
 // The schema, compiled once per run.
 xmlSchemaPtr schema() {
@@ -59,9 +70,26 @@ void collectError(void *data, xmlErrorPtr error) {
     if (!error || error->level < XML_ERR_ERROR)
         return;
     auto *errors = static_cast<Errors *>(data);
-    const QString text = QString::fromUtf8(error->message ? error->message : "").trimmed();
-    (error->domain == XML_FROM_SCHEMASV ? errors->schema : errors->parser)
-        .add(QStringLiteral("Ligne %1 : %2").arg(error->line).arg(text));
+    (error->domain == XML_FROM_SCHEMASV ? errors->schema : errors->parser).add(tejXmlErrorText(*error));
+}
+
+// A whole number of millimes; empty when it has more than kAmountDigits significant digits.
+std::optional<qint64> millimes(QByteArrayView text) {
+    text = text.trimmed();
+    const bool negative = text.startsWith('-');
+    if (text.startsWith('-') || text.startsWith('+'))
+        text = text.sliced(1);
+    while (text.size() > 1 && text.front() == '0')
+        text = text.sliced(1);
+    if (text.isEmpty() || text.size() > kAmountDigits)
+        return std::nullopt;
+    qint64 value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return negative ? -value : value;
 }
 
 // A decimal of the schema in hundredths; empty when it has more than two decimals.
@@ -74,10 +102,11 @@ std::optional<qint64> hundredths(const QString &text) {
     QString decimals = m.captured(3);
     while (decimals.endsWith(QLatin1Char('0')))
         decimals.chop(1);
-    if (decimals.size() > 2)
+    const std::optional<qint64> whole =
+        m.captured(2).isEmpty() ? std::optional<qint64>(0) : millimes(m.captured(2).toLatin1());
+    if (decimals.size() > 2 || !whole)
         return std::nullopt;
-    const qint64 value =
-        m.captured(2).toLongLong() * 100 + decimals.leftJustified(2, QLatin1Char('0')).toLongLong();
+    const qint64 value = *whole * 100 + decimals.leftJustified(2, QLatin1Char('0')).toLongLong();
     return m.captured(1) == QLatin1String("-") ? -value : value;
 }
 // Decimal amounts of the additional taxes: whole millimes expected.
@@ -122,42 +151,50 @@ enum class Tag : unsigned char {
     TotalTax,
 };
 
+constexpr std::pair<const char *, Tag> kTags[] = {
+    {"Declarant", Tag::Declarant},
+    {"Identifiant", Tag::Identifiant},
+    {"ReferenceDeclaration", Tag::Reference},
+    {"ActeDepot", Tag::ActeDepot},
+    {"AnneeDepot", Tag::AnneeDepot},
+    {"MoisDepot", Tag::MoisDepot},
+    {"AjouterCertificats", Tag::Add},
+    {"ModifierCertificats", Tag::Modify},
+    {"AnnulerCertificats", Tag::Cancel},
+    {"Certificat", Tag::Certificat},
+    {"DatePayement", Tag::DatePayement},
+    {"Ref_certif_chez_declarant", Tag::CertificateReference},
+    {"ListeOperations", Tag::Operations},
+    {"Operation", Tag::Operation},
+    {"MontantHT", Tag::MontantHT},
+    {"MontantTVA", Tag::MontantTVA},
+    {"MontantTTC", Tag::MontantTTC},
+    {"MontantRS", Tag::MontantRS},
+    {"MontantNetServi", Tag::MontantNetServi},
+    {"TauxRS", Tag::TauxRS},
+    {"TaxeAdditionnelle", Tag::Tax},
+    {"TotalPayement", Tag::Total},
+    {"TotalMontantHT", Tag::TotalMontantHT},
+    {"TotalMontantTVA", Tag::TotalMontantTVA},
+    {"TotalMontantTTC", Tag::TotalMontantTTC},
+    {"TotalMontantRS", Tag::TotalMontantRS},
+    {"TotalMontantNetServi", Tag::TotalMontantNetServi},
+    {"TotalTaxes", Tag::TotalTaxes},
+    {"TotalTaxeAdditionnelle", Tag::TotalTax},
+};
+
 Tag tagNamed(const char *name) {
-    static const std::pair<const char *, Tag> tags[] = {
-        {"Declarant", Tag::Declarant},
-        {"Identifiant", Tag::Identifiant},
-        {"ReferenceDeclaration", Tag::Reference},
-        {"ActeDepot", Tag::ActeDepot},
-        {"AnneeDepot", Tag::AnneeDepot},
-        {"MoisDepot", Tag::MoisDepot},
-        {"AjouterCertificats", Tag::Add},
-        {"ModifierCertificats", Tag::Modify},
-        {"AnnulerCertificats", Tag::Cancel},
-        {"Certificat", Tag::Certificat},
-        {"DatePayement", Tag::DatePayement},
-        {"Ref_certif_chez_declarant", Tag::CertificateReference},
-        {"ListeOperations", Tag::Operations},
-        {"Operation", Tag::Operation},
-        {"MontantHT", Tag::MontantHT},
-        {"MontantTVA", Tag::MontantTVA},
-        {"MontantTTC", Tag::MontantTTC},
-        {"MontantRS", Tag::MontantRS},
-        {"MontantNetServi", Tag::MontantNetServi},
-        {"TauxRS", Tag::TauxRS},
-        {"TaxeAdditionnelle", Tag::Tax},
-        {"TotalPayement", Tag::Total},
-        {"TotalMontantHT", Tag::TotalMontantHT},
-        {"TotalMontantTVA", Tag::TotalMontantTVA},
-        {"TotalMontantTTC", Tag::TotalMontantTTC},
-        {"TotalMontantRS", Tag::TotalMontantRS},
-        {"TotalMontantNetServi", Tag::TotalMontantNetServi},
-        {"TotalTaxes", Tag::TotalTaxes},
-        {"TotalTaxeAdditionnelle", Tag::TotalTax},
-    };
-    for (const auto &[n, tag] : tags)
+    for (const auto &[n, tag] : kTags)
         if (qstrcmp(n, name) == 0)
             return tag;
     return Tag::Other;
+}
+
+QString tagName(Tag tag) {
+    for (const auto &[n, t] : kTags)
+        if (t == tag)
+            return QLatin1String(n);
+    return {};
 }
 
 QString attribute(xmlTextReaderPtr reader, const char *name) {
@@ -194,7 +231,8 @@ public:
             m_taxCode = attribute(reader, "Code");
         } else if (tag == Tag::TotalTax && parent == Tag::TotalTaxes) {
             const std::optional<qint64> amount = wholeMillimes(attribute(reader, "Montant"));
-            m_certificate.totalTaxes[attribute(reader, "Code")] += amount.value_or(-1);
+            addTo(m_certificate.totalTaxes[attribute(reader, "Code")], amount.value_or(-1),
+                  m_certificate.unreadable);
         }
         m_open.push_back(tag);
     }
@@ -249,6 +287,7 @@ private:
         QString code;
         qint64 ht = 0, tva = 0, ttc = 0, rs = 0, net = 0, taxes = 0;
         QString rate;
+        bool unreadable = false; // an amount too large: nothing is checked with it
     };
     struct Certificate {
         QString reference, date, where;
@@ -256,10 +295,26 @@ private:
         qint64 ht = 0, tva = 0, ttc = 0, rs = 0, net = 0;
         std::map<QString, qint64> taxes, totalTaxes;
         std::map<Tag, qint64> totals;
+        bool unreadable = false;
     };
 
     QString content() const { return QString::fromUtf8(m_text).trimmed(); }
-    qint64 integer() const { return QByteArrayView(m_text).trimmed().toLongLong(); }
+    // The amount of the element just closed; a problem, and nothing checked with it, past kAmountDigits.
+    qint64 amount(Tag tag, const QString &where, bool &unreadable) {
+        if (const std::optional<qint64> value = millimes(m_text))
+            return *value;
+        unreadable = true;
+        problems.add(QStringLiteral("%1 : %2 « %3 » a plus de %4 chiffres : le montant n'est pas admis et "
+                                    "n'est pas contrôlé.")
+                         .arg(where, tagName(tag), content())
+                         .arg(kAmountDigits));
+        return 0;
+    }
+    // Sums of many amounts: past 64 bits, nothing is checked with them.
+    static void addTo(qint64 &sum, qint64 value, bool &unreadable) {
+        if (__builtin_add_overflow(sum, value, &sum))
+            unreadable = true;
+    }
 
     void headingEnd() {
         if (!m_fileName.isEmpty()) {
@@ -319,21 +374,25 @@ private:
     void operationValue(Tag tag) {
         Operation &o = m_operation;
         switch (tag) {
-        case Tag::MontantHT: o.ht = integer(); break;
-        case Tag::MontantTVA: o.tva = integer(); break;
-        case Tag::MontantTTC: o.ttc = integer(); break;
-        case Tag::MontantRS: o.rs = integer(); break;
-        case Tag::MontantNetServi: o.net = integer(); break;
+        case Tag::MontantHT: o.ht = amount(tag, operationPlace(), o.unreadable); break;
+        case Tag::MontantTVA: o.tva = amount(tag, operationPlace(), o.unreadable); break;
+        case Tag::MontantTTC: o.ttc = amount(tag, operationPlace(), o.unreadable); break;
+        case Tag::MontantRS: o.rs = amount(tag, operationPlace(), o.unreadable); break;
+        case Tag::MontantNetServi: o.net = amount(tag, operationPlace(), o.unreadable); break;
         case Tag::TauxRS: o.rate = content(); break;
         case Tag::Tax: {
             const std::optional<qint64> amount = wholeMillimes(content());
             if (!amount) {
-                problems.add(QStringLiteral("%1 : la taxe %2 n'est pas un nombre entier de millimes.")
-                                 .arg(operationPlace(), m_taxCode));
+                problems.add(
+                    QStringLiteral("%1 : la taxe %2 n'est pas un nombre entier de millimes d'au plus "
+                                   "%3 chiffres.")
+                        .arg(operationPlace(), m_taxCode)
+                        .arg(kAmountDigits));
+                o.unreadable = true;
                 break;
             }
-            o.taxes += *amount;
-            m_certificate.taxes[m_taxCode] += *amount;
+            addTo(o.taxes, *amount, o.unreadable);
+            addTo(m_certificate.taxes[m_taxCode], *amount, m_certificate.unreadable);
             break;
         }
         default: break;
@@ -342,6 +401,11 @@ private:
 
     void operationEnd() {
         const Operation &o = m_operation;
+        Certificate &c = m_certificate;
+        if (o.unreadable) {
+            c.unreadable = true;
+            return;
+        }
         const QString at = operationPlace();
         if (o.ttc != o.ht + o.tva)
             problems.add(QStringLiteral("%1 : MontantTTC %2 n'est pas MontantHT %3 + MontantTVA %4.")
@@ -362,22 +426,23 @@ private:
                              .arg(at)
                              .arg(o.net)
                              .arg(o.ttc - o.rs - o.taxes));
-        Certificate &c = m_certificate;
-        c.ht += o.ht;
-        c.tva += o.tva;
-        c.ttc += o.ttc;
-        c.rs += o.rs;
-        c.net += o.net;
+        addTo(c.ht, o.ht, c.unreadable);
+        addTo(c.tva, o.tva, c.unreadable);
+        addTo(c.ttc, o.ttc, c.unreadable);
+        addTo(c.rs, o.rs, c.unreadable);
+        addTo(c.net, o.net, c.unreadable);
     }
 
     void totalValue(Tag tag) {
         if (tag == Tag::TotalMontantHT || tag == Tag::TotalMontantTVA || tag == Tag::TotalMontantTTC ||
             tag == Tag::TotalMontantRS || tag == Tag::TotalMontantNetServi)
-            m_certificate.totals[tag] = integer();
+            m_certificate.totals[tag] = amount(tag, m_certificate.where, m_certificate.unreadable);
     }
 
     void certificateEnd() {
         const Certificate &c = m_certificate;
+        if (c.unreadable)
+            return;
         const std::pair<const char *, std::pair<Tag, qint64>> sums[] = {
             {"TotalMontantHT", {Tag::TotalMontantHT, c.ht}},
             {"TotalMontantTVA", {Tag::TotalMontantTVA, c.tva}},
@@ -486,7 +551,35 @@ TejFileCheck check(xmlTextReaderPtr reader, const QString &fileName) {
 } // namespace
 
 TejFileCheck checkTejFileAt(const QString &path, const QString &fileName) {
-    return check(xmlReaderForFile(QFile::encodeName(path).constData(), nullptr, XML_PARSE_NONET), fileName);
+    // Opened without waiting (a named pipe would wait for a writer forever), then read only when it is
+    // a regular file of a sane size: a device or a pipe may never end.
+    const QString shown = QDir::toNativeSeparators(path);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw TejError(
+            QStringLiteral("Le fichier « %1 » ne peut pas être lu : %2.").arg(shown, systemErrorText(errno)));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        throw TejError(
+            QStringLiteral("Le fichier « %1 » ne peut pas être lu : %2.").arg(shown, systemErrorText(errno)));
+    if (S_ISDIR(status.st_mode))
+        throw TejError(QStringLiteral("« %1 » est un dossier, pas un fichier de certificats.").arg(shown));
+    if (!S_ISREG(status.st_mode))
+        throw TejError(QStringLiteral("« %1 » n'est pas un fichier ordinaire (c'est un tube ou un "
+                                      "périphérique) : il n'est pas lu.")
+                           .arg(shown));
+    if (status.st_size > kLargestFile)
+        throw TejError(QStringLiteral("Le fichier « %1 » fait %2 Mo, plus que les %3 Mo d'un fichier de "
+                                      "certificats : il n'est pas lu.")
+                           .arg(shown)
+                           .arg(status.st_size >> 20)
+                           .arg(kLargestFile >> 20));
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return check(xmlReaderForFd(fd, QFile::encodeName(path).constData(), nullptr, XML_PARSE_NONET), fileName);
 }
 
 QStringList checkTejFile(const QByteArray &xml, const QString &fileName) {

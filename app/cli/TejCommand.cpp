@@ -10,7 +10,6 @@
 #include "tej/TejFileCheck.h"
 #include "tej/TejGeneration.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -91,14 +90,9 @@ int tejCheckCommand(CliContext &c) {
         return 2;
     }
     const QString path = c.arguments.first();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        c.err << "Impossible de lire " << path << " : " << file.errorString() << "\n";
-        return 1;
-    }
-    file.close();
     try {
-        // Read as a stream: a file of any size is checked in a few megabytes.
+        // Read as a stream: a file of any size is checked in a few megabytes; a path that is not a regular
+        // file of a sane size is refused before it is read.
         const TejFileCheck check = checkTejFileAt(path, QFileInfo(path).fileName());
         for (const QString &p : check.problems)
             c.out << p << "\n";

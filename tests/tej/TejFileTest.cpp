@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -391,6 +392,18 @@ TEST_F(TejFileTest, CommandLineWritesTheMonthAndChecksFilesFromElsewhere) {
                                QStringLiteral("<AdresseMail>pas-une-adresse</AdresseMail>")),
          "ne respecte pas le schéma TEJ"},
         {"0001238L-2026-04-0.xml", good, "alors que son contenu demande 0001238L-2026-03-0.xml"},
+        // Amounts the schema takes (xs:integer has no bound) but no 64-bit sum can hold.
+        {"0001238L-2026-03-0.xml",
+         QString(good).replace(QStringLiteral("<MontantHT>1000000<"),
+                               QStringLiteral("<MontantHT>12345678901234567890<")),
+         "MontantHT « 12345678901234567890 » a plus de 14 chiffres"},
+        {"0001238L-2026-03-0.xml",
+         QString(good).replace(QStringLiteral("<TotalMontantTTC>1000000<"),
+                               QStringLiteral("<TotalMontantTTC>9223372036854775808<")),
+         "TotalMontantTTC « 9223372036854775808 » a plus de 14 chiffres"},
+        {"0001238L-2026-03-0.xml",
+         QString(good).replace(QStringLiteral("<MontantRS>150000<"), QStringLiteral("<MontantRS>15O000<")),
+         "élément « MontantRS »"},
     };
     QTemporaryDir elsewhere;
     for (const Damage &d : damages) {
@@ -401,6 +414,41 @@ TEST_F(TejFileTest, CommandLineWritesTheMonthAndChecksFilesFromElsewhere) {
         f.close();
         EXPECT_EQ(run({QStringLiteral("tej-check"), path}, &out), 1) << d.expected;
         EXPECT_TRUE(out.contains(QString::fromUtf8(d.expected))) << out.toStdString();
+        // libxml2's own English never reaches the user.
+        for (const char *english : {"Element '", "expected", "not accepted", "is not a valid", "error"})
+            EXPECT_FALSE(out.contains(QLatin1String(english))) << out.toStdString();
+    }
+}
+
+// Whatever the path names, tej-check answers at once in French and fails: nothing is read that may never
+// end or never fit in memory.
+TEST_F(TejFileTest, CheckingAPathThatIsNotARegularFileRefusesItAtOnce) {
+    QTemporaryDir dir;
+    const QString fifo = QDir(dir.path()).filePath(QStringLiteral("tube.xml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        QString path;
+        const char *expected;
+    } cases[] = {
+        {QStringLiteral("/dev/zero"), "n'est pas un fichier ordinaire"},
+        {fifo, "n'est pas un fichier ordinaire"},
+        {QDir(dir.path()).filePath(QStringLiteral("absent.xml")),
+         "ne peut pas être lu : le fichier n'existe pas"},
+        {dir.path(), "est un dossier, pas un fichier de certificats"},
+    };
+    for (const auto &c : cases) {
+        QProcess p;
+        p.start(QStringLiteral(TALVANE_CLI), {QStringLiteral("tej-check"), c.path});
+        if (!p.waitForFinished(120000)) {
+            p.kill();
+            p.waitForFinished();
+            ADD_FAILURE() << "tej-check " << c.path.toStdString() << " does not end";
+            continue;
+        }
+        const QString out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), 1) << c.path.toStdString();
+        EXPECT_TRUE(out.contains(QString::fromUtf8(c.expected))) << out.toStdString();
+        EXPECT_TRUE(out.contains(QDir::toNativeSeparators(c.path))) << out.toStdString();
     }
 }
 

@@ -47,6 +47,14 @@ QString tejCinProblem(const QString &cin, const QString &field) {
     return {};
 }
 
+QString tejIdentifierProblem(const QString &type, const QString &identifier, const QString &field) {
+    if (type.trimmed() == QLatin1String("1"))
+        return tejTaxNumberProblem(identifier, field);
+    if (type.trimmed() == QLatin1String("2"))
+        return tejCinProblem(identifier, field);
+    return {};
+}
+
 QString tejTaxNumber(const QString &identifier) {
     return identifier.trimmed().left(8).toUpper();
 }

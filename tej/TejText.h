@@ -13,6 +13,9 @@ QString tejText(const QString &text);
 QString tejEmailProblem(const QString &email, const QString &field = QStringLiteral("E-mail"));
 // CIN: exactly 8 digits.
 QString tejCinProblem(const QString &cin, const QString &field = QStringLiteral("N° CIN"));
+// A third party's identifier by its type: a tax number (1) or a CIN (2) as the platform takes them; the
+// other types are not checked.
+QString tejIdentifierProblem(const QString &type, const QString &identifier, const QString &field);
 // Tax number: 7 digits and its key letter (the first 8 characters of a 13-character identifier).
 QString tejTaxNumberProblem(const QString &taxNumber,
                             const QString &field = QStringLiteral("Matricule fiscal"));

@@ -14,3 +14,13 @@ const std::vector<WindowButton> &WindowExtensions::buttons(const QString &place)
     const auto found = m_buttons.constFind(place);
     return found == m_buttons.cend() ? none : *found;
 }
+
+void WindowExtensions::addNote(const QString &place, WindowNote note) {
+    m_notes[place].push_back(std::move(note));
+}
+
+const std::vector<WindowNote> &WindowExtensions::notes(const QString &place) const {
+    static const std::vector<WindowNote> none;
+    const auto found = m_notes.constFind(place);
+    return found == m_notes.cend() ? none : *found;
+}

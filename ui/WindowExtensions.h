@@ -19,6 +19,14 @@ struct WindowButton {
     std::function<void(QWidget &window, TDatadeclaration &dm, Dataset &row)> run;
 };
 
+// A note that one subsystem adds to another's window about a field: once the user has left the field of
+// `column`, `note` is called with the row and a text it gives is shown as a warning. It never blocks the
+// entry (refusals are the tables' rules).
+struct WindowNote {
+    QString column;
+    std::function<QString(const Dataset &row)> note;
+};
+
 // The places windows offer, by name.
 namespace place {
 inline const QString thirdParty = QStringLiteral("TFrmtiersmaj");          // a third party in entry
@@ -33,9 +41,15 @@ public:
 
     void addButton(const QString &place, WindowButton button);
     const std::vector<WindowButton> &buttons(const QString &place) const;
-    // Removes every button (the tests install the extensions they need).
-    void clear() { m_buttons.clear(); }
+    void addNote(const QString &place, WindowNote note);
+    const std::vector<WindowNote> &notes(const QString &place) const;
+    // Removes every button and note (the tests install the extensions they need).
+    void clear() {
+        m_buttons.clear();
+        m_notes.clear();
+    }
 
 private:
     QHash<QString, std::vector<WindowButton>> m_buttons;
+    QHash<QString, std::vector<WindowNote>> m_notes;
 };

@@ -7,6 +7,7 @@
 #include "reference/windows/CompanyWindows.h"
 #include "ui/DatasetGrid.h"
 #include "ui/Guarded.h"
+#include "ui/Messages.h"
 #include "ui/WindowExtensions.h"
 #include "ui/WindowRegistry.h"
 #include "ui/Workspace.h"
@@ -125,6 +126,13 @@ TFrmtiersmaj::TFrmtiersmaj(TDatadeclaration &dm, QWidget *parent)
         if (auto *box = qobject_cast<QBoxLayout *>(layout()))
             box->addWidget(b);
     }
+    // Their warnings about a field just left, which never block the entry.
+    setFieldLeftHandler([this](const QString &column) {
+        for (const WindowNote &n : WindowExtensions::global().notes(place::thirdParty))
+            if (n.column.compare(column, Qt::CaseInsensitive) == 0)
+                if (const QString text = n.note(dataset()); !text.isEmpty())
+                    showMessage(this, text);
+    });
 }
 
 QList<GridColumn> TFrmpersonnel::columns() {

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <optional>
 
@@ -64,6 +65,17 @@ void TejFormDialog::tryAccept() {
     m_problems->setText(problems.join(QLatin1Char('\n')));
     if (problems.isEmpty())
         accept();
+}
+
+void TejFormDialog::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (const QScreen *s = screen()) {
+        const QSize room = s->availableGeometry().size() * 9 / 10;
+        if (width() > room.width() || height() > room.height())
+            resize(qMin(width(), room.width()), qMin(height(), room.height()));
+    }
+    if (!m_editors.isEmpty())
+        m_editors.first()->setFocus(Qt::OtherFocusReason);
 }
 
 bool TejFormDialog::eventFilter(QObject *watched, QEvent *event) {

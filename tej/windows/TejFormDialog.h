@@ -26,6 +26,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Opens with the first field focused, no larger than the screen.
+    void showEvent(QShowEvent *event) override;
 
 private:
     QFormLayout *m_form;

@@ -1,8 +1,10 @@
 #include "tej/windows/TejThirdPartyDialog.h"
 
+#include "data/FieldConversion.h"
 #include "tej/TejEntry.h"
 #include "tej/TejText.h"
 #include "tej/windows/TejFormDialog.h"
+#include "ui/DateLineEdit.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -31,7 +33,9 @@ TejFormDialog *newTejThirdPartyDialog(QWidget *parent, TDatadeclaration &dm, int
     auto *dialog = new TejFormDialog(QStringLiteral("Données TEJ du tiers %1").arg(thirdParty), parent);
     auto *email = new QLineEdit(data.email, dialog);
     auto *phone = new QLineEdit(data.phone, dialog);
-    auto *birth = new QLineEdit(data.birthDate.isValid() ? tejDate(data.birthDate) : QString(), dialog);
+    // Typed as every date of the program: with or without its slashes, or chosen in the calendar.
+    auto *birth = new DateLineEdit(dialog);
+    birth->setText(data.birthDate.isValid() ? tejDate(data.birthDate) : QString());
     birth->setPlaceholderText(QStringLiteral("JJ/MM/AAAA"));
     auto *country = new QLineEdit(data.country, dialog);
     country->setMaxLength(2);
@@ -50,14 +54,15 @@ TejFormDialog *newTejThirdPartyDialog(QWidget *parent, TDatadeclaration &dm, int
             t.code = thirdParty;
             t.email = email->text().trimmed();
             t.phone = phone->text().trimmed();
-            t.birthDate = tejParseDate(birth->text());
+            const FieldInput typed =
+                fromText(EditField("Date de naissance", "DATENAISSANCE", FieldKind::Date), birth->text());
+            t.birthDate = typed.value.toDate();
             t.country = country->text().trimmed().toUpper();
             t.resident = code(resident);
             t.regime = code(regime);
             QStringList problems;
-            if (!birth->text().trimmed().isEmpty() && !t.birthDate.isValid())
-                problems << QStringLiteral("Date de naissance : « %1 » n'est pas une date JJ/MM/AAAA.")
-                                .arg(birth->text().trimmed());
+            if (!typed.ok())
+                problems << typed.error;
             else
                 problems << tejThirdPartyProblems(t, identifierType);
             if (problems.isEmpty())

@@ -50,6 +50,9 @@ TejFormDialog *newTejTypeCodeDialog(QWidget *parent, TDatadeclaration &dm,
     auto *code = new QComboBox(dialog);
     code->setEditable(true);
     code->setInsertPolicy(QComboBox::NoInsert);
+    // As wide as forty characters, not as the longest label: the dialog fits a laptop's screen.
+    code->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    code->setMinimumContentsLength(40);
     code->addItem(QString());
     for (const TejOperationCode &c : tejOperationCodes())
         code->addItem(codeItem(c.code));

@@ -27,6 +27,8 @@ public:
     void addRow();
     void editRow();
     void deleteRow();
+    // Wide enough to read the codes with their labels on a laptop's screen.
+    QSize sizeHint() const override { return {900, 540}; }
 
 signals:
     void codesChanged();

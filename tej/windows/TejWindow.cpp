@@ -32,6 +32,8 @@ TFrmtej::TFrmtej(TDatadeclaration &dm, QWidget *parent) : QWidget(parent), m_dm(
     m_year = new QSpinBox(this);
     m_year->setRange(2000, 2099);
     m_year->setValue(previous.year());
+    // The window opens on its first field.
+    setFocusProxy(m_month);
     m_folder = new QLineEdit(this);
     auto *pick = new QToolButton(this);
     pick->setText(QStringLiteral("..."));

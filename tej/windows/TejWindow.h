@@ -32,6 +32,8 @@ public:
 
     // Reads the month's headers again.
     void refresh();
+    // Wide enough to read the headers' grid on a laptop's screen (the frame caps it to its own width).
+    QSize sizeHint() const override { return {900, 540}; }
 
 private:
     void generate();

@@ -2,6 +2,7 @@
 
 #include "data/Dataset.h"
 #include "tej/TejError.h"
+#include "tej/TejText.h"
 #include "tej/windows/TejLineDialog.h"
 #include "tej/windows/TejThirdPartyDialog.h"
 #include "ui/WindowExtensions.h"
@@ -19,6 +20,14 @@ void extendWindowsForTej(WindowExtensions &extensions) {
                  throw TejError(QStringLiteral("Code : saisissez le code du tiers avant ses données TEJ."));
              editTejThirdParty(&window, dm, code, tiers.text(QStringLiteral("TYPEIDENTIFIANT")));
          }});
+    // The key letter of a tax number: the rule in common use is unofficial, so a mismatch is only a warning.
+    extensions.addNote(place::thirdParty,
+                       {QStringLiteral("IDENTIFIANT"), [](const Dataset &tiers) {
+                            if (tiers.text(QStringLiteral("TYPEIDENTIFIANT")).trimmed() != QLatin1String("1"))
+                                return QString();
+                            return tejTaxNumberKeyWarning(tiers.text(QStringLiteral("IDENTIFIANT")),
+                                                          QStringLiteral("Identifiant du Bénéficiaire"));
+                        }});
     extensions.addButton(
         place::supplierLine,
         {QStringLiteral("Données TEJ"),

@@ -1,9 +1,14 @@
 #include "tej/windows/TejWindow.h"
+#include "app/windows/SubsystemWindows.h"
+#include "data/Dataset.h"
+#include "reference/ReferenceData.h"
+#include "reference/windows/ReferenceWindows.h"
 #include "tej/windows/TejFormDialog.h"
 #include "tej/windows/TejLineDialog.h"
 #include "tej/windows/TejThirdPartyDialog.h"
 #include "tej/windows/TejTypeCodesWindow.h"
 #include "tests/app/MainWindowFixture.h"
+#include "ui/WindowExtensions.h"
 
 #include <QTemporaryDir>
 
@@ -12,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 
@@ -52,13 +58,17 @@ protected:
 // Month and year typed, the folder typed, "Générer" pressed: the ready header goes, the other is listed.
 TEST_F(TejWindowTest, GenerateFromTheWindowWithKeys) {
     registerTejWindows(registry);
-    showFrame();
+    showFrame().resize(1366, 768); // a laptop's screen
+
     frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
     clickRibbon(QStringLiteral("Retenues Quotidiènnes"), QStringLiteral("Certificats électroniques (TEJ)"));
     auto *w = frame->findChild<TFrmtej *>();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Certificats électroniques (TEJ)"));
+    // Opened at a readable width on its first field.
+    EXPECT_GE(w->width(), 800);
+    EXPECT_TRUE(w->monthField()->hasFocus());
 
     typeInto(w->monthField(), QStringLiteral("3"));
     QTest::keyClick(w->monthField(), Qt::Key_Tab);
@@ -110,6 +120,65 @@ TEST_F(TejWindowTest, GenerateFromTheWindowWithKeys) {
 
 // The line's dialog and the third party's dialog, typed into: a wrong value is named and nothing saved,
 // then the right values are saved by F10.
+// In the third-party window, with TEJ installed: a tax number or a CIN the platform would refuse is refused
+// at saving, naming the field; a tax number's key letter that differs from the usual rule is a warning when
+// the field is left, and the third party is saved all the same.
+TEST_F(TejWindowTest, TheThirdPartyWindowChecksTheIdentifierItsTypeAsks) {
+    installSubsystemWindows(registry, WindowExtensions::global());
+    const QString field = QStringLiteral("Identifiant du Bénéficiaire");
+    const struct {
+        const char *type, *identifier;
+        QString warning, refusal;
+    } cases[] = {
+        {"2", "1234567", {}, field + QStringLiteral(" : « 1234567 » doit compter exactement 8 chiffres.")},
+        {"2", "0123456A", {}, field + QStringLiteral(" : « 0123456A » doit compter exactement 8 chiffres.")},
+        {"1",
+         "123456AM000",
+         {},
+         field + QStringLiteral(" : « 123456AM000 » doit commencer par 7 chiffres suivis de la lettre clé.")},
+        {"1",
+         "0000123MAM000",
+         field + QStringLiteral(" : la lettre clé de 0000123 devrait être L selon la règle d'usage, non M ; "
+                                "vérifiez-la (simple avertissement)."),
+         {}},
+        {"1", "0000123LAM000", {}, {}},
+        {"2", "01234567", {}, {}},
+        {"3", "X1", {}, {}}, // other types are not the platform's identifiers checked here
+    };
+    Dataset &tiers = referenceData(dm).Itiers;
+    tiers.open();
+    int code = 10;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.identifier);
+        tiers.append();
+        tiers.setValue(QStringLiteral("CODE"), ++code);
+        tiers.setValue(QStringLiteral("TYPEIDENTIFIANT"), QLatin1String(c.type));
+        tiers.setValue(QStringLiteral("NOMBENEFICIAIRE"), QStringLiteral("TIERS %1").arg(code));
+        auto *window = new TFrmtiersmaj(dm);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        window->loadFields();
+        QWidget *identifier = window->editor(field);
+        ASSERT_NE(identifier, nullptr);
+        const QStringList warnings = acceptMessageBoxes([&] {
+            typeInto(identifier, QLatin1String(c.identifier));
+            QTest::keyClick(identifier, Qt::Key_Return);
+        });
+        EXPECT_EQ(warnings, c.warning.isEmpty() ? QStringList() : QStringList{c.warning});
+        const QStringList refusals =
+            acceptMessageBoxes([&] { window->button(QStringLiteral("OK"))->click(); });
+        EXPECT_EQ(refusals, c.refusal.isEmpty() ? QStringList() : QStringList{c.refusal});
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from TIERS where CODE = %1").arg(code)).toInt(),
+                  c.refusal.isEmpty() ? 1 : 0);
+        if (!c.refusal.isEmpty()) {
+            EXPECT_TRUE(window->isVisible());
+            window->button(QStringLiteral("Annuler"))->click();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    WindowExtensions::global().clear();
+}
+
 TEST_F(TejWindowTest, LineAndThirdPartyDialogsCheckThenSave) {
     std::unique_ptr<TejFormDialog> line(
         newTejLineDialog(nullptr, dm, {QStringLiteral("0001238LM000"), QStringLiteral("2026"), 1, 4}));
@@ -117,6 +186,9 @@ TEST_F(TejWindowTest, LineAndThirdPartyDialogsCheckThenSave) {
     line->show();
     line->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(line.get()));
+    // Each dialog opens on its first field and fits a 1366 x 768 screen.
+    EXPECT_EQ(QApplication::focusWidget(), line->field(QStringLiteral("Taux TVA %")));
+    EXPECT_LE(line->frameGeometry().width(), 1366);
     typeInto(line->field(QStringLiteral("Taux TVA %")), QStringLiteral("19"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1 500,000")); // above the gross of 1000
@@ -143,6 +215,7 @@ TEST_F(TejWindowTest, LineAndThirdPartyDialogsCheckThenSave) {
     tiers->show();
     tiers->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(tiers.get()));
+    EXPECT_EQ(QApplication::focusWidget(), tiers->field(QStringLiteral("E-mail")));
     typeInto(tiers->field(QStringLiteral("E-mail")), QStringLiteral("nom@domaine"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("98 765 432"));
@@ -152,9 +225,17 @@ TEST_F(TejWindowTest, LineAndThirdPartyDialogsCheckThenSave) {
                 problems.contains(QStringLiteral("Date de naissance")))
         << problems.toStdString();
     typeInto(tiers->field(QStringLiteral("E-mail")), QStringLiteral("nom@domaine.tn"));
-    typeInto(tiers->field(QStringLiteral("Date de naissance")), QStringLiteral("17/05/1980"));
+    // A date typed wrong is refused as every date field refuses it; typed without its slashes, it is taken.
+    typeInto(tiers->field(QStringLiteral("Date de naissance")), QStringLiteral("31021980"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    EXPECT_TRUE(tiers->problemsLabel()->text().contains(
+        QStringLiteral("'31021980' n'est pas une date valide pour le champ 'Date de naissance'")))
+        << tiers->problemsLabel()->text().toStdString();
+    typeInto(tiers->field(QStringLiteral("Date de naissance")), QStringLiteral("12061965"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
     EXPECT_FALSE(tiers->isVisible()) << tiers->problemsLabel()->text().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select DATENAISSANCE from TEJTIERS where CODE = 2")).toDate(),
+              QDate(1965, 6, 12));
     EXPECT_EQ(
         scalar(QStringLiteral("select EMAIL || '/' || TELEPHONE from TEJTIERS where CODE = 2")).toString(),
         QStringLiteral("nom@domaine.tn/98 765 432"));
@@ -219,6 +300,10 @@ TEST_F(TejWindowTest, CodesWindowAddsTheMissingTypeAndTheHeaderBecomesReady) {
     withModals([&] { QTest::keyClick(codes->codesGrid(), Qt::Key_Insert); },
                [&](QWidget *modal) {
                    fillForm(modal, [&](TejFormDialog *form) {
+                       // The form opens on its first field and fits a 1366 x 768 screen, however long
+                       // the codes' labels.
+                       EXPECT_EQ(form->focusWidget(), form->field(QStringLiteral("N°Type")));
+                       EXPECT_LE(form->frameGeometry().width(), 1366);
                        // "Cas" and "Nature" keep their first choices: any case, an operation.
                        QWidget *code = form->field(QStringLiteral("Code opération"));
                        typeInto(form->field(QStringLiteral("N°Type")), QStringLiteral("6"));

@@ -500,6 +500,17 @@ TejFileCheck check(xmlTextReaderPtr reader, const QString &fileName) {
         xmlFreeTextReader(reader);
         throw TejError(QStringLiteral("Le schéma TEJ ne peut pas servir au contrôle du fichier."));
     }
+    // Plugging the schema in leaves the parser's own errors to the thread's handler, which would print
+    // them in English: they are collected too while the file is read.
+    struct ThreadErrors {
+        explicit ThreadErrors(Errors *errors)
+            : handler(xmlStructuredError), context(xmlStructuredErrorContext) {
+            xmlSetStructuredErrorFunc(errors, collectError);
+        }
+        ~ThreadErrors() { xmlSetStructuredErrorFunc(context, handler); }
+        xmlStructuredErrorFunc handler;
+        void *context;
+    } threadErrors(&errors);
     ContentCheck content(fileName);
     // Element names are interned by the reader: each is looked up once.
     QHash<const xmlChar *, Tag> tags;
@@ -578,6 +589,8 @@ TejFileCheck checkTejFileAt(const QString &path, const QString &fileName) {
                            .arg(shown)
                            .arg(status.st_size >> 20)
                            .arg(kLargestFile >> 20));
+    if (status.st_size == 0)
+        return {{QStringLiteral("Le fichier « %1 » est vide.").arg(shown)}, 1};
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return check(xmlReaderForFd(fd, QFile::encodeName(path).constData(), nullptr, XML_PARSE_NONET), fileName);
 }

@@ -404,6 +404,10 @@ TEST_F(TejFileTest, CommandLineWritesTheMonthAndChecksFilesFromElsewhere) {
         {"0001238L-2026-03-0.xml",
          QString(good).replace(QStringLiteral("<MontantRS>150000<"), QStringLiteral("<MontantRS>15O000<")),
          "élément « MontantRS »"},
+        {"0001238L-2026-03-0.xml",
+         QString(good).replace(QStringLiteral("</AdresseMail>"), QStringLiteral("</Adresse>")),
+         "la balise fermante ne correspond pas à la balise ouvrante « AdresseMail »"},
+        {"0001238L-2026-03-0.xml", QString(), "est vide"},
     };
     QTemporaryDir elsewhere;
     for (const Damage &d : damages) {

@@ -418,6 +418,8 @@ TEST_F(TejFileTest, CommandLineWritesTheMonthAndChecksFilesFromElsewhere) {
         f.close();
         EXPECT_EQ(run({QStringLiteral("tej-check"), path}, &out), 1) << d.expected;
         EXPECT_TRUE(out.contains(QString::fromUtf8(d.expected))) << out.toStdString();
+        // Each damage is one anomaly: the heading of a list of problems is not counted among them.
+        EXPECT_TRUE(out.endsWith(QStringLiteral("\n1 anomalie.\n"))) << out.toStdString();
         // libxml2's own English never reaches the user.
         for (const char *english : {"Element '", "expected", "not accepted", "is not a valid", "error"})
             EXPECT_FALSE(out.contains(QLatin1String(english))) << out.toStdString();

@@ -587,7 +587,7 @@ TejFileCheck checkTejFileAt(const QString &path, const QString &fileName) {
         throw TejError(QStringLiteral("Le fichier « %1 » fait %2 Mo, plus que les %3 Mo d'un fichier de "
                                       "certificats : il n'est pas lu.")
                            .arg(shown)
-                           .arg(status.st_size >> 20)
+                           .arg((status.st_size + (1 << 20) - 1) >> 20) // rounded up
                            .arg(kLargestFile >> 20));
     if (status.st_size == 0)
         return {{QStringLiteral("Le fichier « %1 » est vide.").arg(shown)}, 1};

@@ -432,6 +432,13 @@ TEST_F(TejFileTest, CheckingAPathThatIsNotARegularFileRefusesItAtOnce) {
     QTemporaryDir dir;
     const QString fifo = QDir(dir.path()).filePath(QStringLiteral("tube.xml"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // A file past the largest a certificates file may be, made sparse: nothing of it is read.
+    const QString huge = QDir(dir.path()).filePath(QStringLiteral("0001238L-2026-03-0.xml"));
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize((qint64(1) << 30) + 1));
+    }
     const struct {
         QString path;
         const char *expected;
@@ -441,6 +448,7 @@ TEST_F(TejFileTest, CheckingAPathThatIsNotARegularFileRefusesItAtOnce) {
         {QDir(dir.path()).filePath(QStringLiteral("absent.xml")),
          "ne peut pas être lu : le fichier n'existe pas"},
         {dir.path(), "est un dossier, pas un fichier de certificats"},
+        {huge, "fait 1025 Mo, plus que les 1024 Mo d'un fichier de certificats : il n'est pas lu"},
     };
     for (const auto &c : cases) {
         QProcess p;

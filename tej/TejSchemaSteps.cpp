@@ -219,56 +219,60 @@ int correctTejTypeCodes(FbTransaction &transaction) {
 std::vector<SchemaStep> tejSchemaSteps() {
     return {
         // The tables of the electronic certificates, their indexes and the default operation codes.
-        schema::table(66, "TEJTIERS", "CREATE TABLE TEJTIERS (\n"
-                        "  CODE INTEGER NOT NULL,\n"
-                        "  EMAIL VARCHAR(120),\n"
-                        "  TELEPHONE VARCHAR(30),\n"
-                        "  DATENAISSANCE DATE,\n"
-                        "  PAYS CHAR(2),\n"
-                        "  RESIDENT CHAR(1),\n"
-                        "  REGIME CHAR(1),\n"
-                        "  CONSTRAINT PK_TEJTIERS PRIMARY KEY (CODE)\n"
-                        ")"),
-        schema::table(67, "TEJTYPEOPERATION", "CREATE TABLE TEJTYPEOPERATION (\n"
-                        "  NUMEROTYPE INTEGER NOT NULL,\n"
-                        "  CAS CHAR(1) NOT NULL,\n"
-                        "  CODEOPERATION VARCHAR(12),\n"
-                        "  NATURE CHAR(1) NOT NULL,\n"
-                        "  CONSTRAINT PK_TEJTYPEOPERATION PRIMARY KEY (NUMEROTYPE, CAS)\n"
-                        ")"),
-        schema::table(68, "TEJLIGNE", "CREATE TABLE TEJLIGNE (\n"
-                        "  CODESOCIETE VARCHAR(12) NOT NULL,\n"
-                        "  EXERCICE VARCHAR(4) NOT NULL,\n"
-                        "  NUMERO INTEGER NOT NULL,\n"
-                        "  TYPERETENUE INTEGER NOT NULL,\n"
-                        "  TAUXTVA DOUBLE PRECISION,\n"
-                        "  MONTANTTVA DOUBLE PRECISION,\n"
-                        "  CODEOPERATION VARCHAR(12),\n"
-                        "  ANNEEFACTURATION VARCHAR(4),\n"
-                        "  CNPC CHAR(1),\n"
-                        "  PCHARGE CHAR(1),\n"
-                        "  CONSTRAINT PK_TEJLIGNE PRIMARY KEY (CODESOCIETE, EXERCICE, NUMERO, TYPERETENUE)\n"
-                        ")"),
-        schema::table(69, "TEJCERTIFICAT", "CREATE TABLE TEJCERTIFICAT (\n"
-                        "  CODESOCIETE VARCHAR(12) NOT NULL,\n"
-                        "  REFERENCE VARCHAR(20) NOT NULL,\n"
-                        "  SEQUENCE INTEGER NOT NULL,\n"
-                        "  EXERCICE VARCHAR(4) NOT NULL,\n"
-                        "  NUMERO INTEGER NOT NULL,\n"
-                        "  MOIS CHAR(7) NOT NULL,\n"
-                        "  FICHIER VARCHAR(40),\n"
-                        "  DATEENVOI DATE,\n"
-                        "  ACTE CHAR(1),\n"
-                        "  EMPREINTE VARCHAR(40),\n"
-                        "  ANNULE CHAR(1),\n"
-                        "  CONSTRAINT PK_TEJCERTIFICAT PRIMARY KEY (CODESOCIETE, REFERENCE)\n"
-                        ")"),
+        schema::table(66, "TEJTIERS",
+                      "CREATE TABLE TEJTIERS (\n"
+                      "  CODE INTEGER NOT NULL,\n"
+                      "  EMAIL VARCHAR(120),\n"
+                      "  TELEPHONE VARCHAR(30),\n"
+                      "  DATENAISSANCE DATE,\n"
+                      "  PAYS CHAR(2),\n"
+                      "  RESIDENT CHAR(1),\n"
+                      "  REGIME CHAR(1),\n"
+                      "  CONSTRAINT PK_TEJTIERS PRIMARY KEY (CODE)\n"
+                      ")"),
+        schema::table(67, "TEJTYPEOPERATION",
+                      "CREATE TABLE TEJTYPEOPERATION (\n"
+                      "  NUMEROTYPE INTEGER NOT NULL,\n"
+                      "  CAS CHAR(1) NOT NULL,\n"
+                      "  CODEOPERATION VARCHAR(12),\n"
+                      "  NATURE CHAR(1) NOT NULL,\n"
+                      "  CONSTRAINT PK_TEJTYPEOPERATION PRIMARY KEY (NUMEROTYPE, CAS)\n"
+                      ")"),
+        schema::table(68, "TEJLIGNE",
+                      "CREATE TABLE TEJLIGNE (\n"
+                      "  CODESOCIETE VARCHAR(12) NOT NULL,\n"
+                      "  EXERCICE VARCHAR(4) NOT NULL,\n"
+                      "  NUMERO INTEGER NOT NULL,\n"
+                      "  TYPERETENUE INTEGER NOT NULL,\n"
+                      "  TAUXTVA DOUBLE PRECISION,\n"
+                      "  MONTANTTVA DOUBLE PRECISION,\n"
+                      "  CODEOPERATION VARCHAR(12),\n"
+                      "  ANNEEFACTURATION VARCHAR(4),\n"
+                      "  CNPC CHAR(1),\n"
+                      "  PCHARGE CHAR(1),\n"
+                      "  CONSTRAINT PK_TEJLIGNE PRIMARY KEY (CODESOCIETE, EXERCICE, NUMERO, TYPERETENUE)\n"
+                      ")"),
+        schema::table(69, "TEJCERTIFICAT",
+                      "CREATE TABLE TEJCERTIFICAT (\n"
+                      "  CODESOCIETE VARCHAR(12) NOT NULL,\n"
+                      "  REFERENCE VARCHAR(20) NOT NULL,\n"
+                      "  SEQUENCE INTEGER NOT NULL,\n"
+                      "  EXERCICE VARCHAR(4) NOT NULL,\n"
+                      "  NUMERO INTEGER NOT NULL,\n"
+                      "  MOIS CHAR(7) NOT NULL,\n"
+                      "  FICHIER VARCHAR(40),\n"
+                      "  DATEENVOI DATE,\n"
+                      "  ACTE CHAR(1),\n"
+                      "  EMPREINTE VARCHAR(40),\n"
+                      "  ANNULE CHAR(1),\n"
+                      "  CONSTRAINT PK_TEJCERTIFICAT PRIMARY KEY (CODESOCIETE, REFERENCE)\n"
+                      ")"),
         schema::index(70, "TEJCERTIFICAT_ENTETE", "TEJCERTIFICAT", "CODESOCIETE, EXERCICE, NUMERO"),
         schema::index(71, "TEJCERTIFICAT_MOIS", "TEJCERTIFICAT", "CODESOCIETE, MOIS"),
         schema::rows(72, "TEJTYPEOPERATION", insertTejTypeCodes),
         // The side tables follow the rows they complete; the rows left without one go first.
         schema::cascade(73, "FK_TEJLIGNE_LIGNE", "TEJLIGNE", "RTENUEALASOURCE",
-                {"CODESOCIETE", "EXERCICE", "NUMERO", "TYPERETENUE"}),
+                        {"CODESOCIETE", "EXERCICE", "NUMERO", "TYPERETENUE"}),
         schema::cascade(74, "FK_TEJTIERS_TIERS", "TEJTIERS", "TIERS", {"CODE"}),
         schema::cascade(75, "FK_TEJTYPEOPERATION_TYPE", "TEJTYPEOPERATION", "TYPERETENUE", {"NUMEROTYPE"}),
         // The permanent key of a payment, which its certificates are tied to.
@@ -284,30 +288,32 @@ std::vector<SchemaStep> tejSchemaSteps() {
         schema::column(83, "TEJCERTIFICAT", "CLEPAIEMENT", "INTEGER"),
         schema::column(84, "TEJCERTIFICAT", "DEPOSE", "CHAR(1)"),
         schema::column(85, "TEJCERTIFICAT", "EMPREINTEDEPOSEE", "VARCHAR(40)"),
-        schema::table(86, "TEJFICHIER", "CREATE TABLE TEJFICHIER (\n"
-                        "  NUMEROFICHIER INTEGER NOT NULL,\n"
-                        "  DECLARANT CHAR(8) NOT NULL,\n"
-                        "  MOIS CHAR(7) NOT NULL,\n"
-                        "  ACTE CHAR(1) NOT NULL,\n"
-                        "  NOM VARCHAR(40) NOT NULL,\n"
-                        "  CHEMIN VARCHAR(1000),\n"
-                        "  ETAT CHAR(1) NOT NULL,\n"
-                        "  EMPREINTE VARCHAR(40),\n"
-                        "  AJOUTES INTEGER,\n"
-                        "  MODIFIES INTEGER,\n"
-                        "  ANNULES INTEGER,\n"
-                        "  DATEECRITURE DATE,\n"
-                        "  DATEETAT DATE,\n"
-                        "  CONSTRAINT PK_TEJFICHIER PRIMARY KEY (NUMEROFICHIER)\n"
-                        ")"),
+        schema::table(86, "TEJFICHIER",
+                      "CREATE TABLE TEJFICHIER (\n"
+                      "  NUMEROFICHIER INTEGER NOT NULL,\n"
+                      "  DECLARANT CHAR(8) NOT NULL,\n"
+                      "  MOIS CHAR(7) NOT NULL,\n"
+                      "  ACTE CHAR(1) NOT NULL,\n"
+                      "  NOM VARCHAR(40) NOT NULL,\n"
+                      "  CHEMIN VARCHAR(1000),\n"
+                      "  ETAT CHAR(1) NOT NULL,\n"
+                      "  EMPREINTE VARCHAR(40),\n"
+                      "  AJOUTES INTEGER,\n"
+                      "  MODIFIES INTEGER,\n"
+                      "  ANNULES INTEGER,\n"
+                      "  DATEECRITURE DATE,\n"
+                      "  DATEETAT DATE,\n"
+                      "  CONSTRAINT PK_TEJFICHIER PRIMARY KEY (NUMEROFICHIER)\n"
+                      ")"),
         schema::generator(87, "GEN_TEJFICHIER"),
-        schema::table(88, "TEJENVOI", "CREATE TABLE TEJENVOI (\n"
-                        "  NUMEROFICHIER INTEGER NOT NULL,\n"
-                        "  REFERENCE VARCHAR(20) NOT NULL,\n"
-                        "  ACTION CHAR(1) NOT NULL,\n"
-                        "  EMPREINTE VARCHAR(40),\n"
-                        "  CONSTRAINT PK_TEJENVOI PRIMARY KEY (NUMEROFICHIER, REFERENCE)\n"
-                        ")"),
+        schema::table(88, "TEJENVOI",
+                      "CREATE TABLE TEJENVOI (\n"
+                      "  NUMEROFICHIER INTEGER NOT NULL,\n"
+                      "  REFERENCE VARCHAR(20) NOT NULL,\n"
+                      "  ACTION CHAR(1) NOT NULL,\n"
+                      "  EMPREINTE VARCHAR(40),\n"
+                      "  CONSTRAINT PK_TEJENVOI PRIMARY KEY (NUMEROFICHIER, REFERENCE)\n"
+                      ")"),
         schema::cascade(89, "FK_TEJENVOI_FICHIER", "TEJENVOI", "TEJFICHIER", {"NUMEROFICHIER"}),
         schema::rows(90, "TEJCERTIFICAT", adoptOlderCertificates),
         schema::uniqueIndex(91, "TEJCERTIFICAT_DECLARANT", "TEJCERTIFICAT", "DECLARANT, REFERENCE"),

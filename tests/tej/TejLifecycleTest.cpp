@@ -1,12 +1,12 @@
 // The life of a month's certificates: the payment's key as their identity, one declarant for the
 // establishments of a tax number, the deposit of each file, and the runs that stop half-way.
+#include "app/Subsystems.h"
 #include "data/DbError.h"
 #include "db/DatabaseCreation.h"
 #include "tej/TejError.h"
 #include "tej/TejFileCheck.h"
 #include "tests/support/PrivateServer.h"
 #include "tests/tej/TejFixture.h"
-#include "app/Subsystems.h"
 
 #include <QDirIterator>
 #include <QFileInfo>

@@ -4,9 +4,9 @@
 #include "tej/TejError.h"
 #include "tej/TejMonth.h"
 
+#include "app/Subsystems.h"
 #include "data/FbConnection.h"
 #include "db/SchemaUpgrade.h"
-#include "app/Subsystems.h"
 
 #include <algorithm>
 

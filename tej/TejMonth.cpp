@@ -11,6 +11,9 @@
 #include "tej/TejWriter.h"
 
 #include <QHash>
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 QString TejHeader::label() const {
@@ -64,6 +67,27 @@ std::optional<qint64> rateHundredths(const QVariant &rate) {
     if (fault != Fault::None)
         return std::nullopt;
     return digits.toLongLong();
+}
+
+// What a fault of an amount means for the user, after the line and the amount's name.
+QString amountFault(const QString &where, const char *amount, Fault fault) {
+    const QString what = QLatin1String(amount);
+    switch (fault) {
+    case Fault::Negative: return QStringLiteral("%1 : le %2 est négatif.").arg(where, what);
+    case Fault::TooManyDigits:
+        return QStringLiteral("%1 : le %2 est trop grand pour le fichier TEJ ; corrigez-le.")
+            .arg(where, what);
+    default: return QStringLiteral("%1 : le %2 n'est pas un nombre.").arg(where, what);
+    }
+}
+
+// A rate the platform would receive rounded: it takes two decimals, and the certificate's withholding is
+// computed from the rate it carries.
+bool hasMoreThanTwoDecimals(const QVariant &rate) {
+    if (rate.isNull())
+        return false;
+    const double hundredths = rate.toDouble() * 100;
+    return std::fabs(hundredths - std::round(hundredths)) > 1e-6;
 }
 
 bool isPurchase(const QString &code) {
@@ -183,10 +207,16 @@ void buildOperations(const std::vector<Line> &lines, const TypeCodes &codes, con
             missing << QStringLiteral("%1 : le taux doit être de 0 à 100 %.").arg(where);
             continue;
         }
+        if (hasMoreThanTwoDecimals(l.rate)) {
+            missing << QStringLiteral("%1 : le taux %2 % a plus de deux décimales ; le certificat TEJ n'en "
+                                      "porte que deux et sa retenue ne serait pas celle du journal.")
+                           .arg(where, QLocale(QLocale::French).toString(l.rate.toDouble(), 'g', 15));
+            continue;
+        }
         if (nature == QLatin1Char('T')) {
             qint64 amount = 0;
-            if (toMillimes(l.withheld, &amount) != Fault::None) {
-                missing << QStringLiteral("%1 : le montant retenu est négatif.").arg(where);
+            if (const Fault f = toMillimes(l.withheld, &amount); f != Fault::None) {
+                missing << amountFault(where, "montant retenu", f);
                 continue;
             }
             taxes.push_back({l.code.isEmpty() ? tc->code : l.code, *rate, amount});
@@ -204,8 +234,8 @@ void buildOperations(const std::vector<Line> &lines, const TypeCodes &codes, con
         // Borne by the payer: the platform's way of grossing the amounts up is not published, so the
         // amounts stay those of the journal and only the flag says it.
         o.pCharge = l.pCharge;
-        if (toMillimes(l.gross, &o.ttc) != Fault::None) {
-            missing << QStringLiteral("%1 : le montant brut est négatif.").arg(where);
+        if (const Fault f = toMillimes(l.gross, &o.ttc); f != Fault::None) {
+            missing << amountFault(where, "montant brut", f);
             continue;
         }
         const std::optional<qint64> vatRate =
@@ -215,8 +245,8 @@ void buildOperations(const std::vector<Line> &lines, const TypeCodes &codes, con
             continue;
         }
         if (!l.vatAmount.isNull()) {
-            if (toMillimes(l.vatAmount, &o.tva) != Fault::None) {
-                missing << QStringLiteral("%1 : le montant de TVA est négatif.").arg(where);
+            if (const Fault f = toMillimes(l.vatAmount, &o.tva); f != Fault::None) {
+                missing << amountFault(where, "montant de TVA", f);
                 continue;
             }
         } else if (*vatRate > 0) {
@@ -238,23 +268,35 @@ void buildOperations(const std::vector<Line> &lines, const TypeCodes &codes, con
                            .arg(o.invoiceYear);
             continue;
         }
-        if (isPurchase(o.code) && o.ttc < 1000000) {
-            missing << QStringLiteral("%1 : %2 ne vaut que pour un paiement de 1 000,000 D TTC ou plus.")
-                           .arg(where, o.code);
-            continue;
-        }
         o.rs = tejWithheld(o.ttc, o.rateHundredths);
         c.operations.push_back(std::move(o));
     }
+    // The purchase codes hold for a payment of 1 000 D VAT included or more: the payment's purchases
+    // together, not each line.
+    qint64 purchases = 0;
+    QStringList purchaseCodes;
+    for (const TejOperation &o : c.operations)
+        if (isPurchase(o.code)) {
+            purchases += o.ttc;
+            if (!purchaseCodes.contains(o.code))
+                purchaseCodes << o.code;
+        }
+    if (purchases > 0 && purchases < 1000000)
+        missing << QStringLiteral("Achats (%1) : ces codes ne valent que pour un paiement d'achats de "
+                                  "1 000,000 D TTC ou plus ; ce paiement en compte %2 D.")
+                       .arg(purchaseCodes.join(QStringLiteral(", ")),
+                            QLocale(QLocale::French).toString(purchases / 1000.0, 'f', 3));
     if (!taxes.empty()) {
         // A VAT withholding belongs to the operation whose VAT it is: the first one with VAT.
         auto target = std::find_if(c.operations.begin(), c.operations.end(),
                                    [](const TejOperation &o) { return o.hasVat; });
-        if (target == c.operations.end())
-            target = c.operations.begin();
-        if (target == c.operations.end())
+        if (c.operations.empty())
             missing << QStringLiteral(
                 "Retenue de TVA : aucune opération du paiement à laquelle la rattacher.");
+        else if (target == c.operations.end())
+            missing << QStringLiteral(
+                "Retenue de TVA : aucune opération du paiement n'a de TVA ; saisissez le "
+                "taux ou le montant de TVA de l'opération dans ses « Données TEJ ».");
         else
             for (TejTax &t : taxes)
                 target->taxes.push_back(std::move(t));

@@ -704,3 +704,56 @@ TEST(TejXmlWriterTest, EveryTextIsWrittenAsTheOneDocumentWritesIt) {
     writer.finish();
     EXPECT_EQ(streamed, tejFileXml(content));
 }
+
+// What the platform would take differently from the journal keeps the header out of the file, named in
+// French: purchases under the threshold counted per payment, a VAT withholding on an operation without
+// VAT, a rate of three decimals, an amount too large for the file.
+TEST_F(TejFileTest, APaymentTheCertificateWouldMisstateIsLeftOutAndSaysWhy) {
+    struct Line {
+        int type;
+        double gross, rate;
+    };
+    struct Case {
+        const char *what;
+        std::vector<Line> lines;
+        const char *missing; // null: certified
+    };
+    const Case cases[] = {
+        {"two purchases of 600 D on one payment", {{24, 600, 1.5}, {25, 600, 1.5}}, nullptr},
+        {"one purchase of 600 D", {{25, 600, 1.5}}, "ce paiement en compte 600,000 D"},
+        {"VAT withheld on an operation without VAT", {{4, 1000, 15}, {26, 190, 25}}, "n'a de TVA"},
+        {"a rate of three decimals", {{4, 1000, 1.505}}, "le taux 1,505 % a plus de deux décimales"},
+        {"a gross amount too large for the file", {{4, 1e17, 15}}, "le montant brut est trop grand"},
+    };
+    thirdParty(1, QStringLiteral("a@b.tn"));
+    int numero = 0;
+    for (const Case &c : cases) {
+        ++numero;
+        header(numero, 1, QStringLiteral("2026-03-%1").arg(numero, 2, 10, QLatin1Char('0')),
+               QStringLiteral("1"), QStringLiteral("1234567A"), QStringLiteral("2"), QLatin1String(c.what));
+        for (std::size_t i = 0; i < c.lines.size(); ++i) // one line per type, as the journal keys them
+            exec(QStringLiteral(
+                     "insert into RTENUEALASOURCE (CODESOCIETE, EXERCICE, NUMERO, TYPERETENUE, CODE, "
+                     "MONTANTBRUT, TAUX, MONTANTRETENUE) values ('0001238LM000', '2026', %1, %2, 1, "
+                     "%3, %4, %5)")
+                     .arg(numero)
+                     .arg(c.lines[i].type)
+                     .arg(c.lines[i].gross, 0, 'g', 15)
+                     .arg(c.lines[i].rate, 0, 'g', 15)
+                     .arg(c.lines[i].gross * c.lines[i].rate / 100, 0, 'g', 15));
+    }
+    const TejResult result = generate();
+    numero = 0;
+    for (const Case &c : cases) {
+        ++numero;
+        const auto out = std::find_if(result.leftOut.begin(), result.leftOut.end(),
+                                      [&](const TejHeader &h) { return h.numero == numero; });
+        if (!c.missing) {
+            EXPECT_EQ(out, result.leftOut.end()) << c.what << ": " << out->missing.join(' ').toStdString();
+            continue;
+        }
+        ASSERT_NE(out, result.leftOut.end()) << c.what;
+        EXPECT_TRUE(out->missing.join(' ').contains(QString::fromUtf8(c.missing)))
+            << c.what << ": " << out->missing.join(' ').toStdString();
+    }
+}

@@ -73,7 +73,7 @@ protected:
                  .arg(numero)
                  .arg(type)
                  .arg(gross, 0, 'f', 3)
-                 .arg(rate, 0, 'f', 2)
+                 .arg(rate, 0, 'f', 3)
                  .arg(gross * rate / 100, 0, 'f', 6)
                  .arg(company));
     }

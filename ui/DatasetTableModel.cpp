@@ -132,6 +132,12 @@ QVariant DatasetTableModel::data(const QModelIndex &index, int role) const {
         const ColumnInfo *c = field >= 0 ? m_dataset.column(field) : nullptr;
         if (c && c->isNumeric())
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        // A calculated column (a net, say) has no column of the table: its numbers align as the table's.
+        if (!c && field >= 0) {
+            const int type = m_dataset.valueAt(index.row(), field).typeId();
+            if (type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong)
+                return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        }
         return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     }
     default: return {};

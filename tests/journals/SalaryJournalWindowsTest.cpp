@@ -5,6 +5,7 @@
 #include "exchange/windows/ExchangeWindows.h"
 #include "journals/windows/SalaryJournalWindows.h"
 #include "reference/windows/ReferencePickers.h"
+#include "ui/DatasetTableModel.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -89,6 +90,11 @@ TEST_F(SalaryJournalWindowsTest, TypedMonthIsSavedByOkWithItsNetAndAbandonedByFe
         QStringLiteral("1234567AM000/2018/E1/3"));
     EXPECT_EQ(shown(journal->grid(), QStringLiteral("Montant Net Servi")).size(), 1);
     EXPECT_DOUBLE_EQ(journal->dataset().number(QStringLiteral("NETSERVIS")), 940.0);
+    // The calculated net lines up with the stored amounts.
+    DatasetTableModel *model = journal->grid()->datasetModel();
+    EXPECT_EQ(
+        model->index(0, model->columnOf(QStringLiteral("Montant Net Servi"))).data(Qt::TextAlignmentRole),
+        QVariant(Qt::AlignRight | Qt::AlignVCenter));
 
     // Values typed, then "fermer": the journal as it was.
     edit = typeRow(journal, "E2", "4");

@@ -3,6 +3,10 @@
 #include "data/FbStatement.h"
 #include "db/SchemaStepBuilders.h"
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
+
 namespace {
 
 // The default operation codes of the withholding types as the first version seeded them (step 72).
@@ -56,9 +60,11 @@ const TejTypeCode kTejTypeCodesNow[] = {
     {38, "-", nullptr, "X"},
 };
 
-// Inserts the default codes a database lacks, row by row, for the withholding types it has; a row the
-// user changed stays as it is.
-int insertTejTypeCodes(FbTransaction &transaction) {
+// Inserts the rows of `codes` that `wanted` takes, each only where its withholding type exists and has no
+// row for its case (a row the user changed stays as it is); returns how many went in.
+template <std::size_t N>
+int insertMissingCodes(FbTransaction &transaction, const TejTypeCode (&codes)[N],
+                       const std::function<bool(const TejTypeCode &)> &wanted) {
     FbStatement insert(transaction);
     insert.prepare(
         QStringLiteral("INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) "
@@ -67,7 +73,9 @@ int insertTejTypeCodes(FbTransaction &transaction) {
                        "TEJTYPEOPERATION o WHERE o.NUMEROTYPE = t.NUMEROTYPE AND o.CAS = ?)"),
         false);
     int inserted = 0;
-    for (const TejTypeCode &row : kTejTypeCodes) {
+    for (const TejTypeCode &row : codes) {
+        if (!wanted(row))
+            continue;
         const QString cas = QLatin1String(row.cas);
         insert.setParameter(0, cas);
         insert.setParameter(1, row.code ? QVariant(QString(QLatin1String(row.code))) : QVariant());
@@ -78,6 +86,11 @@ int insertTejTypeCodes(FbTransaction &transaction) {
         inserted += insert.affectedRows();
     }
     return inserted;
+}
+
+// Inserts the default codes a database lacks, row by row, for the withholding types it has.
+int insertTejTypeCodes(FbTransaction &transaction) {
+    return insertMissingCodes(transaction, kTejTypeCodes, [](const TejTypeCode &) { return true; });
 }
 
 // The payment key of the supplier journal headers: given by the database from its generator to every
@@ -186,27 +199,11 @@ int correctTejTypeCodes(FbTransaction &transaction) {
         s.execute();
         changed += s.affectedRows();
     }
-    FbStatement insert(transaction);
-    insert.prepare(
-        QStringLiteral("INSERT INTO TEJTYPEOPERATION (NUMEROTYPE, CAS, CODEOPERATION, NATURE) "
-                       "SELECT t.NUMEROTYPE, CAST(? AS CHAR(1)), CAST(? AS VARCHAR(12)), CAST(? AS CHAR(1)) "
-                       "FROM TYPERETENUE t WHERE t.NUMEROTYPE = ? AND NOT EXISTS (SELECT 1 FROM "
-                       "TEJTYPEOPERATION o WHERE o.NUMEROTYPE = t.NUMEROTYPE AND o.CAS = ?)"),
-        false);
-    for (const TejTypeCode &n : kTejTypeCodesNow) {
-        bool wasSeeded = false;
-        for (const TejTypeCode &old : kTejTypeCodes)
-            wasSeeded = wasSeeded || same(old, n);
-        if (wasSeeded)
-            continue;
-        insert.setParameter(0, QString(QLatin1String(n.cas)));
-        insert.setParameter(1, variant(n.code));
-        insert.setParameter(2, QString(QLatin1String(n.nature)));
-        insert.setParameter(3, n.type);
-        insert.setParameter(4, QString(QLatin1String(n.cas)));
-        insert.execute();
-        changed += insert.affectedRows();
-    }
+    // The defaults the first version did not seed, where the type has no row for their case.
+    changed += insertMissingCodes(transaction, kTejTypeCodesNow, [&same](const TejTypeCode &n) {
+        return std::none_of(std::begin(kTejTypeCodes), std::end(kTejTypeCodes),
+                            [&](const TejTypeCode &old) { return same(old, n); });
+    });
     return changed;
 }
 

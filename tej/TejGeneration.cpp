@@ -6,6 +6,7 @@
 #include "data/TDatadeclaration.h"
 #include "data/UnitOfWork.h"
 #include "declaration/CompanyRow.h"
+#include "reference/BeneficiaryIdentifiers.h"
 #include "tej/TejError.h"
 #include "tej/TejFileCheck.h"
 #include "tej/TejSchema.h"
@@ -217,7 +218,7 @@ TejDeclarant tejMarkedDeclarant(TDatadeclaration &dm) {
     if (!problem.isEmpty())
         throw TejError(problem);
     // The category letter of the tax number: P for a natural person, every other for a company.
-    return {row->code, tejTaxNumber(row->code),
+    return {row->code, taxNumberOf(row->code),
             row->code.mid(8, 1) == QLatin1String("P") ? QStringLiteral("PP") : QStringLiteral("PM")};
 }
 

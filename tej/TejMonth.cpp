@@ -3,6 +3,7 @@
 #include "data/RowCursor.h"
 #include "data/TDatadeclaration.h"
 #include "declaration/FieldEncoding.h"
+#include "reference/BeneficiaryIdentifiers.h"
 #include "tej/TejCodes.h"
 #include "tej/TejError.h"
 #include "tej/TejSchema.h"
@@ -129,7 +130,7 @@ void buildBeneficiary(const RowCursor &h, TejHeader &header, TejBeneficiary &b) 
     };
     if (type == QLatin1String("1")) {
         b.kind = TejBeneficiary::Kind::TaxNumber;
-        b.identifier = tejTaxNumber(identifier);
+        b.identifier = taxNumberOf(identifier);
         add(tejTaxNumberProblem(identifier, QStringLiteral("Identifiant (matricule fiscal)")));
         needCategory();
     } else if (type == QLatin1String("2")) {

@@ -1,5 +1,6 @@
 #include "tej/TejText.h"
 
+#include "reference/BeneficiaryIdentifiers.h"
 #include "tej/TejCodes.h"
 
 #include <QRegularExpression>
@@ -55,14 +56,10 @@ QString tejIdentifierProblem(const QString &type, const QString &identifier, con
     return {};
 }
 
-QString tejTaxNumber(const QString &identifier) {
-    return identifier.trimmed().left(8).toUpper();
-}
-
 QString tejTaxNumberProblem(const QString &taxNumber, const QString &field) {
     static const QRegularExpression pattern(
         QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{7}[A-Z]")));
-    if (!pattern.match(tejTaxNumber(taxNumber)).hasMatch())
+    if (!pattern.match(taxNumberOf(taxNumber)).hasMatch())
         return QStringLiteral("%1 : « %2 » doit commencer par 7 chiffres suivis de la lettre clé.")
             .arg(field, taxNumber.trimmed());
     return {};
@@ -106,28 +103,4 @@ QDate tejParseDate(const QString &text) {
     if (!m.hasMatch())
         return {};
     return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
-}
-
-QChar tejTaxNumberKey(const QString &digits) {
-    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{7}")));
-    if (!pattern.match(digits).hasMatch())
-        return {};
-    int sum = 0;
-    for (int i = 0; i < 7; ++i)
-        sum += (7 - i) * digits.at(i).digitValue();
-    return QLatin1Char("ABCDEFGHJKLMNPQRSTVWXYZ"[sum % 23]);
-}
-
-QString tejTaxNumberKeyWarning(const QString &identifier, const QString &field) {
-    const QString number = tejTaxNumber(identifier);
-    if (!tejTaxNumberProblem(number).isEmpty())
-        return {};
-    const QChar key = tejTaxNumberKey(number.left(7));
-    if (key == number.at(7))
-        return {};
-    return QStringLiteral("%1 : la lettre clé de %2 devrait être %3 selon la règle d'usage, non %4 ; "
-                          "vérifiez-la (simple avertissement).")
-        .arg(field, number.left(7))
-        .arg(key)
-        .arg(number.at(7));
 }

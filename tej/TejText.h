@@ -23,19 +23,6 @@ QString tejCountryProblem(const QString &country, const QString &field = QString
 QString tejBirthDateProblem(const QDate &date, const QString &field = QStringLiteral("Date de naissance"));
 QString tejYearProblem(const QString &year, const QString &field = QStringLiteral("Année de facturation"));
 
-// The key letter of a tax number's 7 digits by the rule in common use,
-// "ABCDEFGHJKLMNPQRSTVWXYZ"[(7d1 + 6d2 + 5d3 + 4d4 + 3d5 + 2d6 + d7) mod 23]: L for 0000123, D for 0868024.
-// The administration does not publish it: a letter that differs is worth a warning, never a refusal.
-// QChar() when `digits` is not 7 digits.
-QChar tejTaxNumberKey(const QString &digits);
-// The warning, in French naming the field, when a tax number's letter is not the key of its digits; empty
-// when it is, or when the identifier does not start with 7 digits and a letter.
-QString tejTaxNumberKeyWarning(const QString &identifier,
-                               const QString &field = QStringLiteral("Matricule fiscal"));
-
-// The 7 digits and the letter of a tax number as stored (blank-padded, with category and establishment
-// after it), upper-cased; the text as typed when it does not start so.
-QString tejTaxNumber(const QString &identifier);
 // DD/MM/YYYY.
 QString tejDate(const QDate &date);
 // A date typed as DD/MM/YYYY; invalid when it is not a real calendar date.

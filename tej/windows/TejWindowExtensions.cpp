@@ -1,6 +1,7 @@
 #include "tej/windows/TejWindowExtensions.h"
 
 #include "data/Dataset.h"
+#include "reference/BeneficiaryIdentifiers.h"
 #include "tej/TejError.h"
 #include "tej/TejText.h"
 #include "tej/windows/TejLineDialog.h"
@@ -25,8 +26,8 @@ void extendWindowsForTej(WindowExtensions &extensions) {
                        {QStringLiteral("IDENTIFIANT"), [](const Dataset &tiers) {
                             if (tiers.text(QStringLiteral("TYPEIDENTIFIANT")).trimmed() != QLatin1String("1"))
                                 return QString();
-                            return tejTaxNumberKeyWarning(tiers.text(QStringLiteral("IDENTIFIANT")),
-                                                          QStringLiteral("Identifiant du Bénéficiaire"));
+                            return taxNumberKeyWarning(tiers.text(QStringLiteral("IDENTIFIANT")),
+                                                       QStringLiteral("Identifiant du Bénéficiaire"));
                         }});
     extensions.addButton(
         place::supplierLine,

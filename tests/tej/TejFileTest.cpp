@@ -1,6 +1,7 @@
 #include "app/Subsystems.h"
 #include "data/FbConnection.h"
 #include "db/SchemaUpgrade.h"
+#include "reference/BeneficiaryIdentifiers.h"
 #include "tej/TejEntry.h"
 #include "tej/TejError.h"
 #include "tej/TejFileCheck.h"
@@ -279,14 +280,14 @@ TEST_F(TejFileTest, TextsAndValuesAreCheckedAsThePlatformChecksThem) {
     const std::pair<const char *, char> keys[] = {
         {"0000123", 'L'}, {"0868024", 'D'}, {"0736202", 'X'}, {"0914089", 'J'}};
     for (const auto &[digits, key] : keys) {
-        EXPECT_EQ(tejTaxNumberKey(QLatin1String(digits)), QLatin1Char(key)) << digits;
-        EXPECT_EQ(tejTaxNumberKeyWarning(QLatin1String(digits) + QLatin1Char(key) + QStringLiteral("AM000")),
+        EXPECT_EQ(taxNumberKey(QLatin1String(digits)), QLatin1Char(key)) << digits;
+        EXPECT_EQ(taxNumberKeyWarning(QLatin1String(digits) + QLatin1Char(key) + QStringLiteral("AM000")),
                   QString());
     }
-    EXPECT_EQ(tejTaxNumberKeyWarning(QStringLiteral("0000123M")),
+    EXPECT_EQ(taxNumberKeyWarning(QStringLiteral("0000123M")),
               QStringLiteral("Matricule fiscal : la lettre clé de 0000123 devrait être L selon la règle "
                              "d'usage, non M ; vérifiez-la (simple avertissement)."));
-    EXPECT_EQ(tejTaxNumberKey(QStringLiteral("123456")), QChar());
+    EXPECT_EQ(taxNumberKey(QStringLiteral("123456")), QChar());
 
     // The VAT of a journal line: its rate and amount agree within a millime, two decimals at most.
     struct Vat {

@@ -266,6 +266,10 @@ std::vector<RecapRecord> storeRecap(TDatadeclaration &dm, const recap::Sums &sum
     return records;
 }
 
+std::unique_ptr<recap::AnnexRow> recapRowOf(const AnnexRows &rows, int annex) {
+    return std::make_unique<RowsRecapRow>(rows, annex);
+}
+
 RecapFeed::RecapFeed() = default;
 RecapFeed::~RecapFeed() = default;
 

@@ -65,6 +65,13 @@ private:
     std::unique_ptr<recap::AnnexRow> m_row;
 };
 
+namespace recap {
+class AnnexRow;
+}
+// The current row of `rows` (an annex from 1 to 6) as the recap sums read it: each amount rounded to the
+// millime once; a column the rows do not carry, or an amount too large, throws DeclarationError naming it.
+std::unique_ptr<recap::AnnexRow> recapRowOf(const AnnexRows &rows, int annex);
+
 // Empties the recapitulative table of a company and year (and rows of no company left by an earlier
 // version), committed: it is then computed for no company.
 void clearRecap(TDatadeclaration &dm, const QString &code, const QString &exercice);

@@ -44,6 +44,19 @@ struct TejBeneficiary {
     QString name, address, activity, email, phone; // cleaned texts
 };
 
+// A journal line a certificate carries, as the annexes count it: the amounts of the certificate (the gross
+// of its operation, or of the VAT line, and what the certificate says withheld), with the line's type, kind
+// of amounts and category, which choose the annex and the recap line. Kept with each file the platform
+// receives, for the reconciliation with the annual declaration; not written to the file.
+struct TejJournalLine {
+    int type = 0;
+    QString code;          // the operation or tax code it is certified under
+    QString kindOfAmounts; // TYPEMONTANTS as stored
+    QString category;      // CATEGORIERETENUE as stored
+    qint64 rateHundredths = 0;
+    qint64 gross = 0, withheld = 0; // millimes
+};
+
 struct TejCertificate {
     // The journal header it is made from.
     QString exercice;
@@ -52,6 +65,10 @@ struct TejCertificate {
     TejBeneficiary beneficiary;
     QDate paymentDate;
     std::vector<TejOperation> operations;
+    std::vector<TejJournalLine> journalLines; // in the order of the journal's lines
+    // The beneficiary as the journal header names it: identifier type code, identifier and person code
+    // (PHYSIQUEMORALE) as stored.
+    QString identifierType, identifier, person;
 };
 
 // One file: one declarant, one month, one acte.

@@ -97,7 +97,7 @@ public:
                 const QString &fileName, int acte)
         : m_declarant(declarant), m_month(month), m_number(number), m_fileName(fileName),
           m_acte(QString::number(acte)), m_today(QDate::currentDate()), m_reference(dm.IBTransaction1),
-          m_sent(dm.IBTransaction1) {}
+          m_sent(dm.IBTransaction1), m_line(dm.IBTransaction1) {}
 
     void newReference(const TejHeader &h, const QString &reference, int sequence, const QString &digest) {
         if (!m_reference.isPrepared())
@@ -121,16 +121,50 @@ public:
         m_reference.execute();
     }
 
-    void sent(const QString &reference, char action, const QString &digest) {
+    // A certificate the file carries (`h` the header it is made from) or cancels (no header): with its
+    // beneficiary and its amounts line by line, as the reconciliation with the annexes reads them.
+    void sent(const QString &reference, char action, const QString &digest, const TejHeader *h = nullptr) {
         if (!m_sent.isPrepared())
-            m_sent.prepare(
-                QStringLiteral("insert into TEJENVOI (NUMEROFICHIER, REFERENCE, ACTION, EMPREINTE) values "
-                               "(:numero, :reference, :action, :empreinte)"));
+            m_sent.prepare(QStringLiteral(
+                "insert into TEJENVOI (NUMEROFICHIER, REFERENCE, ACTION, EMPREINTE, TYPEIDENTIFIANT, "
+                "IDENTIFIANT, NOM, DATEPAIEMENT, PHYSIQUEMORALE) values (:numero, :reference, :action, "
+                ":empreinte, :type, :identifiant, :nom, :date, :personne)"));
+        const TejCertificate *c = h && h->certificate ? &*h->certificate : nullptr;
         m_sent.setParameter(QStringLiteral("numero"), m_number);
         m_sent.setParameter(QStringLiteral("reference"), reference);
         m_sent.setParameter(QStringLiteral("action"), QString(QLatin1Char(action)));
         m_sent.setParameter(QStringLiteral("empreinte"), digest.isEmpty() ? QVariant() : QVariant(digest));
+        m_sent.setParameter(QStringLiteral("type"), c ? QVariant(c->identifierType.left(1)) : QVariant());
+        m_sent.setParameter(QStringLiteral("identifiant"), c ? QVariant(c->identifier.left(20)) : QVariant());
+        m_sent.setParameter(QStringLiteral("nom"), c ? QVariant(h->name.left(120)) : QVariant());
+        m_sent.setParameter(QStringLiteral("date"), c ? QVariant(c->paymentDate) : QVariant());
+        m_sent.setParameter(QStringLiteral("personne"),
+                            c && !c->person.isEmpty() ? QVariant(c->person.left(1)) : QVariant());
         m_sent.execute();
+        if (!c)
+            return;
+        if (!m_line.isPrepared())
+            m_line.prepare(QStringLiteral(
+                "insert into TEJENVOILIGNE (NUMEROFICHIER, REFERENCE, RANG, TYPERETENUE, CODEOPERATION, "
+                "TYPEMONTANTS, CATEGORIERETENUE, TAUX, BRUT, RETENUE) values (:numero, :reference, :rang, "
+                ":type, :code, :genre, :categorie, :taux, :brut, :retenue)"));
+        int rank = 0;
+        for (const TejJournalLine &l : c->journalLines) {
+            m_line.setParameter(QStringLiteral("numero"), m_number);
+            m_line.setParameter(QStringLiteral("reference"), reference);
+            m_line.setParameter(QStringLiteral("rang"), ++rank);
+            m_line.setParameter(QStringLiteral("type"), l.type);
+            m_line.setParameter(QStringLiteral("code"), l.code.left(12));
+            m_line.setParameter(QStringLiteral("genre"),
+                                l.kindOfAmounts.isEmpty() ? QVariant() : QVariant(l.kindOfAmounts.left(1)));
+            m_line.setParameter(QStringLiteral("categorie"),
+                                l.category.isEmpty() ? QVariant() : QVariant(l.category.left(1)));
+            m_line.setParameter(QStringLiteral("taux"), static_cast<int>(l.rateHundredths));
+            // Whole millimes, exact in a double up to 2^53.
+            m_line.setParameter(QStringLiteral("brut"), static_cast<double>(l.gross));
+            m_line.setParameter(QStringLiteral("retenue"), static_cast<double>(l.withheld));
+            m_line.execute();
+        }
     }
 
 private:
@@ -138,7 +172,7 @@ private:
     int m_number;
     QString m_fileName, m_acte;
     QDate m_today;
-    FbStatement m_reference, m_sent;
+    FbStatement m_reference, m_sent, m_line;
 };
 
 void execute(TDatadeclaration &dm, const QString &sql,
@@ -356,11 +390,11 @@ TejResult generateTejFile(TDatadeclaration &dm, const TejRequest &request) {
                     QStringLiteral("%1-%2").arg(request.year).arg(++sequence, 6, 10, QLatin1Char('0'));
                 const QString digest = writer.add(c);
                 records.newReference(h, c.reference, sequence, digest);
-                records.sent(c.reference, 'A', digest);
+                records.sent(c.reference, 'A', digest, &h);
                 ++result.added;
             } else if (!h.sent->deposited) {
                 c.reference = h.sent->reference;
-                records.sent(c.reference, 'A', writer.add(c));
+                records.sent(c.reference, 'A', writer.add(c), &h);
                 ++result.added;
             }
         }
@@ -377,7 +411,7 @@ TejResult generateTejFile(TDatadeclaration &dm, const TejRequest &request) {
             c.reference = h.sent->reference;
             if (tejCertificateDigest(c) == h.sent->digest)
                 continue;
-            records.sent(c.reference, 'M', writer.modify(c));
+            records.sent(c.reference, 'M', writer.modify(c), &h);
             ++result.modified;
         }
     }

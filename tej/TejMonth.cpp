@@ -104,7 +104,8 @@ struct Line {
     int type = 0;
     QVariant gross, rate, withheld, vatRate, vatAmount;
     QString code, invoiceYear;
-    QString kind; // a case of the type chosen by the line's kind of amounts: "L" for rents
+    QString kind;                    // a case of the type chosen by the line's kind of amounts: "L" for rents
+    QString kindOfAmounts, category; // TYPEMONTANTS and CATEGORIERETENUE as stored
     bool cnpc = false, pCharge = false;
 };
 
@@ -220,7 +221,14 @@ void buildOperations(const std::vector<Line> &lines, const TypeCodes &codes, con
                 missing << amountFault(where, "montant retenu", f);
                 continue;
             }
+            qint64 gross = 0;
+            if (const Fault f = toMillimes(l.gross, &gross); f != Fault::None) {
+                missing << amountFault(where, "montant brut", f);
+                continue;
+            }
             taxes.push_back({l.code.isEmpty() ? tc->code : l.code, *rate, amount});
+            c.journalLines.push_back(
+                {l.type, taxes.back().code, l.kindOfAmounts, l.category, *rate, gross, amount});
             continue;
         }
         TejOperation o;
@@ -270,6 +278,8 @@ void buildOperations(const std::vector<Line> &lines, const TypeCodes &codes, con
             continue;
         }
         o.rs = tejWithheld(o.ttc, o.rateHundredths);
+        c.journalLines.push_back(
+            {l.type, o.code, l.kindOfAmounts, l.category, o.rateHundredths, o.ttc, o.rs});
         c.operations.push_back(std::move(o));
     }
     // The purchase codes hold for a payment of 1 000 D VAT included or more: the payment's purchases
@@ -326,7 +336,7 @@ const char *const kTejMonthHeadersQuery =
 const char *const kTejMonthLinesQuery =
     "select h.CLEPAIEMENT, l.TYPERETENUE, l.MONTANTBRUT, l.TAUX, l.MONTANTRETENUE, x.TAUXTVA, "
     "x.MONTANTTVA, x.CODEOPERATION, x.ANNEEFACTURATION, x.CNPC, x.PCHARGE, l.TYPEMONTANTS, "
-    "l.TYPERETENUEXPORT from RTENUEALASOURCERECAP h "
+    "l.TYPERETENUEXPORT, l.CATEGORIERETENUE from RTENUEALASOURCERECAP h "
     "join RTENUEALASOURCE l on l.CODESOCIETE = h.CODESOCIETE and l.EXERCICE = h.EXERCICE and "
     "l.NUMERO = h.NUMERO left join TEJLIGNE x on x.CODESOCIETE = l.CODESOCIETE and x.EXERCICE = "
     "l.EXERCICE and x.NUMERO = l.NUMERO and x.TYPERETENUE = l.TYPERETENUE where h.CODESOCIETE starting "
@@ -387,7 +397,10 @@ bool TejMonthReader::next(TejHeader &header) {
     c.numero = header.numero;
     c.paymentDate = header.date;
     buildBeneficiary(h, header, c.beneficiary);
+    c.identifierType = h.text(3).trimmed();
+    c.identifier = h.text(4).trimmed();
     const QString regime = h.text(17).trimmed(), person = h.text(8).trimmed();
+    c.person = person;
     // The header's reference in the month; should there be two, the later.
     do {
         if (!h.isNull(18))
@@ -413,6 +426,8 @@ bool TejMonthReader::next(TejHeader &header) {
         // Rents ("4: Loyers") among the commercial or export kinds of amounts.
         if (l.text(11).trimmed() == QLatin1String("4") || l.text(12).trimmed() == QLatin1String("4"))
             line.kind = QStringLiteral("L");
+        line.kindOfAmounts = l.text(11);
+        line.category = l.text(13);
         lines.push_back(std::move(line));
         d->lineAhead = l.next();
     }

@@ -318,5 +318,29 @@ std::vector<SchemaStep> tejSchemaSteps() {
         schema::index(93, "TEJFICHIER_MOIS", "TEJFICHIER", "DECLARANT, MOIS"),
         // The default operation codes follow the designations of their types.
         schema::rows(94, "TEJTYPEOPERATION", correctTejTypeCodes),
+        // What each file carries of a certificate, as the annexes count it: its beneficiary, its date and
+        // its amounts line by line, so that the year's deposited certificates can be set beside the annual
+        // declaration whatever the journal has become since.
+        schema::column(97, "TEJENVOI", "TYPEIDENTIFIANT", "CHAR(1)"),
+        schema::column(98, "TEJENVOI", "IDENTIFIANT", "VARCHAR(20)"),
+        schema::column(99, "TEJENVOI", "NOM", "VARCHAR(120)"),
+        schema::column(100, "TEJENVOI", "DATEPAIEMENT", "DATE"),
+        schema::column(101, "TEJENVOI", "PHYSIQUEMORALE", "CHAR(1)"),
+        schema::table(102, "TEJENVOILIGNE",
+                      "CREATE TABLE TEJENVOILIGNE (\n"
+                      "  NUMEROFICHIER INTEGER NOT NULL,\n"
+                      "  REFERENCE VARCHAR(20) NOT NULL,\n"
+                      "  RANG INTEGER NOT NULL,\n"
+                      "  TYPERETENUE INTEGER NOT NULL,\n"
+                      "  CODEOPERATION VARCHAR(12),\n"
+                      "  TYPEMONTANTS CHAR(1),\n"
+                      "  CATEGORIERETENUE CHAR(1),\n"
+                      "  TAUX INTEGER,\n"
+                      "  BRUT DOUBLE PRECISION NOT NULL,\n"
+                      "  RETENUE DOUBLE PRECISION NOT NULL,\n"
+                      "  CONSTRAINT PK_TEJENVOILIGNE PRIMARY KEY (NUMEROFICHIER, REFERENCE, RANG)\n"
+                      ")"),
+        schema::cascade(103, "FK_TEJENVOILIGNE_ENVOI", "TEJENVOILIGNE", "TEJENVOI",
+                        {"NUMEROFICHIER", "REFERENCE"}),
     };
 }

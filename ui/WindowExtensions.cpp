@@ -24,3 +24,13 @@ const std::vector<WindowNote> &WindowExtensions::notes(const QString &place) con
     const auto found = m_notes.constFind(place);
     return found == m_notes.cend() ? none : *found;
 }
+
+void WindowExtensions::addSummary(const QString &place, WindowSummary summary) {
+    m_summaries[place].push_back(std::move(summary));
+}
+
+const std::vector<WindowSummary> &WindowExtensions::summaries(const QString &place) const {
+    static const std::vector<WindowSummary> none;
+    const auto found = m_summaries.constFind(place);
+    return found == m_summaries.cend() ? none : *found;
+}

@@ -17,6 +17,7 @@
 #include "declaration/RecapComputation.h"
 #include "reference/Companies.h"
 #include "reference/ReferenceData.h"
+#include "tej/TejReconciliation.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -111,42 +112,73 @@ int generate(CliContext &c) {
     return 0;
 }
 
-int recapCommand(CliContext &c) {
+// The company and fiscal year of a command: --company CODE --year AAAA, or the company marked "O". False
+// (with a message, `*status` the exit code) when the options are wrong or name no company.
+bool chooseCompany(CliContext &c, TDatadeclaration &dm, const char *usage, const char *nothingDone,
+                   QString *code, QString *year, int *status) {
     QHash<QString, QString> options;
     const bool ok = readOptions(c, {QStringLiteral("company"), QStringLiteral("year")}, &options);
+    *status = 2;
     if (!ok || options.contains(QStringLiteral("company")) != options.contains(QStringLiteral("year"))) {
-        c.err << "Usage : talvane-cli recap [--company CODE --year AAAA]\n";
-        return 2;
+        c.err << "Usage : talvane-cli " << usage << "\n";
+        return false;
     }
-    QString code = options.value(QStringLiteral("company"));
-    QString year = options.value(QStringLiteral("year"));
+    *code = options.value(QStringLiteral("company"));
+    *year = options.value(QStringLiteral("year"));
     static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
-    if (options.contains(QStringLiteral("year")) && !fourDigits.match(year).hasMatch()) {
-        c.err << "--year : « " << year << " » n'est pas un exercice de quatre chiffres (AAAA, 2018 par "
-              << "exemple) : rien n'a été calculé.\n";
-        return 2;
+    if (options.contains(QStringLiteral("year")) && !fourDigits.match(*year).hasMatch()) {
+        c.err << "--year : « " << *year << " » n'est pas un exercice de quatre chiffres (AAAA, 2018 par "
+              << "exemple) : " << nothingDone << ".\n";
+        return false;
     }
-    TDatadeclaration dm{subsystemInstallers()};
+    *status = 1;
     connect(c, dm);
-    if (code.isEmpty() && year.isEmpty()) {
+    if (code->isEmpty() && year->isEmpty()) {
         const std::optional<CompanyRow> marked = markedCompanyRow(dm);
         if (!marked) {
             c.err << "Aucune société n'est marquée « O » : indiquez --company CODE --year AAAA.\n";
-            return 1;
+            return false;
         }
-        code = marked->code;
-        year = marked->exercice;
-    } else if (!companyExists(dm, code, year)) {
-        c.err << "La société " << code << " (exercice " << year
-              << ") n'existe pas dans la base : rien n'a été calculé.\n";
-        return 1;
+        *code = marked->code;
+        *year = marked->exercice;
+    } else if (!companyExists(dm, *code, *year)) {
+        c.err << "La société " << *code << " (exercice " << *year
+              << ") n'existe pas dans la base : " << nothingDone << ".\n";
+        return false;
     }
+    return true;
+}
+
+int recapCommand(CliContext &c) {
+    TDatadeclaration dm{subsystemInstallers()};
+    QString code, year;
+    int status = 0;
+    if (!chooseCompany(c, dm, "recap [--company CODE --year AAAA]", "rien n'a été calculé", &code, &year,
+                       &status))
+        return status;
     const std::vector<RecapRecord> records = computeRecap(dm, code, year);
     for (const RecapRecord &r : records)
         c.out << QString::fromLatin1(r.record()) << "\n";
     for (const QString &stale : staleCorrectionLines(records))
         c.err << "Correction à revoir, les annexes ont changé depuis : " << stale << "\n";
     return 0;
+}
+
+// The year's deposited certificates against the annexes; 1 while a difference remains, so that a script
+// can stop a filing on it.
+int reconcileCommand(CliContext &c) {
+    TDatadeclaration dm{subsystemInstallers()};
+    QString code, year;
+    int status = 0;
+    if (!chooseCompany(c, dm, "reconcile [--company CODE --year AAAA]", "rien n'a été rapproché", &code,
+                       &year, &status))
+        return status;
+    const TejReconciliation r = reconcileTejYear(dm, code, year);
+    c.out << tejReconciliationText(r);
+    if (r.agrees())
+        return 0;
+    c.err << r.lines.size() << (r.lines.size() == 1 ? " différence reste.\n" : " différences restent.\n");
+    return 1;
 }
 
 int check(CliContext &c) {
@@ -190,6 +222,10 @@ const std::vector<CliCommand> &cliCommands() {
         {"recap", "recap [--company CODE --year AAAA]",
          "calcule le tableau récapitulatif (société marquée « O » par défaut) et affiche ses 38 lignes",
          recapCommand},
+        {"reconcile", "reconcile [--company CODE --year AAAA]",
+         "rapproche les certificats TEJ déposés de l'année et les annexes de la déclaration annuelle "
+         "(société marquée « O » par défaut) ; code de sortie 1 tant qu'une différence reste",
+         reconcileCommand},
         {"check", "check DOSSIER", "contrôle les fichiers de déclaration d'un dossier, sans la base", check},
         {"create-annexes", "create-annexes --from JJ/MM/AAAA --to JJ/MM/AAAA",
          "crée les lignes des annexes I à V à partir du journal des retenues de la société marquée « O »",

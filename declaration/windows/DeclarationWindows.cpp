@@ -62,7 +62,7 @@ QHBoxLayout *newCompanyLine(QWidget *parent, QLabel *code, QLabel *exercice) {
 
 void registerDeclarationWindows(WindowRegistry &registry) {
     registry.add(QStringLiteral("TFrmgenerationdeclaration"),
-                 [](Workspace &w) { return new TFrmgenerationdeclaration(w.dm()); });
+                 [](Workspace &w) { return new TFrmgenerationdeclaration(w.dm(), nullptr, &w); });
     registry.add(QStringLiteral("TFrmTableaurecap"),
                  [](Workspace &w) { return new TFrmTableaurecap(w.dm()); });
 }

@@ -9,6 +9,7 @@
 #include "ui/BusyCursor.h"
 #include "ui/Guarded.h"
 #include "ui/Messages.h"
+#include "ui/WindowExtensions.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -23,9 +24,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TFrmgenerationdeclaration::TFrmgenerationdeclaration(TDatadeclaration &dm, QWidget *parent)
-    : QWidget(parent), m_dm(dm), m_company(new QLabel(this)), m_exercice(new QLabel(this)),
-      m_type(new QComboBox(this)),
+TFrmgenerationdeclaration::TFrmgenerationdeclaration(TDatadeclaration &dm, QWidget *parent,
+                                                     Workspace *workspace)
+    : QWidget(parent), m_dm(dm), m_workspace(workspace), m_company(new QLabel(this)),
+      m_exercice(new QLabel(this)), m_type(new QComboBox(this)),
       m_presence(new AnnexPresencePanel({QStringLiteral("Présence des Annexes"), {}, {}, true}, this)),
       m_folder(new QLineEdit(this)), m_pickFolder(new QToolButton(this)) {
     setWindowTitle(QStringLiteral("Génération des Fichiers de Déclaration"));
@@ -52,6 +54,7 @@ TFrmgenerationdeclaration::TFrmgenerationdeclaration(TDatadeclaration &dm, QWidg
     folder->addWidget(m_pickFolder);
     layout->addLayout(folder);
     connect(m_pickFolder, &QToolButton::clicked, this, &TFrmgenerationdeclaration::pickFolder);
+    addSummaries(layout);
 
     const QList<QPushButton *> buttons =
         addButtonRow(layout, this, {QStringLiteral("OK"), QStringLiteral("Fermer")});
@@ -80,6 +83,35 @@ void TFrmgenerationdeclaration::open() {
             showError(this, opening.recapError);
     } catch (const AppError &e) {
         showAppError(this, e);
+    }
+}
+
+// Each line says its state when the window opens; its button opens what it is about. A line that cannot
+// be made says why, and the files can be written all the same.
+void TFrmgenerationdeclaration::addSummaries(QVBoxLayout *layout) {
+    if (!m_workspace)
+        return;
+    for (const WindowSummary &s : WindowExtensions::global().summaries(place::declarationFiles)) {
+        QString text;
+        try {
+            const BusyCursor busy;
+            text = s.summary(m_dm);
+        } catch (const AppError &e) {
+            text = e.message();
+        }
+        if (text.isEmpty())
+            continue;
+        auto *row = new QHBoxLayout;
+        auto *label = new QLabel(text, this);
+        label->setWordWrap(true);
+        row->addWidget(label, 1);
+        auto *button = new QPushButton(s.caption, this);
+        row->addWidget(button, 0, Qt::AlignTop);
+        layout->addLayout(row);
+        m_summaryLabels << label;
+        m_summaryButtons << button;
+        connect(button, &QPushButton::clicked, this,
+                guarded(this, [this, open = s.open] { open(*this, *m_workspace); }));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "tej/windows/TejWindow.h"
+#include "tej/windows/TejReconciliationWindow.h"
 
 #include "data/AppError.h"
 #include "data/NumberFormat.h"
@@ -196,4 +197,6 @@ void registerTejWindows(WindowRegistry &registry) {
         return window;
     });
     registry.add(QStringLiteral("TFrmtejcodes"), [](Workspace &w) { return new TFrmtejcodes(w.dm()); });
+    registry.add(QStringLiteral("TFrmrapprochementtej"),
+                 [](Workspace &w) { return new TejReconciliationWindow(w); });
 }

@@ -5,8 +5,10 @@
 #include "tej/TejError.h"
 #include "tej/TejText.h"
 #include "tej/windows/TejLineDialog.h"
+#include "tej/windows/TejReconciliationWindow.h"
 #include "tej/windows/TejThirdPartyDialog.h"
 #include "ui/WindowExtensions.h"
+#include "ui/Workspace.h"
 
 void extendWindowsForTej(WindowExtensions &extensions) {
     extensions.addButton(
@@ -40,5 +42,13 @@ void extendWindowsForTej(WindowExtensions &extensions) {
                                     line.text(QStringLiteral("EXERCICE")),
                                     line.value(QStringLiteral("NUMERO")).toInt(),
                                     line.value(QStringLiteral("TYPERETENUE")).toInt()});
+         }});
+    // Before the declaration is filed: how far the year's certificates on the platform are from it.
+    extensions.addSummary(
+        place::declarationFiles,
+        {QStringLiteral("Voir le rapprochement"),
+         [](TDatadeclaration &dm) { return tejReconciliationSummary(reconcileMarkedCompany(dm)); },
+         [](QWidget &, Workspace &workspace) {
+             workspace.showWindow(new TejReconciliationWindow(workspace));
          }});
 }

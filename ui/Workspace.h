@@ -4,6 +4,7 @@
 
 #include <optional>
 
+class QString;
 class QWidget;
 class TDatadeclaration;
 
@@ -27,4 +28,7 @@ public:
 
     // Shows a new window as a child of the frame, without waiting; the frame frees it when it closes.
     virtual void showWindow(QWidget *window) = 0;
+    // Opens a new instance of a window of the frame's registry by its class name, shown; null when the
+    // class is not registered.
+    virtual QWidget *showRegisteredWindow(const QString &className) = 0;
 };

@@ -214,6 +214,11 @@ QMdiSubWindow *TFrmmain::openWindow(const QString &className) {
     return window ? addChild(window) : nullptr;
 }
 
+QWidget *TFrmmain::showRegisteredWindow(const QString &className) {
+    QMdiSubWindow *child = openWindow(className);
+    return child ? child->widget() : nullptr;
+}
+
 QMdiSubWindow *TFrmmain::addChild(QWidget *window) {
     // The window active now opened this one: it gets the keyboard back when this one closes, rather than
     // whichever window the frame's order names.

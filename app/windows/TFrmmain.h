@@ -33,6 +33,7 @@ public:
     const ActiveCompany &activeCompany() const override;
     std::optional<ActiveCompany> markedCompany() override;
     void showWindow(QWidget *window) override { addChild(window); }
+    QWidget *showRegisteredWindow(const QString &className) override;
 
     QMdiArea *mdiArea() const { return m_mdi; }
     QTabWidget *ribbon() const { return m_ribbon; }

@@ -10,7 +10,6 @@
 #include "ui/BusyCursor.h"
 #include "ui/Guarded.h"
 #include "ui/Messages.h"
-#include "ui/WindowRegistry.h"
 #include "ui/Workspace.h"
 
 #include <QHBoxLayout>
@@ -71,10 +70,7 @@ QTableView *newGrid(QWidget *parent) {
 // The browse window of `className` opened in the frame, on the row whose `field` is `value`: its edit window
 // opened there. False when the window does not list that row (another company or year is active).
 bool openRowIn(Workspace &workspace, const QString &className, const QString &field, const QVariant &value) {
-    QWidget *window = WindowRegistry::global().create(className, workspace);
-    if (!window)
-        return false;
-    workspace.showWindow(window);
+    QWidget *window = workspace.showRegisteredWindow(className);
     auto *browse = qobject_cast<BrowseWindow *>(window);
     if (!browse || !browse->dataset().isOpen())
         return false;

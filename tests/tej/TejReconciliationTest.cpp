@@ -2,6 +2,7 @@
 #include "annexes/AnnexCreation.h"
 #include "declaration/RecapComputation.h"
 #include "reference/BeneficiaryIdentifiers.h"
+#include "tests/tej/ReconciliationYear.h"
 #include "tests/tej/TejFixture.h"
 
 #include <QProcess>
@@ -9,104 +10,8 @@
 
 namespace {
 
-// A tax number with its right key letter, as a third party of the main establishment stores it.
-QString taxNumber(const char *digits) {
-    return QLatin1String(digits) + taxNumberKey(QLatin1String(digits)) + QStringLiteral("AM000");
-}
-
-struct Party {
-    int code;
-    const char *digits;
-    const char *name;
-    bool tejData; // email and phone given: its payments are certified
-};
-
-// A: two payments in two months; B: a payment modified after its deposit; C: a payment deleted after its
-// deposit (its certificate cancelled); D: a payment the platform never got (its third party lacks an
-// e-mail); E: a certificate whose annex row the user removed; F: an annex row the user changed by a
-// millime.
-const Party kParties[] = {
-    {1, "0000123", "ALPHA CONSEIL", true},  {2, "0868024", "BETA ETUDES", true},
-    {3, "0451236", "GAMMA SERVICES", true}, {4, "0777001", "DELTA TRAVAUX", false},
-    {5, "0123450", "EPSILON AUDIT", true},  {6, "0999990", "ZETA ARTISTES", true},
-};
-
 class TejReconciliationTest : public TejFixture {
 protected:
-    void SetUp() override {
-        for (const Party &p : kParties) {
-            exec(QStringLiteral("insert into TIERS (CODE, TYPEIDENTIFIANT, PHYSIQUEMORALE, IDENTIFIANT, "
-                                "NOMBENEFICIAIRE, ACTIVITE, ADRESSE) values (%1, '1', '2', '%2', '%3', "
-                                "'CONSEIL', '12 rue d''Alger')")
-                     .arg(p.code)
-                     .arg(taxNumber(p.digits), QLatin1String(p.name)));
-            thirdParty(p.code, p.tejData ? QStringLiteral("compta@exemple.tn") : QString());
-        }
-    }
-
-    const Party &party(int code) const { return kParties[code - 1]; }
-
-    // A payment of one line, its withholding as the journal stores it.
-    void payment(int numero, int code, const char *date, int type, double gross, double rate) {
-        const Party &p = party(code);
-        header(numero, code, QLatin1String(date), QStringLiteral("1"), taxNumber(p.digits),
-               QStringLiteral("2"), QLatin1String(p.name));
-        exec(QStringLiteral("insert into RTENUEALASOURCE (CODESOCIETE, EXERCICE, NUMERO, TYPERETENUE, CODE, "
-                            "DATERETENUE, MONTANTBRUT, TAUX, MONTANTRETENUE) values ('0001238LM000', '2026', "
-                            "%1, %2, %3, '%4', %5, %6, %7)")
-                 .arg(numero)
-                 .arg(type)
-                 .arg(code)
-                 .arg(QLatin1String(date))
-                 .arg(gross, 0, 'f', 3)
-                 .arg(rate, 0, 'f', 3)
-                 .arg(gross * rate / 100, 0, 'f', 3));
-    }
-
-    // The month's file written and deposited on the platform.
-    void depositMonth(int month) {
-        const TejResult r = generateTejFile(dm, {2026, month, folder.path()});
-        ASSERT_FALSE(r.file.isEmpty()) << r.message.toStdString();
-        deposit(true, tejMonthKey(2026, month));
-    }
-
-    // The year as the tests set it: certificates deposited in January, February and March, one modified and
-    // one cancelled by rectificatives, then the annexes created from the journal. With `faults`, D, E and F
-    // are added: each makes one difference.
-    void buildYear(bool faults) {
-        payment(1, 1, "2026-01-10", 4, 1000, 15);
-        payment(3, 3, "2026-01-20", 4, 500, 15);
-        if (faults)
-            payment(6, 6, "2026-01-25", 7, 400, 5);
-        depositMonth(1);
-        payment(2, 2, "2026-02-14", 7, 1000, 5);
-        depositMonth(2);
-        payment(4, 1, "2026-03-03", 4, 2000, 15);
-        if (faults) {
-            payment(5, 4, "2026-03-09", 4, 700, 15);
-            payment(7, 5, "2026-03-12", 4, 800, 15);
-        }
-        depositMonth(3);
-        // B's payment corrected after its deposit: the February rectificative modifies it.
-        exec(QStringLiteral(
-            "update RTENUEALASOURCE set MONTANTBRUT = 1200, MONTANTRETENUE = 60 where NUMERO = 2"));
-        depositMonth(2);
-        // C's payment deleted after its deposit: the January rectificative cancels it.
-        exec(QStringLiteral("delete from RTENUEALASOURCE where NUMERO = 3"));
-        exec(QStringLiteral("delete from RTENUEALASOURCERECAP where NUMERO = 3"));
-        depositMonth(1);
-
-        const AnnexCreationResult created = createAnnexes(dm, QDate(2026, 1, 1), QDate(2026, 12, 31));
-        ASSERT_EQ(created.skipped.size(), 0u);
-        if (faults) {
-            exec(QStringLiteral("delete from ANNEXEII where IDENTIFIANTBENEFICIAIRE starting with '%1'")
-                     .arg(taxNumber("0123450").left(8)));
-            exec(QStringLiteral("update ANNEXEII set RETENUESOPERES = RETENUESOPERES + 0.001 where "
-                                "IDENTIFIANTBENEFICIAIRE starting with '%1'")
-                     .arg(taxNumber("0999990").left(8)));
-        }
-    }
-
     // The command line on the database, its exit code and what it printed.
     int runReconcile(QString *out) {
         dm.italvane.close();
@@ -118,6 +23,8 @@ protected:
         dm.connectDatabase(db.path());
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
+
+    ReconciliationYear year{dm, [this](const QString &sql) { exec(sql); }, folder.path()};
 };
 
 // The recap table's withholding of each line, in millimes, as the declaration writes it.
@@ -132,7 +39,7 @@ std::map<int, Millimes> recapWithholdings(TDatadeclaration &dm) {
 
 TEST_F(TejReconciliationTest,
        ListsExactlyTheBeneficiaryWithoutCertificateTheCertificateWithoutRowAndTheMillime) {
-    buildYear(true);
+    year.build(true);
     const TejReconciliation r = reconcileMarkedCompany(dm);
 
     struct Expected {
@@ -149,7 +56,7 @@ TEST_F(TejReconciliationTest,
     };
     ASSERT_EQ(r.lines.size(), std::size(expected)) << tejReconciliationText(r).toStdString();
     for (const Expected &e : expected) {
-        const QString key = beneficiaryKey(QStringLiteral("1"), taxNumber(e.digits));
+        const QString key = ReconciliationYear::keyOf(e.digits);
         auto it = std::find_if(r.lines.begin(), r.lines.end(),
                                [&](const TejReconciliationLine &l) { return l.beneficiary == key; });
         ASSERT_NE(it, r.lines.end()) << e.digits;
@@ -183,13 +90,12 @@ TEST_F(TejReconciliationTest,
     EXPECT_EQ(runReconcile(&out), 1) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("Différences (3)"))) << out.toStdString();
     for (const char *digits : {"0777001", "0123450", "0999990"})
-        EXPECT_TRUE(out.contains(beneficiaryKeyShown(beneficiaryKey(QStringLiteral("1"), taxNumber(digits)))))
-            << digits;
+        EXPECT_TRUE(out.contains(beneficiaryKeyShown(ReconciliationYear::keyOf(digits)))) << digits;
     EXPECT_TRUE(out.contains(QStringLiteral("3 différences restent."))) << out.toStdString();
 }
 
 TEST_F(TejReconciliationTest, AYearThatAgreesListsNothing) {
-    buildYear(false);
+    year.build(false);
     const TejReconciliation r = reconcileMarkedCompany(dm);
     EXPECT_TRUE(r.agrees()) << tejReconciliationText(r).toStdString();
     EXPECT_EQ(r.year.annexWithheld, r.year.certificateWithheld);

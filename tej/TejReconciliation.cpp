@@ -28,12 +28,15 @@ const char *const kRomans[] = {"I", "II", "III", "IV", "V", "VI", "VII"};
 
 // The certificates of the establishment's months of the year in the files marked deposited, each with its
 // lines, by reference then file: the last file that carried a reference says what the platform holds of it.
+// The certificates are reached from each file's rows (an outer join keeps that order; the condition on the
+// establishment makes it an inner one): taken the other way round, every file would walk all the
+// declarant's references.
 const char kDepositedQuery[] =
     "select e.REFERENCE, e.NUMEROFICHIER, e.ACTION, e.TYPEIDENTIFIANT, e.IDENTIFIANT, e.NOM, "
     "e.DATEPAIEMENT, c.CLEPAIEMENT, c.CODESOCIETE, c.EXERCICE, c.NUMERO, l.RANG, l.TYPERETENUE, "
     "l.CODEOPERATION, l.TYPEMONTANTS, l.CATEGORIERETENUE, l.TAUX, l.BRUT, l.RETENUE, e.PHYSIQUEMORALE "
     "from TEJFICHIER f join TEJENVOI e on e.NUMEROFICHIER = f.NUMEROFICHIER "
-    "join TEJCERTIFICAT c on c.DECLARANT = f.DECLARANT and c.REFERENCE = e.REFERENCE "
+    "left join TEJCERTIFICAT c on c.DECLARANT = f.DECLARANT and c.REFERENCE = e.REFERENCE "
     "left join TEJENVOILIGNE l on l.NUMEROFICHIER = e.NUMEROFICHIER and l.REFERENCE = e.REFERENCE "
     "where f.DECLARANT = :declarant and f.ETAT = 'D' and f.MOIS starting with :annee and "
     "c.CODESOCIETE = :code order by e.REFERENCE, e.NUMEROFICHIER, l.RANG";
@@ -371,7 +374,8 @@ public:
         }
     }
 
-    // The lines a withholding type certified now can reach, whatever the beneficiary and the kind of amounts.
+    // The lines a withholding type certified now can reach, whatever the beneficiary and the kind of amounts,
+    // Annex I apart.
     void reachableLines() {
         std::set<int> types;
         for (const TejTypeCode &t : readTejTypeCodes(m_dm))
@@ -379,7 +383,8 @@ public:
                 !tejTypeNeverCertified(t.type))
                 types.insert(t.type);
         for (const WithholdingRoute &route : withholdingRoutes()) {
-            if (!types.count(route.type))
+            // Salaries are compared once their certificates exist, not as soon as their type is certified.
+            if (!types.count(route.type) || route.annex == 1)
                 continue;
             QStringList kinds{QString()};
             if (route.annex == 2 || route.annex == 4)

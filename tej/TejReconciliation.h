@@ -19,8 +19,8 @@ class TDatadeclaration;
 // grouped per beneficiary and withholding type over the year and sent to the annex and columns the creation
 // of annexes would give them. A beneficiary is its identifier (reference/BeneficiaryIdentifiers.h: a tax
 // number's 7 digits and letter, whatever the establishment). A recap line is compared when a certificate of
-// the year counts on it or a withholding type that is certified now (its TEJ operation code is an operation
-// or a tax) can reach it: salaries, left out of the certificates by default, are compared once theirs exist.
+// the year counts on it or, outside Annex I, a withholding type that is certified now (its TEJ operation
+// code is an operation or a tax) can reach it: salaries are compared once their certificates exist.
 // Every amount is in whole millimes.
 
 // An annex row behind a line of the reconciliation.

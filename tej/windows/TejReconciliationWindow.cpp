@@ -102,7 +102,6 @@ TejReconciliationWindow::TejReconciliationWindow(Workspace &workspace, QWidget *
       m_warnings(new QPlainTextEdit(this)), m_lines(new QStandardItemModel(this)),
       m_filter(new QSortFilterProxyModel(this)), m_lineTotals(new QStandardItemModel(this)) {
     setWindowTitle(QStringLiteral("Rapprochement TEJ / Déclaration annuelle"));
-    resize(1100, 560);
     auto *layout = new QVBoxLayout(this);
     m_summary->setWordWrap(true);
     layout->addWidget(m_summary);

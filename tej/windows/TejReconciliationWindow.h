@@ -23,6 +23,9 @@ class TejReconciliationWindow : public QWidget {
 public:
     explicit TejReconciliationWindow(Workspace &workspace, QWidget *parent = nullptr);
 
+    // Wide enough for the amounts of both sides beside the beneficiary (the frame caps it to its width).
+    QSize sizeHint() const override { return {1180, 560}; }
+
     const TejReconciliation &reconciliation() const { return m_reconciliation; }
     QLabel *summaryLabel() const { return m_summary; }
     QLineEdit *searchBox() const { return m_search; }

@@ -12,8 +12,10 @@
 #include "declaration/RecapSums.h"
 #include "reference/BeneficiaryIdentifiers.h"
 #include "tej/TejError.h"
+#include "tej/TejMonth.h"
 #include "tej/TejSchema.h"
 #include "tej/TejTypeCodes.h"
+#include "tej/TejWriter.h"
 
 #include <QHash>
 #include <QLocale>
@@ -34,7 +36,8 @@ const char *const kRomans[] = {"I", "II", "III", "IV", "V", "VI", "VII"};
 const char kDepositedQuery[] =
     "select e.REFERENCE, e.NUMEROFICHIER, e.ACTION, e.TYPEIDENTIFIANT, e.IDENTIFIANT, e.NOM, "
     "e.DATEPAIEMENT, c.CLEPAIEMENT, c.CODESOCIETE, c.EXERCICE, c.NUMERO, l.RANG, l.TYPERETENUE, "
-    "l.CODEOPERATION, l.TYPEMONTANTS, l.CATEGORIERETENUE, l.TAUX, l.BRUT, l.RETENUE, e.PHYSIQUEMORALE "
+    "l.CODEOPERATION, l.TYPEMONTANTS, l.CATEGORIERETENUE, l.TAUX, l.BRUT, l.RETENUE, e.PHYSIQUEMORALE, "
+    "f.MOIS, e.EMPREINTE "
     "from TEJFICHIER f join TEJENVOI e on e.NUMEROFICHIER = f.NUMEROFICHIER "
     "left join TEJCERTIFICAT c on c.DECLARANT = f.DECLARANT and c.REFERENCE = e.REFERENCE "
     "left join TEJENVOILIGNE l on l.NUMEROFICHIER = e.NUMEROFICHIER and l.REFERENCE = e.REFERENCE "
@@ -158,7 +161,8 @@ struct Deposited {
         Millimes gross = 0, withheld = 0;
     };
     std::vector<Line> lines;
-    bool recorded = true; // written by a version that kept its amounts
+    bool recorded = true;  // written by a version that kept its amounts
+    QString month, digest; // of the file that carried it last, and of the certificate as it carried it
 };
 
 QString lineCodeOf(std::size_t index) {
@@ -255,13 +259,13 @@ public:
         q.open();
         Deposited current;
         int currentFile = -1;
-        int unrecorded = 0;
+        std::map<QString, std::vector<Deposited>> unrecorded; // by month
         auto finish = [&] {
             if (current.reference.isEmpty())
                 return;
             if (current.action != QLatin1String("C")) {
                 if (!current.recorded)
-                    ++unrecorded;
+                    unrecorded[current.month].push_back(current);
                 else
                     take(current);
             }
@@ -288,6 +292,8 @@ public:
                 current.date = q.value(6).toDate();
                 current.ref = {reference, static_cast<int>(q.integer(7)), q.text(8).trimmed(),
                                q.text(9).trimmed(), static_cast<int>(q.integer(10))};
+                current.month = q.text(20).trimmed();
+                current.digest = q.text(21).trimmed();
             }
             if (!q.isNull(11))
                 current.lines.push_back({static_cast<int>(q.integer(12)), q.text(13).trimmed(),
@@ -296,12 +302,49 @@ public:
                                          static_cast<Millimes>(q.number(18))});
         }
         finish();
-        if (unrecorded)
-            m_r.warnings << QStringLiteral(
-                                "%1 certificat(s) déposé(s) dans des fichiers écrits par une version "
-                                "antérieure du programme : leurs montants n'ont pas été conservés, "
-                                "ils ne sont pas comptés.")
-                                .arg(unrecorded);
+        for (auto &[month, certificates] : unrecorded)
+            recoverFromJournal(declarant, month, certificates);
+    }
+
+    // Certificates deposited in files written before the files kept their amounts: the journal gives them
+    // back where the certificate it makes now is, byte for byte, the one deposited (same digest); the others
+    // are named, and not counted.
+    void recoverFromJournal(const QString &declarant, const QString &month,
+                            std::vector<Deposited> &certificates) {
+        QHash<int, Deposited *> byPayment;
+        for (Deposited &d : certificates)
+            byPayment.insert(d.ref.paymentKey, &d);
+        TejMonthReader reader(m_dm, declarant, month.left(4).toInt(), month.mid(5, 2).toInt());
+        TejHeader h;
+        while (reader.next(h)) {
+            Deposited *d = byPayment.value(h.paymentKey);
+            if (!d || !h.certificate)
+                continue;
+            TejCertificate &c = *h.certificate;
+            c.reference = d->reference;
+            if (tejCertificateDigest(c) != d->digest)
+                continue;
+            d->recorded = true;
+            d->identifierType = c.identifierType;
+            d->identifier = c.identifier;
+            d->name = h.name;
+            d->person = c.person;
+            d->date = c.paymentDate;
+            for (const TejJournalLine &l : c.journalLines)
+                d->lines.push_back({l.type, l.code, l.kindOfAmounts.trimmed(), l.category.trimmed(),
+                                    l.rateHundredths, l.gross, l.withheld});
+        }
+        for (const Deposited &d : certificates) {
+            if (d.recorded)
+                take(d);
+            else
+                m_r.warnings << QStringLiteral(
+                                    "Certificat %1 (%2) : déposé par une version antérieure du "
+                                    "programme, qui n'en gardait pas les montants, et son paiement a "
+                                    "changé depuis ; ses montants déposés ne sont pas connus, il "
+                                    "n'est pas compté.")
+                                    .arg(d.reference, month);
+        }
     }
 
     void countCertificates() {

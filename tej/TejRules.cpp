@@ -14,6 +14,8 @@ void addTejRules(TDatadeclaration &dm) {
                           {QStringLiteral("NUMEROTYPE")});
     dm.rules.addDependent(QStringLiteral("TEJFICHIER"), QStringLiteral("TEJENVOI"),
                           {QStringLiteral("NUMEROFICHIER")});
+    dm.rules.addDependent(QStringLiteral("TEJENVOI"), QStringLiteral("TEJENVOILIGNE"),
+                          {QStringLiteral("NUMEROFICHIER"), QStringLiteral("REFERENCE")});
 
     // A third party's tax number or CIN is refused when it is saved, not months later when its certificate
     // is generated.

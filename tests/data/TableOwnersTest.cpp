@@ -63,8 +63,8 @@ TEST(TableOwners, EverySideTableOfTheSchemaHasItsDeclaredOwnerBackedByACascading
     }
     // What the catalogue finds today; a new side table is found the same way.
     sideTables.sort();
-    EXPECT_EQ(sideTables,
-              (QStringList{"RTENUEALASOURCE", "TEJENVOI", "TEJLIGNE", "TEJTIERS", "TEJTYPEOPERATION"}));
+    EXPECT_EQ(sideTables, (QStringList{"RTENUEALASOURCE", "TEJENVOI", "TEJENVOILIGNE", "TEJLIGNE", "TEJTIERS",
+                                       "TEJTYPEOPERATION"}));
 
     // Each declared owner is a table of the schema, and its side table follows it by a cascading key,
     // unless said otherwise above.

@@ -108,3 +108,30 @@ TEST_F(TejReconciliationTest, AYearThatAgreesListsNothing) {
     EXPECT_EQ(runReconcile(&out), 0) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("Aucune différence"))) << out.toStdString();
 }
+
+// Files deposited before the files kept their certificates' amounts: the journal gives them back while the
+// certificate it makes is the one deposited, byte for byte; a payment changed since is named, not guessed.
+TEST_F(TejReconciliationTest, DepositsOfAnEarlierVersionComeBackFromTheJournalWhileUnchanged) {
+    year.build(false);
+    exec(QStringLiteral("delete from TEJENVOILIGNE"));
+    exec(QStringLiteral("update TEJENVOI set TYPEIDENTIFIANT = null, IDENTIFIANT = null, NOM = null, "
+                        "DATEPAIEMENT = null, PHYSIQUEMORALE = null"));
+    TejReconciliation r = reconcileMarkedCompany(dm);
+    EXPECT_TRUE(r.agrees()) << tejReconciliationText(r).toStdString();
+    EXPECT_EQ(r.certificates, 3); // A twice, B as modified
+    EXPECT_TRUE(r.warnings.isEmpty()) << r.warnings.join(QLatin1Char('\n')).toStdString();
+
+    // A's March payment changed after its deposit, not sent again: what the platform holds is not known.
+    exec(QStringLiteral(
+        "update RTENUEALASOURCE set MONTANTBRUT = 2100, MONTANTRETENUE = 315 where NUMERO = 4"));
+    r = reconcileMarkedCompany(dm);
+    ASSERT_EQ(r.warnings.size(), 1);
+    EXPECT_TRUE(
+        r.warnings.front().startsWith(QStringLiteral("Certificat 2026-000004 (2026-03) : déposé par une "
+                                                     "version antérieure")))
+        << r.warnings.front().toStdString();
+    ASSERT_EQ(r.lines.size(), 1u);
+    EXPECT_EQ(r.lines.front().beneficiary, ReconciliationYear::keyOf("0000123"));
+    EXPECT_EQ(r.lines.front().annexWithheld, 450000);
+    EXPECT_EQ(r.lines.front().certificateWithheld, 150000);
+}

@@ -62,8 +62,7 @@ protected:
 TEST_F(TejReconciliationWindowTest, ListsSearchesSortsOpensAndPrints) {
     year.build(true);
     showFrame();
-    clickRibbon(QStringLiteral("Retenues Quotidiènnes"),
-                QStringLiteral("Rapprochement TEJ / Déclaration annuelle"));
+    clickRibbon(QStringLiteral("Retenues Quotidiènnes"), QStringLiteral("Rapprochement TEJ"));
     auto *w = frame->findChild<TejReconciliationWindow *>();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->differences()->model()->rowCount(), 3);

@@ -136,7 +136,8 @@ TejReconciliationWindow::TejReconciliationWindow(Workspace &workspace, QWidget *
     connect(m_print, &QPushButton::clicked, this, guarded(this, [this] { print(); }));
     connect(buttons[2], &QPushButton::clicked, this, &QWidget::close);
     connect(m_search, &QLineEdit::textChanged, m_filter, &QSortFilterProxyModel::setFilterFixedString);
-    connect(m_differences, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+    // A double click, or Enter on the row the keys chose.
+    connect(m_differences, &QTableView::activated, this, [this](const QModelIndex &index) {
         guarded(this, [this, index] { openSource(index.row()); })();
     });
     m_differences->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -16,15 +16,15 @@ class Workspace;
 
 // "Rapprochement TEJ / Déclaration annuelle": the marked company's year, its differences in a grid that
 // sorts by any column and is searched as one types, the totals per recap line, the identifier warnings.
-// A double click opens what lies behind a difference: the annex row, else the payment of the journal its
-// certificate was made from; "Imprimer" previews the report, which saves as PDF.
+// A double click (or Enter) opens what lies behind a difference: the annex row, else the payment of the
+// journal its certificate was made from; "Imprimer" previews the report, which saves as PDF.
 class TejReconciliationWindow : public QWidget {
     Q_OBJECT
 public:
     explicit TejReconciliationWindow(Workspace &workspace, QWidget *parent = nullptr);
 
     // Wide enough for the amounts of both sides beside the beneficiary (the frame caps it to its width).
-    QSize sizeHint() const override { return {1180, 560}; }
+    QSize sizeHint() const override { return {1340, 520}; }
 
     const TejReconciliation &reconciliation() const { return m_reconciliation; }
     QLabel *summaryLabel() const { return m_summary; }

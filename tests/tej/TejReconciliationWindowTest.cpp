@@ -98,8 +98,16 @@ TEST_F(TejReconciliationWindowTest, ListsSearchesSortsOpensAndPrints) {
                     .startsWith(ReconciliationYear::taxNumber("0777001").left(8)));
     EXPECT_NE(frame->findChild<AnnexEditWindow *>(), nullptr);
 
-    // The certificate without annex row: the payment it was made from, N°Ordre 7, in its edit window.
-    doubleClickRow(*w, rowOf(*w, "0123450"));
+    // The certificate without annex row, chosen with the keys: the payment it was made from, N°Ordre 7, in
+    // its edit window.
+    w->differences()->setFocus();
+    w->differences()->setCurrentIndex(w->differences()->model()->index(0, 0));
+    const int target = rowOf(*w, "0123450");
+    ASSERT_GE(target, 0);
+    for (int row = 0; row < target; ++row)
+        QTest::keyClick(w->differences(), Qt::Key_Down);
+    ASSERT_EQ(w->differences()->currentIndex().row(), target);
+    QTest::keyClick(w->differences(), Qt::Key_Return);
     auto *journal = frame->findChild<TFrmsaisie *>();
     ASSERT_NE(journal, nullptr);
     EXPECT_EQ(journal->dataset().value(QStringLiteral("NUMERO")).toInt(), 7);

@@ -3,6 +3,7 @@
 #include "annexes/AnnexData.h"
 #include "annexes/AnnexDefinitions.h"
 #include "data/TDatadeclaration.h"
+#include "reference/BeneficiaryIdentifiers.h"
 
 #include <vector>
 
@@ -20,15 +21,18 @@ struct Change {
     QVariant value;
 };
 
+// A column of the row as the verification saves it.
+QVariant savedValue(const Dataset &ds, int row, const QString &column, const std::vector<Change> &changes) {
+    for (const Change &change : changes)
+        if (change.column.compare(column, Qt::CaseInsensitive) == 0)
+            return change.value;
+    return ds.valueAt(row, column);
+}
+
 double sumOf(const Dataset &ds, int row, const QStringList &columns, const std::vector<Change> &changes) {
     double sum = 0;
-    for (const QString &c : columns) {
-        QVariant v = ds.valueAt(row, c);
-        for (const Change &change : changes)
-            if (change.column.compare(c, Qt::CaseInsensitive) == 0)
-                v = change.value;
-        sum += v.toDouble();
-    }
+    for (const QString &c : columns)
+        sum += savedValue(ds, row, c, changes).toDouble();
     return sum;
 }
 
@@ -101,9 +105,18 @@ VerificationResult verifyAnnexRows(TDatadeclaration &dm, int number, Dataset &ds
         return result;
     ds.post(); // an entry in progress is saved first, as moving off it would
     const BatchedCommits batch(dm.IBTransaction1);
+    IdentifierReview review;
+    const QString type = QStringLiteral("TYPEIDENTIFIANT"),
+                  identifier = QStringLiteral("IDENTIFIANTBENEFICIAIRE"), name = QLatin1String(a.nameColumn),
+                  order = QStringLiteral("NUMEROORDRE");
     for (int row = 0; row < ds.rowCount(); ++row) {
         ++result.rows;
         const std::vector<Change> changes = changesOf(a, ds, row);
+        review.add(
+            savedValue(ds, row, type, changes).toString(),
+            savedValue(ds, row, identifier, changes).toString(),
+            savedValue(ds, row, name, changes).toString(),
+            QStringLiteral("Annexe %1 n° %2").arg(QLatin1String(a.roman), ds.valueAt(row, order).toString()));
         if (changes.empty())
             continue;
         ds.moveTo(row);
@@ -113,5 +126,20 @@ VerificationResult verifyAnnexRows(TDatadeclaration &dm, int number, Dataset &ds
         ds.post();
         ++result.saved;
     }
+    result.warnings = review.warnings();
     return result;
+}
+
+VerificationReport verificationReport(const VerificationResult &result) {
+    VerificationReport report{QStringLiteral("Vérification Terminée"), {}};
+    if (result.warnings.isEmpty())
+        return report;
+    report.text +=
+        QStringLiteral("\n\nIdentifiants à vérifier (simples avertissements, rien n'a été bloqué) :");
+    for (const QString &warning : result.warnings.mid(0, kShownWarnings))
+        report.lines << QStringLiteral("• ") + warning;
+    if (const qsizetype others = result.warnings.size() - kShownWarnings; others > 0)
+        report.lines << (others == 1 ? QStringLiteral("… et %1 autre.") : QStringLiteral("… et %1 autres."))
+                            .arg(others);
+    return report;
 }

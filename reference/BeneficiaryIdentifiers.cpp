@@ -73,7 +73,11 @@ void IdentifierReview::add(const QString &type, const QString &identifier, const
     if (!m_identifierSaid.contains(key)) {
         m_identifierSaid.insert(key, true);
         const QString t = type.trimmed(), id = identifier.trimmed();
-        if (t == QLatin1String("1")) {
+        if (id.isEmpty() && (t == QLatin1String("1") || t == QLatin1String("2"))) {
+            m_warnings << QStringLiteral("%1 : le %2 est vide.")
+                              .arg(where, t == QLatin1String("1") ? QStringLiteral("matricule fiscal")
+                                                                  : QStringLiteral("CIN"));
+        } else if (t == QLatin1String("1")) {
             if (!isTaxNumber(taxNumberOf(id)))
                 m_warnings << QStringLiteral("%1 : le matricule fiscal « %2 » ne commence pas par 7 chiffres "
                                              "et la lettre clé.")

@@ -172,8 +172,9 @@ void AnnexBrowseWindow::addAnnexRow() {
 void AnnexBrowseWindow::verify() {
     Dataset &ds = dataset();
     const bool entryBefore = ds.isEditing();
+    VerificationResult result;
     try {
-        verifyAnnex(m_dm, annex());
+        result = verifyAnnex(m_dm, annex());
     } catch (const AppError &e) {
         // The refused row keeps what is stored; an entry of an edit window stays with it.
         if (!entryBefore && ds.isEditing())
@@ -181,8 +182,10 @@ void AnnexBrowseWindow::verify() {
         showAppError(this, e);
         return;
     }
-    if (m_dm.verificationMessage)
-        showMessage(this, QStringLiteral("Vérification Terminée"));
+    if (m_dm.verificationMessage) {
+        const VerificationReport report = verificationReport(result);
+        showMessage(this, report.text, report.lines);
+    }
 }
 
 void AnnexBrowseWindow::clearAnnex() {

@@ -119,6 +119,105 @@ TEST_F(AnnexVerificationTest, VerifiesOnlyTheRowsListedAndStopsAtARefusedSave) {
     EXPECT_EQ(scalar(QStringLiteral("select TOTALREVENU from ANNEXEI where NUMEROORDRE = 1")).toDouble(), 10);
 }
 
+// The identifiers' doubts of the rows verified, as warnings: each doubt once, with the rows that show it,
+// and the rows saved just as the verification saves them, warnings or not.
+TEST_F(AnnexVerificationTest, WarnsAboutTheIdentifiersOfTheRowsVerifiedAndSavesThemAsBefore) {
+    const struct Row {
+        int annex;
+        const char *type, *identifier, *name;
+    } rows[] = {
+        {2, "1", "0000123M", "ALPHA"}, // the key of 0000123 is L
+        {2, "1", "0000123LAM000", "BETA"},
+        {2, "2", "0123456", "GAMMA"}, // 7 digits
+        {2, "2", "01234567", "DELTA"},
+        {2, "2", "11111111", "EPSILON"},
+        {2, "2", "11111111", "ZETA"}, // one identifier, two names
+        {2, "2", "22222222", "ETA"},
+        {2, "2", "33333333", "ETA"}, // one name, two identifiers
+        {2, "2", "44444444", "THETA"},
+        {2, "2", "  44444444", "  theta  "}, // the same, written otherwise
+        {1, "2", "1234567", "BEN SALAH ALI"},
+        {1, "3", "X1", "IOTA"},
+        {1, "2", "55555555", "ben  salah ali"},
+    };
+    int order[8] = {};
+    for (const Row &r : rows) {
+        const QString values =
+            QStringLiteral("'%1', '%2', %3, '%4', '%5', '%6'")
+                .arg(dm.activeCompany.code, dm.activeCompany.exercice)
+                .arg(++order[r.annex])
+                .arg(QLatin1String(r.type), QLatin1String(r.identifier), QLatin1String(r.name));
+        if (r.annex == 1)
+            exec(QStringLiteral("insert into ANNEXEI (CODESOCIETE, EXERCICE, NUMEROORDRE, TYPEIDENTIFIANT, "
+                                "IDENTIFIANTBENEFICIAIRE, NOMPRENOM, EMPLOIOCCUPE, ADRESSE, ETATCIVIL, "
+                                "ENFANT, REVENUIMPOSABLE, AVANTAGENATURE, TOTALREVENU, REVENUREINVESTI, "
+                                "RETENUEOPERES, MONTANTNET, NBJOURS, RETENUES20, RETENUECONJONCTURELLE, "
+                                "REDEVANCECOMPENSATION) values (%1, 'EMPLOI', 'TUNIS', '1', 0, 100, 0, 0, 0, "
+                                "0, 0, 0, 0, 0, 0)")
+                     .arg(values));
+        else
+            exec(
+                QStringLiteral("insert into ANNEXEII (IDENTIFIANT, EXERCICE, NUMEROORDRE, TYPEIDENTIFIANT, "
+                               "IDENTIFIANTBENEFICIAIRE, RAISONSOCIALE, PHYSIQUEMORALE, ACTIVITE, ADRESSE, "
+                               "TYPEMONTANTSERVIS, MONTANTBRUT, HONORAIRESERVIS, REMUNIRATIONS, PLUSVALUE, "
+                               "LOYERSHOTELS, RETENUESOPERES, NETSERVIS, JETONSPRESENCES, RISTOURNES) values "
+                               "(%1, '2', 'CONSEIL', 'TUNIS', '1', 100, 0, 0, 0, 0, 10, 0, 0, 0)")
+                    .arg(values));
+    }
+    const QStringList expected[8] = {
+        {},
+        {"Annexe I n° 1 : le CIN « 1234567 » ne compte pas exactement 8 chiffres.",
+         "« ben salah ali » figure sous deux identifiants : CIN 1234567 (Annexe I n° 1) et CIN 55555555 "
+         "(Annexe I n° 3)."},
+        {"Annexe II n° 1, matricule fiscal : la lettre clé de 0000123 devrait être L selon la règle d'usage, "
+         "non M ; vérifiez-la (simple avertissement).",
+         "Annexe II n° 3 : le CIN « 0123456 » ne compte pas exactement 8 chiffres.",
+         "CIN 11111111 porte deux noms : « EPSILON » (Annexe II n° 5) et « ZETA » (Annexe II n° 6).",
+         "« ETA » figure sous deux identifiants : CIN 22222222 (Annexe II n° 7) et CIN 33333333 "
+         "(Annexe II n° 8)."},
+    };
+    auto storedRows = [&](int annex) {
+        const AnnexDefinition &a = annexDefinition(annex);
+        auto query = dm.newQuery(QStringLiteral("stored"));
+        query->setSql(
+            QStringLiteral("select TYPEIDENTIFIANT, IDENTIFIANTBENEFICIAIRE, %1, %2 from %3 order by "
+                           "NUMEROORDRE")
+                .arg(QLatin1String(a.nameColumn), QLatin1String(a.verificationSum.target),
+                     QLatin1String(a.table)));
+        query->open();
+        QStringList stored;
+        for (int row = 0; row < query->rowCount(); ++row)
+            stored << QStringLiteral("%1|%2|%3|%4")
+                          .arg(query->valueAt(row, 0).toString(), query->valueAt(row, 1).toString(),
+                               query->valueAt(row, 2).toString(), query->valueAt(row, 3).toString());
+        return stored;
+    };
+    for (int annex : {1, 2}) {
+        SCOPED_TRACE(annex);
+        // What the verification saves, whatever it says: the texts padded, the total recomputed.
+        QStringList saved;
+        for (const Row &r : rows)
+            if (r.annex == annex)
+                saved << QStringLiteral("%1|%2|%3|%4")
+                             .arg(QLatin1String(r.type), paddedText(QLatin1String(r.identifier), 13),
+                                  paddedText(QLatin1String(r.name), 40),
+                                  annex == 1 ? QStringLiteral("100") : QStringLiteral("90"));
+        openAnnex(annex);
+        const VerificationResult first = verifyAnnex(dm, annex);
+        EXPECT_EQ(first.rows, saved.size());
+        EXPECT_EQ(first.saved, saved.size());
+        EXPECT_EQ(first.warnings, expected[annex]);
+        EXPECT_EQ(storedRows(annex), saved);
+
+        // Verified again, nothing is saved and the same is said.
+        openAnnex(annex);
+        const VerificationResult second = verifyAnnex(dm, annex);
+        EXPECT_EQ(second.saved, 0);
+        EXPECT_EQ(second.warnings, expected[annex]);
+        EXPECT_EQ(storedRows(annex), saved);
+    }
+}
+
 // The generation reads only the rows the condition selects: it must select every row the verification
 // changes, and no other, down to a total that differs from its sum by the last bit of a double.
 TEST_F(AnnexVerificationTest, TheConditionOfRowsToVerifySelectsExactlyTheRowsItChanges) {

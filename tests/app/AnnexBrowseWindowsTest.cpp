@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScreen>
 #include <QWheelEvent>
 
 namespace {
@@ -266,10 +267,17 @@ TEST_F(AnnexBrowseWindowsTest, EachWindowOpensOnTheActiveCompanyAndYear) {
 }
 
 TEST_F(AnnexBrowseWindowsTest, VerificationAfterASearchVerifiesOnlyTheRowsFound) {
-    const QVariantMap amounts{{"MONTANTBRUT", 100.0}, {"RETENUESOPERES", 15.0}, {"NETSERVIS", 0.0}};
-    addAnnexRow(2, 1, QStringLiteral("ALPHA"), amounts);
-    addAnnexRow(2, 2, QStringLiteral("ALPHB"), amounts);
-    addAnnexRow(2, 3, QStringLiteral("BETA"), amounts);
+    // Each beneficiary with a CIN of its own: the identifiers raise no warning.
+    auto row = [](int number) {
+        return QVariantMap{{"MONTANTBRUT", 100.0},
+                           {"RETENUESOPERES", 15.0},
+                           {"NETSERVIS", 0.0},
+                           {"TYPEIDENTIFIANT", "2"},
+                           {"IDENTIFIANTBENEFICIAIRE", QStringLiteral("1234567%1").arg(number)}};
+    };
+    addAnnexRow(2, 1, QStringLiteral("ALPHA"), row(1));
+    addAnnexRow(2, 2, QStringLiteral("ALPHB"), row(2));
+    addAnnexRow(2, 3, QStringLiteral("BETA"), row(3));
     AnnexBrowseWindow *w = open(2);
     clickTitle(w->grid(), QStringLiteral("Nom Prénom Ou Raison Sociale"));
     typeInto(w->searchBox(), QStringLiteral("ALP"));
@@ -279,11 +287,11 @@ TEST_F(AnnexBrowseWindowsTest, VerificationAfterASearchVerifiesOnlyTheRowsFound)
     EXPECT_EQ(click(w, QStringLiteral("Vérifier")), QStringList{"Vérification Terminée"});
     for (int number : {1, 2}) {
         EXPECT_EQ(storedValue(2, number, "IDENTIFIANTBENEFICIAIRE").toString(),
-                  QStringLiteral("12345678     "));
+                  QStringLiteral("1234567%1     ").arg(number));
         EXPECT_EQ(storedValue(2, number, "RAISONSOCIALE").toString().size(), 40);
         EXPECT_EQ(storedValue(2, number, "NETSERVIS").toDouble(), 85.0);
     }
-    EXPECT_EQ(storedValue(2, 3, "IDENTIFIANTBENEFICIAIRE").toString(), QStringLiteral("12345678"));
+    EXPECT_EQ(storedValue(2, 3, "IDENTIFIANTBENEFICIAIRE").toString(), QStringLiteral("12345673"));
     EXPECT_EQ(storedValue(2, 3, "NETSERVIS").toDouble(), 0.0);
 
     // Once more, then by the context menu: nothing more changes. Without the flag, no message.
@@ -307,6 +315,64 @@ TEST_F(AnnexBrowseWindowsTest, VerificationAfterASearchVerifiesOnlyTheRowsFound)
         << messages.first().toStdString();
     EXPECT_FALSE(annexData(dm).annex(2).isEditing());
     EXPECT_EQ(stored(2), once.mid(0, 2));
+}
+
+// The identifiers' doubts follow "Vérification Terminée" in the same information box, the first twenty of
+// them; the rows are saved all the same.
+TEST_F(AnnexBrowseWindowsTest, VerificationEndsWithTheWarningsAboutTheIdentifiers) {
+    // Twenty-one CINs of 7 digits, then a tax number whose key letter is not that of its digits.
+    for (int number = 1; number <= 21; ++number)
+        addAnnexRow(
+            7, number, QStringLiteral("BENEFICIAIRE %1").arg(number),
+            {{"TYPEIDENTIFIANT", "2"},
+             {"IDENTIFIANTBENEFICIAIRE", QStringLiteral("12345%1").arg(number, 2, 10, QLatin1Char('0'))}});
+    addAnnexRow(7, 22, QStringLiteral("SOCIETE OMEGA"),
+                {{"TYPEIDENTIFIANT", "1"}, {"IDENTIFIANTBENEFICIAIRE", "0000123MAM000"}});
+    AnnexBrowseWindow *w = open(7);
+    ASSERT_NE(w, nullptr);
+    QStringList expected{"Vérification Terminée", "",
+                         "Identifiants à vérifier (simples avertissements, rien n'a été bloqué) :"};
+    for (int number = 1; number <= 20; ++number)
+        expected << QStringLiteral(
+                        "• Annexe VII n° %1 : le CIN « 12345%2 » ne compte pas exactement 8 chiffres.")
+                        .arg(number)
+                        .arg(number, 2, 10, QLatin1Char('0'));
+    expected << QStringLiteral("… et 2 autres.");
+
+    // By the keyboard: the button given the focus, then the space bar.
+    QPushButton *verify = w->button(QStringLiteral("Vérifier"));
+    ASSERT_NE(verify, nullptr);
+    QStringList texts, buttons;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    withModals(
+        [&] {
+            verify->setFocus();
+            QTest::keyClick(verify, Qt::Key_Space);
+        },
+        [&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            if (!box)
+                return;
+            // The warnings are lines of the box under its text.
+            const auto *lines = box->findChild<QLabel *>(QStringLiteral("messageLines"));
+            texts << box->text() + (lines ? QLatin1Char('\n') + lines->text() : QString());
+            icon = box->icon();
+            // However many the lines, the box with its button stays on the screen.
+            EXPECT_LE(box->height(), box->screen()->availableGeometry().height());
+            for (QAbstractButton *b : box->buttons())
+                buttons << b->text();
+            box->accept();
+        });
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts.first().split(QLatin1Char('\n')), expected);
+    EXPECT_EQ(icon, QMessageBox::Information);
+    EXPECT_EQ(buttons, QStringList{"OK"});
+    EXPECT_EQ(storedValue(7, 22, "IDENTIFIANTBENEFICIAIRE").toString(), QStringLiteral("0000123MAM000"));
+    EXPECT_EQ(storedValue(7, 1, "IDENTIFIANTBENEFICIAIRE").toString(), QStringLiteral("1234501      "));
+
+    // Without the flag the verification says nothing, warnings or not.
+    dm.verificationMessage = false;
+    EXPECT_TRUE(click(w, QStringLiteral("Vérifier")).isEmpty());
 }
 
 TEST_F(AnnexBrowseWindowsTest, ClearingAfterASearchDeletesOnlyTheRowsFound) {

@@ -262,6 +262,26 @@ TEST_F(DeclarationWindowsTest, OkWritesTheFilesThenCloses) {
     EXPECT_EQ(annexI.first().left(28), QByteArray("E11234567AM0002018An12000001"));
 }
 
+// The run verifies Annex I without a word, even over identifiers the annex window would warn about.
+TEST_F(DeclarationWindowsTest, GenerationVerifiesAnnexIWithoutAMessage) {
+    exec(QStringLiteral(
+        "insert into ANNEXEI (CODESOCIETE, EXERCICE, NUMEROORDRE, TYPEIDENTIFIANT, "
+        "IDENTIFIANTBENEFICIAIRE, NOMPRENOM, EMPLOIOCCUPE, ADRESSE, ETATCIVIL, ENFANT, DATEDEBUT, "
+        "DATEFIN, REVENUIMPOSABLE, AVANTAGENATURE, TOTALREVENU, REVENUREINVESTI, RETENUEOPERES, "
+        "MONTANTNET, NBJOURS, RETENUES20, RETENUECONJONCTURELLE) values ('1234567AM000', '2018', 2, "
+        "'2', '1234567', 'BEN SALAH ALI', 'INGENIEUR', 'RUE DE ROME', '2', 3, '2018-01-01', "
+        "'2018-12-31', 12000, 0, 0, 0, 1500, 10500, 360, 0, 12.5)"));
+    dm.verificationMessage = true; // as an annex window leaves it
+    QPointer<TFrmgenerationdeclaration> w = openGeneration();
+    ASSERT_FALSE(w.isNull());
+    EXPECT_EQ(generate(w, out.path()), QStringList{kDone});
+    // Verified all the same: the name padded, the total recomputed.
+    EXPECT_EQ(scalar(QStringLiteral("select TOTALREVENU from ANNEXEI where NUMEROORDRE = 2")).toDouble(),
+              12000);
+    EXPECT_EQ(scalar(QStringLiteral("select NOMPRENOM from ANNEXEI where NUMEROORDRE = 2")).toString(),
+              QStringLiteral("BEN SALAH ALI").leftJustified(40));
+}
+
 TEST_F(DeclarationWindowsTest, FolderPickerFillsTheFolderField) {
     auto *w = openGeneration();
     ASSERT_NE(w, nullptr);

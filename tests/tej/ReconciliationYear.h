@@ -63,27 +63,28 @@ public:
     }
 
     // A payment of one line, its withholding as the journal stores it.
-    void payment(int numero, int code, const char *date, int type, double gross, double rate) {
+    void payment(int numero, int code, const char *date, int type, double gross, double rate,
+                 const QString &company = QStringLiteral("0001238LM000")) {
         const Party &p = kParties[code - 1];
         m_exec(QStringLiteral(
                    "insert into RTENUEALASOURCERECAP (CODESOCIETE, EXERCICE, NUMERO, CODE, DATERETENUE, "
                    "TYPEIDENTIFIANT, IDENTIFIANT, PHYSIQUEMORALE, NOMBENEFICIARE, ADRESSE, ACTIVITE) "
-                   "values ('0001238LM000', '2026', %1, %2, '%3', '1', '%4', '2', '%5', "
-                   "'12 rue d''Alger', 'CONSEIL')")
+                   "values ('%6', '2026', %1, %2, '%3', '1', '%4', '2', '%5', '12 rue d''Alger', 'CONSEIL')")
                    .arg(numero)
                    .arg(code)
-                   .arg(QLatin1String(date), taxNumber(p.digits), QLatin1String(p.name)));
+                   .arg(QLatin1String(date), taxNumber(p.digits), QLatin1String(p.name), company));
         m_exec(
             QStringLiteral("insert into RTENUEALASOURCE (CODESOCIETE, EXERCICE, NUMERO, TYPERETENUE, CODE, "
-                           "DATERETENUE, MONTANTBRUT, TAUX, MONTANTRETENUE) values ('0001238LM000', '2026', "
-                           "%1, %2, %3, '%4', %5, %6, %7)")
+                           "DATERETENUE, MONTANTBRUT, TAUX, MONTANTRETENUE) values ('%8', '2026', %1, %2, "
+                           "%3, '%4', %5, %6, %7)")
                 .arg(numero)
                 .arg(type)
                 .arg(code)
                 .arg(QLatin1String(date))
                 .arg(gross, 0, 'f', 3)
                 .arg(rate, 0, 'f', 3)
-                .arg(gross * rate / 100, 0, 'f', 3));
+                .arg(gross * rate / 100, 0, 'f', 3)
+                .arg(company));
     }
 
     // The month's file written and deposited on the platform.

@@ -135,3 +135,31 @@ TEST_F(TejReconciliationTest, DepositsOfAnEarlierVersionComeBackFromTheJournalWh
     EXPECT_EQ(r.lines.front().annexWithheld, 450000);
     EXPECT_EQ(r.lines.front().certificateWithheld, 150000);
 }
+
+// Two establishments of one tax number: their certificates travel in the declarant's one file, each
+// establishment's declaration is reconciled with its own certificates only.
+TEST_F(TejReconciliationTest, EachEstablishmentIsReconciledWithItsOwnCertificates) {
+    year.build(false);
+    exec(QStringLiteral(
+        "insert into SOCIETE (IDENTIFIANT, CLE, CATEGORIE, ETABSECONDAIRE, RAISON_SOCIALE, "
+        "EXERCICE, ACTIVEON) values ('0001238', 'L', 'M', '001', 'SOCIETE TEJ SFAX', 2026, 'N')"));
+    year.payment(8, 1, "2026-03-20", 4, 900, 15, QStringLiteral("0001238LM001"));
+    year.depositMonth(3);
+    exec(QStringLiteral(
+             "insert into ANNEXEII (IDENTIFIANT, EXERCICE, NUMEROORDRE, TYPEIDENTIFIANT, "
+             "IDENTIFIANTBENEFICIAIRE, RAISONSOCIALE, ACTIVITE, ADRESSE, TYPEMONTANTSERVIS, MONTANTBRUT, "
+             "HONORAIRESERVIS, JETONSPRESENCES, REMUNIRATIONS, PLUSVALUE, LOYERSHOTELS, RETENUESOPERES, "
+             "NETSERVIS, RISTOURNES, PHYSIQUEMORALE) values ('0001238LM001', '2026', 1, '1', '%1', "
+             "'ALPHA CONSEIL', 'CONSEIL', 'SFAX', '1', 900, 0, 0, 0, 0, 0, 135, 765, 0, '2')")
+             .arg(ReconciliationYear::taxNumber("0000123")));
+
+    const TejReconciliation sfax =
+        reconcileTejYear(dm, QStringLiteral("0001238LM001"), QStringLiteral("2026"));
+    EXPECT_TRUE(sfax.agrees()) << tejReconciliationText(sfax).toStdString();
+    EXPECT_EQ(sfax.certificates, 1);
+    EXPECT_EQ(sfax.year.certificateWithheld, 135000);
+    const TejReconciliation main =
+        reconcileTejYear(dm, QStringLiteral("0001238LM000"), QStringLiteral("2026"));
+    EXPECT_TRUE(main.agrees()) << tejReconciliationText(main).toStdString();
+    EXPECT_EQ(main.certificates, 3);
+}

@@ -28,6 +28,9 @@ namespace {
 
 const char *const kRomans[] = {"I", "II", "III", "IV", "V", "VI", "VII"};
 
+// The first year whose withholdings are deductible only with their certificate on the platform.
+constexpr int kFirstTejYear = 2026;
+
 // The certificates of the establishment's months of the year in the files marked deposited, each with its
 // lines, by reference then file: the last file that carried a reference says what the platform holds of it.
 // The certificates are reached from each file's rows (an outer join keeps that order; the condition on the
@@ -616,7 +619,15 @@ TejReconciliation reconcileTejYear(TDatadeclaration &dm, const QString &code, co
     reconciler.readCertificates(declarant);
     reconciler.countCertificates();
     reconciler.readAnnexes();
-    reconciler.reachableLines();
+    // Before 2026 no certificate was required: a line is compared only where certificates were deposited.
+    if (r.exercice.toInt() >= kFirstTejYear)
+        reconciler.reachableLines();
+    else
+        r.warnings << QStringLiteral(
+                          "Exercice %1 : antérieur à l'obligation des certificats TEJ (%2) ; seules "
+                          "les lignes qui portent des certificats déposés sont comparées.")
+                          .arg(r.exercice)
+                          .arg(kFirstTejYear);
     reconciler.conclude();
     return r;
 }

@@ -20,7 +20,8 @@ class TDatadeclaration;
 // of annexes would give them. A beneficiary is its identifier (reference/BeneficiaryIdentifiers.h: a tax
 // number's 7 digits and letter, whatever the establishment). A recap line is compared when a certificate of
 // the year counts on it or, outside Annex I, a withholding type that is certified now (its TEJ operation
-// code is an operation or a tax) can reach it: salaries are compared once their certificates exist.
+// code is an operation or a tax) can reach it: salaries are compared once their certificates exist. A year
+// before 2026, when no certificate was required, compares only the lines that carry certificates.
 // Every amount is in whole millimes.
 
 // An annex row behind a line of the reconciliation.

@@ -85,6 +85,9 @@ bool openRowIn(Workspace &workspace, const QString &className, const QString &fi
 } // namespace
 
 QString tejReconciliationSummary(const TejReconciliation &r) {
+    // A year before the certificates, none deposited: nothing to say beside its declaration.
+    if (r.certificates == 0 && r.agrees())
+        return {};
     if (r.agrees())
         return QStringLiteral(
                    "Rapprochement TEJ : les %1 certificats déposés de %2 et les annexes concordent.")

@@ -163,3 +163,25 @@ TEST_F(TejReconciliationTest, EachEstablishmentIsReconciledWithItsOwnCertificate
     EXPECT_TRUE(main.agrees()) << tejReconciliationText(main).toStdString();
     EXPECT_EQ(main.certificates, 3);
 }
+
+// A withholding declared without certificate: not deductible from 2026, nothing to say of it before.
+TEST_F(TejReconciliationTest, BeforeTheCertificatesAYearWithoutThemAgrees) {
+    for (const char *exercice : {"2025", "2026"})
+        exec(QStringLiteral(
+                 "insert into ANNEXEII (IDENTIFIANT, EXERCICE, NUMEROORDRE, TYPEIDENTIFIANT, "
+                 "IDENTIFIANTBENEFICIAIRE, RAISONSOCIALE, ACTIVITE, ADRESSE, TYPEMONTANTSERVIS, "
+                 "MONTANTBRUT, HONORAIRESERVIS, JETONSPRESENCES, REMUNIRATIONS, PLUSVALUE, LOYERSHOTELS, "
+                 "RETENUESOPERES, NETSERVIS, RISTOURNES, PHYSIQUEMORALE) values ('0001238LM000', '%1', 1, "
+                 "'1', '0000123LAM000', 'ALPHA CONSEIL', 'CONSEIL', 'TUNIS', '1', 1000, 0, 0, 0, 0, 0, 150, "
+                 "850, 0, '2')")
+                 .arg(QLatin1String(exercice)));
+    const TejReconciliation before =
+        reconcileTejYear(dm, QStringLiteral("0001238LM000"), QStringLiteral("2025"));
+    EXPECT_TRUE(before.agrees()) << tejReconciliationText(before).toStdString();
+    ASSERT_EQ(before.warnings.size(), 1);
+    EXPECT_TRUE(before.warnings.front().startsWith(QStringLiteral("Exercice 2025 : antérieur")));
+    const TejReconciliation after =
+        reconcileTejYear(dm, QStringLiteral("0001238LM000"), QStringLiteral("2026"));
+    ASSERT_EQ(after.lines.size(), 1u);
+    EXPECT_EQ(after.lines.front().finding, TejReconciliationLine::Finding::WithoutCertificate);
+}

@@ -21,6 +21,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -30,6 +31,30 @@ const char *const kRomans[] = {"I", "II", "III", "IV", "V", "VI", "VII"};
 
 // The first year whose withholdings are deductible only with their certificate on the platform.
 constexpr int kFirstTejYear = 2026;
+
+// The entry of a certificate whose withholding no annex declares (its type goes to no annex column).
+constexpr std::size_t kNoLine = std::numeric_limits<std::size_t>::max();
+
+// Types the creation of annexes leaves to Annex VI, typed there by hand: their certificates are counted
+// where the recap reads them.
+const std::vector<WithholdingRoute> &annexVIRoutes() {
+    static const std::vector<WithholdingRoute> routes = {
+        {36, 6, "MONTANTJEUX", {"RETENUEJEUX"}, {}},
+        {37, 6, "MONTANTINF20000", {"RETENUEINF20000"}, {}},
+    };
+    return routes;
+}
+
+// Where a certificate line of a type goes, for a beneficiary's identifier type and the line's category.
+std::vector<const WithholdingRoute *> certificateRoutes(int type, const QString &identifierType,
+                                                        const QString &category) {
+    std::vector<const WithholdingRoute *> routes = routesFor(type, identifierType, category);
+    if (routes.empty())
+        for (const WithholdingRoute &r : annexVIRoutes())
+            if (r.type == type)
+                routes.push_back(&r);
+    return routes;
+}
 
 // The certificates of the establishment's months of the year in the files marked deposited, each with its
 // lines, by reference then file: the last file that carried a reference says what the platform holds of it.
@@ -360,7 +385,11 @@ public:
             std::vector<const Group *> employeeGroups;
             QString identifierType;
             for (const auto &[type, g] : groups) {
-                for (const WithholdingRoute *route : routesFor(type, g.identifierType, g.category)) {
+                const std::vector<const WithholdingRoute *> routes =
+                    certificateRoutes(type, g.identifierType, g.category);
+                if (routes.empty())
+                    shareUndeclared(key, g);
+                for (const WithholdingRoute *route : routes) {
                     if (route->annex == 1) {
                         employee.add(g, *route);
                         identifierType = g.identifierType;
@@ -428,7 +457,12 @@ public:
             if ((t.nature == QLatin1Char('O') || t.nature == QLatin1Char('T')) &&
                 !tejTypeNeverCertified(t.type))
                 types.insert(t.type);
-        for (const WithholdingRoute &route : withholdingRoutes()) {
+        std::vector<const WithholdingRoute *> all;
+        for (const std::vector<WithholdingRoute> *table : {&withholdingRoutes(), &annexVIRoutes()})
+            for (const WithholdingRoute &route : *table)
+                all.push_back(&route);
+        for (const WithholdingRoute *each : all) {
+            const WithholdingRoute &route = *each;
             // Salaries are compared once their certificates exist, not as soon as their type is certified.
             if (!types.count(route.type) || route.annex == 1)
                 continue;
@@ -474,9 +508,9 @@ public:
         for (const auto &[k, e] : ordered) {
             const std::size_t line = k.first;
             TejReconciliationTotal &t = totals[line];
-            t.ordre = recap::lines()[line].ordre;
-            t.lineCode = lineCodeOf(line);
-            t.compared = m_compared.count(line) > 0;
+            t.ordre = line == kNoLine ? 0 : recap::lines()[line].ordre;
+            t.lineCode = line == kNoLine ? QStringLiteral("hors tableau") : lineCodeOf(line);
+            t.compared = line == kNoLine || m_compared.count(line) > 0;
             t.annexGross += e->annexGross;
             t.annexWithheld += e->annexWithheld;
             t.certificateGross += e->certificateGross;
@@ -556,6 +590,20 @@ private:
                 g.rateHundredths = l.rate;
             }
         }
+    }
+
+    // A certificate line no annex declares: on the platform, out of the declaration.
+    void shareUndeclared(const QString &key, const Group &g) {
+        Entry &e = m_entries[{kNoLine, key}];
+        e.certificate = true;
+        e.certificateGross += g.gross;
+        e.certificateWithheld += g.withheld;
+        if (e.name.isEmpty())
+            e.name = m_names.value(key);
+        for (const QString &code : g.codes)
+            if (!e.codes.contains(code))
+                e.codes << code;
+        e.certificates.insert(e.certificates.end(), g.certificates.begin(), g.certificates.end());
     }
 
     void shareCertificate(const QString &key, int annex, const VirtualRow &row,

@@ -48,8 +48,8 @@ struct TejReconciliationLine {
     QString beneficiary; // its key, beneficiaryKey()
     QString identifier;  // as shown: "MF 0000123L"
     QString name;
-    int ordre = 0;     // of the recap line, 1 to 37
-    QString lineCode;  // "021"
+    int ordre = 0;     // of the recap line, 1 to 37; 0 for a certificate whose type no annex declares
+    QString lineCode;  // "021"; "hors tableau" for ordre 0
     QStringList codes; // the certificates' operation codes on the line
     Millimes annexGross = 0, annexWithheld = 0;
     Millimes certificateGross = 0, certificateWithheld = 0;

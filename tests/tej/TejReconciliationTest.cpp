@@ -185,3 +185,29 @@ TEST_F(TejReconciliationTest, BeforeTheCertificatesAYearWithoutThemAgrees) {
     ASSERT_EQ(after.lines.size(), 1u);
     EXPECT_EQ(after.lines.front().finding, TejReconciliationLine::Finding::WithoutCertificate);
 }
+
+// Types the creation leaves to Annex VI are counted where the recap reads them; a certificate whose type
+// no annex declares is listed out of the table, never dropped.
+TEST_F(TejReconciliationTest, CertificatesOfTypesOutsideTheCreationAreCountedOrListed) {
+    year.thirdParties();
+    exec(QStringLiteral("update TEJTYPEOPERATION set CODEOPERATION = 'RS7_000005', NATURE = 'O' where "
+                        "NUMEROTYPE = 35"));
+    year.payment(1, 3, "2026-04-02", 36, 2000, 25);  // games: Annex VI, typed by hand
+    year.payment(2, 2, "2026-04-03", 35, 1000, 1.5); // a distributor's commission: no annex column
+    year.depositMonth(4);
+    exec(QStringLiteral(
+             "insert into ANNEXEVI (IDENTIFIANT, EXERCICE, NUMEROORDRE, TYPEIDENTIFIANT, "
+             "IDENTIFIANTBENEFICIAIRE, RAISONSOCIALE, ACTIVITE, ADRESSE, PHYSIQUEMORALE, MONTANTJEUX, "
+             "RETENUEJEUX) values ('0001238LM000', '2026', 1, '1', '%1', 'GAMMA SERVICES', 'JEUX', "
+             "'TUNIS', '2', 2000, 500)")
+             .arg(ReconciliationYear::taxNumber("0451236")));
+
+    const TejReconciliation r = reconcileMarkedCompany(dm);
+    ASSERT_EQ(r.lines.size(), 1u) << tejReconciliationText(r).toStdString();
+    const TejReconciliationLine &l = r.lines.front();
+    EXPECT_EQ(l.beneficiary, ReconciliationYear::keyOf("0868024"));
+    EXPECT_EQ(l.finding, TejReconciliationLine::Finding::WithoutAnnexRow);
+    EXPECT_EQ(l.lineCode, QStringLiteral("hors tableau"));
+    EXPECT_EQ(l.certificateWithheld, 15000);
+    EXPECT_EQ(r.certificates, 2);
+}

@@ -116,6 +116,14 @@ TEST_F(TejReconciliationWindowTest, ListsSearchesSortsOpensAndPrints) {
     // Printed: the preview saves the report as a PDF.
     auto *preview = qobject_cast<ReportPreview *>(w->print());
     ASSERT_NE(preview, nullptr);
+    // The differences, then the totals of every recap line and of the year.
+    QStringList printed;
+    for (const report::Band &band : preview->report().details)
+        for (const report::Item &item : band.items)
+            printed << item.text;
+    for (const char *text : {"Sans certificat", "Totaux par ligne du tableau récapitulatif", "Ligne 021",
+                             "Ligne 030", "Année (lignes comparées)"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(text))) << text;
     const QString pdf = folder.filePath(QStringLiteral("rapprochement.pdf"));
     ASSERT_TRUE(preview->saveAsPdf(pdf));
     QFile file(pdf);

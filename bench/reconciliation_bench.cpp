@@ -4,10 +4,10 @@
 // agrees but for one row changed by a millime, so the command lists exactly one difference and exits 1.
 // The command runs as a process of its own, measured from outside (wall time, peak memory).
 #include "app/Subsystems.h"
+#include "bench/BenchDatabase.h"
 #include "bench/BenchProcess.h"
 #include "bench/BenchRows.h"
 #include "data/TDatadeclaration.h"
-#include "db/DatabaseCreation.h"
 #include "reference/BeneficiaryIdentifiers.h"
 
 #include <QCoreApplication>
@@ -112,13 +112,9 @@ int main(int argc, char **argv) {
 
     const int certificates = args.contains(QStringLiteral("--small")) ? 1000 : 100000;
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("TALVANE.gdb"));
-    createDatabase(path);
-    if (runMeasured({app.applicationFilePath(), QStringLiteral("fill"), path, QString::number(certificates)})
-            .status != 0) {
-        std::fprintf(stderr, "filling the database failed\n");
+    const QString path = newFilledDatabase(dir, {QString::number(certificates)});
+    if (path.isEmpty())
         return 1;
-    }
     std::printf("%d certificates, %d Annex II rows\n", certificates, certificates / kPerBeneficiary);
     const ProcessMeasure run = runMeasured(
         {QStringLiteral(TALVANE_CLI), QStringLiteral("--database"), path, QStringLiteral("reconcile")});

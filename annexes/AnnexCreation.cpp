@@ -3,6 +3,7 @@
 #include "annexes/AnnexData.h"
 #include "annexes/AnnexDefinitions.h"
 #include "annexes/AnnexRules.h"
+#include "annexes/RouteRows.h"
 #include "annexes/WithholdingMapping.h"
 #include "data/ControlCharacters.h"
 #include "data/DbError.h"
@@ -43,14 +44,8 @@ const char kThirdPartyQuery[] = "select TYPEIDENTIFIANT, IDENTIFIANT, NOMBENEFIC
 const char kEmployeeQuery[] =
     "select first 1 ETATCIVIL, ENFANT from PERSONNEL where IDENTIFIANT = :identifiant order by MATRICULE";
 
-// The solidarity contribution is computed on the salary that income tax is computed on: its gross is the
-// employee's salary only when no income tax line carries it.
-constexpr int kSolidarityType = 3;
-
 // Refusals named in the message; the others are counted.
 constexpr int kRefusalsShown = 20;
-
-const char *const kRomans[] = {"I", "II", "III", "IV", "V", "VI", "VII"};
 
 struct ThirdParty {
     int code = 0;
@@ -88,15 +83,8 @@ struct Group {
 };
 
 // The Annex I row of one employee over the range: every Annex I route of the third party's groups.
-struct EmployeeRow {
-    bool open = false;
+struct EmployeeRow : EmployeeAmounts<double> {
     QList<int> types;
-    const char *salaryColumn = nullptr;
-    double salary = 0, solidaritySalary = 0, otherGross = 0; // income tax, solidarity, levy alone
-    bool hasSalary = false, hasSolidaritySalary = false;
-    double withheld = 0; // every route's withheld total, once each
-    std::vector<std::pair<const char *, double>> withheldColumns;
-    std::vector<const PresetValue *> presets;
 };
 
 QString whereOf(const ThirdParty &t, const QList<int> &types, int annex) {
@@ -106,7 +94,7 @@ QString whereOf(const ThirdParty &t, const QList<int> &types, int annex) {
     return QStringLiteral("Tiers %1 (%2), %3 %4, Annexe %5")
         .arg(QString::number(t.code), controlchars::shown(t.name.trimmed()),
              types.size() == 1 ? QStringLiteral("type de retenue") : QStringLiteral("types de retenue"),
-             numbers.join(QStringLiteral(", ")), QLatin1String(kRomans[annex - 1]));
+             numbers.join(QStringLiteral(", ")), QLatin1String(annexDefinition(annex).roman));
 }
 
 bool typeHasRoutes(int type) {
@@ -303,19 +291,8 @@ public:
         AnnexWriter &w = writer(1);
         std::vector<QVariant> row = w.newRow();
         setBeneficiary(w, row);
-        // The salary once: income tax lines carry it, else the solidarity contribution's.
-        const bool taxed = e.hasSalary || e.hasSolidaritySalary;
-        const double salary = e.hasSalary ? e.salary : e.solidaritySalary;
-        if (taxed && e.salaryColumn)
-            w.set(row, e.salaryColumn, salary);
-        for (const auto &[column, amount] : e.withheldColumns)
-            w.set(row, column, amount);
-        w.set(row, w.annex().netColumn, (taxed ? salary : e.otherGross) - e.withheld);
-        // The total taxable income, which the recap lines read, is the taxable income plus the benefits in
-        // kind (0 here), as the edit window and the verification compute it.
-        w.set(row, "TOTALREVENU", taxed ? salary : 0.0);
-        for (const PresetValue *p : e.presets)
-            w.set(row, p->column, p->value);
+        e.write(w.annex().netColumn,
+                [&](const char *column, const QVariant &value) { w.set(row, column, value); });
 
         QStringList problems;
         if (const std::optional<std::pair<QString, QVariant>> status = civilStatus()) {
@@ -370,49 +347,16 @@ private:
         AnnexWriter &w = writer(route.annex);
         std::vector<QVariant> row = w.newRow();
         setBeneficiary(w, row);
-        if (route.annex == 2 || route.annex == 4)
-            w.set(row, "TYPEMONTANTSERVIS", g.kind.isEmpty() ? defaultKindOfAmounts(route) : g.kind);
-        // Annex IV writes each rate beside its amount.
-        if (const char *rateColumn = rateColumnBeside(route))
-            w.set(row, rateColumn, g.rate.isNull() ? QVariant(0.0) : g.rate);
-        if (route.grossColumn)
-            w.set(row, route.grossColumn, g.gross);
-        for (const char *column : route.withheldColumns)
-            w.set(row, column, g.withheld);
-        w.set(row, w.annex().netColumn, g.gross - g.withheld);
-        for (const PresetValue &p : route.presets)
-            w.set(row, p.column, p.value);
+        writeRouteAmounts(route, w.annex().netColumn, g.gross, g.withheld, g.kind, g.rate,
+                          [&](const char *column, const QVariant &value) { w.set(row, column, value); });
         submit(route.annex, row, whereOf(m_thirdParty, {g.type}, route.annex), w.problems(row));
     }
 
     void addToEmployee(const Group &g, const WithholdingRoute &route) {
         EmployeeRow &e = m_employee;
-        e.open = true;
         if (!e.types.contains(g.type))
             e.types << g.type;
-        if (!route.grossColumn) {
-            e.otherGross += g.gross;
-        } else {
-            e.salaryColumn = route.grossColumn;
-            if (g.type == kSolidarityType) {
-                e.solidaritySalary += g.gross;
-                e.hasSolidaritySalary = true;
-            } else {
-                e.salary += g.gross;
-                e.hasSalary = true;
-            }
-        }
-        e.withheld += g.withheld;
-        for (const char *column : route.withheldColumns) {
-            auto it = std::find_if(e.withheldColumns.begin(), e.withheldColumns.end(),
-                                   [column](const auto &c) { return qstrcmp(c.first, column) == 0; });
-            if (it == e.withheldColumns.end())
-                e.withheldColumns.emplace_back(column, g.withheld);
-            else
-                it->second += g.withheld;
-        }
-        for (const PresetValue &p : route.presets)
-            e.presets.push_back(&p);
+        e.add(g.type, g.gross, g.withheld, route);
     }
 
     std::optional<std::pair<QString, QVariant>> civilStatus() {
@@ -489,7 +433,7 @@ QStringList AnnexCreationResult::rowCounts() const {
     QStringList out;
     for (int annex = 0; annex < 5; ++annex)
         out << QStringLiteral("Annexe %1 : %2 ligne(s)")
-                   .arg(QLatin1String(kRomans[annex]))
+                   .arg(QLatin1String(annexDefinition(annex + 1).roman))
                    .arg(rowsPerAnnex[static_cast<std::size_t>(annex)]);
     return out;
 }

@@ -368,3 +368,7 @@ const std::vector<AnnexDefinition> &annexDefinitions() {
 const AnnexDefinition &annexDefinition(int number) {
     return annexDefinitions().at(static_cast<std::size_t>(std::clamp(number, 1, 7) - 1));
 }
+
+QString annexRowName(int annex, int ordre) {
+    return QStringLiteral("Annexe %1 n° %2").arg(QLatin1String(annexDefinition(annex).roman)).arg(ordre);
+}

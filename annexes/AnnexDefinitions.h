@@ -79,3 +79,5 @@ struct AnnexDefinition {
 // Annexes 1 to 7, in order.
 const std::vector<AnnexDefinition> &annexDefinitions();
 const AnnexDefinition &annexDefinition(int number);
+// "Annexe II n° 3": a row of an annex by its order number, for the messages and the lists.
+QString annexRowName(int annex, int ordre);

@@ -112,11 +112,10 @@ VerificationResult verifyAnnexRows(TDatadeclaration &dm, int number, Dataset &ds
     for (int row = 0; row < ds.rowCount(); ++row) {
         ++result.rows;
         const std::vector<Change> changes = changesOf(a, ds, row);
-        review.add(
-            savedValue(ds, row, type, changes).toString(),
-            savedValue(ds, row, identifier, changes).toString(),
-            savedValue(ds, row, name, changes).toString(),
-            QStringLiteral("Annexe %1 n° %2").arg(QLatin1String(a.roman), ds.valueAt(row, order).toString()));
+        review.add(savedValue(ds, row, type, changes).toString(),
+                   savedValue(ds, row, identifier, changes).toString(),
+                   savedValue(ds, row, name, changes).toString(),
+                   annexRowName(number, ds.valueAt(row, order).toInt()));
         if (changes.empty())
             continue;
         ds.moveTo(row);

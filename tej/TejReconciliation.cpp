@@ -1,6 +1,7 @@
 #include "tej/TejReconciliation.h"
 
 #include "annexes/AnnexDefinitions.h"
+#include "annexes/RouteRows.h"
 #include "annexes/WithholdingMapping.h"
 #include "data/RowCursor.h"
 #include "data/TDatadeclaration.h"
@@ -26,8 +27,6 @@
 #include <set>
 
 namespace {
-
-const char *const kRomans[] = {"I", "II", "III", "IV", "V", "VI", "VII"};
 
 // The first year whose withholdings are deductible only with their certificate on the platform.
 constexpr int kFirstTejYear = 2026;
@@ -102,10 +101,10 @@ public:
         std::fill(m_amounts.begin(), m_amounts.end(), 0);
         std::fill(m_texts.begin(), m_texts.end(), QByteArray());
     }
-    void add(const char *column, Millimes amount) {
+    void set(const char *column, Millimes amount) {
         if (const int i = columnIndex(column); i >= 0) {
-            m_amounts[static_cast<std::size_t>(i)] += amount;
-            m_texts[static_cast<std::size_t>(i)] = QByteArray::number(m_amounts[static_cast<std::size_t>(i)]);
+            m_amounts[static_cast<std::size_t>(i)] = amount;
+            m_texts[static_cast<std::size_t>(i)] = QByteArray::number(amount);
         }
     }
     void set(const char *column, const QVariant &value) {
@@ -202,70 +201,20 @@ void fillRow(VirtualRow &row, const Group &g, const WithholdingRoute &route) {
     row.clear();
     row.set("TYPEIDENTIFIANT", g.identifierType);
     row.set("PHYSIQUEMORALE", g.person);
-    if (route.annex == 2 || route.annex == 4)
-        row.set("TYPEMONTANTSERVIS",
-                g.kind.trimmed().isEmpty() ? defaultKindOfAmounts(route) : g.kind.trimmed());
-    if (const char *rateColumn = rateColumnBeside(route))
-        row.add(rateColumn, g.rateHundredths * 10); // a rate in percent, as dinars: 1.5 % is 1 500 millimes
-    if (route.grossColumn)
-        row.add(route.grossColumn, g.gross);
-    for (const char *column : route.withheldColumns)
-        row.add(column, g.withheld);
-    if (const char *net = annexDefinition(route.annex).netColumn)
-        row.add(net, g.gross - g.withheld);
-    for (const PresetValue &p : route.presets)
-        row.set(p.column, p.value);
+    writeRouteAmounts(route, annexDefinition(route.annex).netColumn, g.gross, g.withheld, g.kind.trimmed(),
+                      QVariant(g.rateHundredths / 100.0),
+                      [&row](const char *column, const auto &value) { row.set(column, value); });
 }
 
-// The Annex I row of one employee: the salary once (income tax lines carry it, else the solidarity
-// contribution's), every route's withholding in its column, as the creation writes it.
-struct EmployeeRow {
-    bool open = false;
-    const char *salaryColumn = nullptr;
-    Millimes salary = 0, solidaritySalary = 0, otherGross = 0, withheld = 0;
-    bool hasSalary = false, hasSolidaritySalary = false;
-    std::vector<std::pair<const char *, Millimes>> withheldColumns;
-    std::vector<const PresetValue *> presets;
+// The Annex I row of one employee, as the creation writes it.
+struct EmployeeRow : EmployeeAmounts<Millimes> {
+    QString identifierType;
 
-    void add(const Group &g, const WithholdingRoute &route) {
-        open = true;
-        if (!route.grossColumn) {
-            otherGross += g.gross;
-        } else {
-            salaryColumn = route.grossColumn;
-            if (g.type == 3) {
-                solidaritySalary += g.gross;
-                hasSolidaritySalary = true;
-            } else {
-                salary += g.gross;
-                hasSalary = true;
-            }
-        }
-        withheld += g.withheld;
-        for (const char *column : route.withheldColumns) {
-            auto it = std::find_if(withheldColumns.begin(), withheldColumns.end(),
-                                   [column](const auto &c) { return qstrcmp(c.first, column) == 0; });
-            if (it == withheldColumns.end())
-                withheldColumns.emplace_back(column, g.withheld);
-            else
-                it->second += g.withheld;
-        }
-        for (const PresetValue &p : route.presets)
-            presets.push_back(&p);
-    }
-    void fill(VirtualRow &row, const QString &identifierType) const {
+    void fill(VirtualRow &row) const {
         row.clear();
         row.set("TYPEIDENTIFIANT", identifierType);
-        const bool taxed = hasSalary || hasSolidaritySalary;
-        const Millimes pay = hasSalary ? salary : solidaritySalary;
-        if (taxed && salaryColumn)
-            row.add(salaryColumn, pay);
-        for (const auto &[column, amount] : withheldColumns)
-            row.add(column, amount);
-        row.add(annexDefinition(1).netColumn, (taxed ? pay : otherGross) - withheld);
-        row.add("TOTALREVENU", taxed ? pay : 0);
-        for (const PresetValue *p : presets)
-            row.set(p->column, p->value);
+        write(annexDefinition(1).netColumn,
+              [&row](const char *column, const auto &value) { row.set(column, value); });
     }
 };
 
@@ -383,7 +332,6 @@ public:
             std::map<int, Group> &groups = m_groups[key];
             EmployeeRow employee;
             std::vector<const Group *> employeeGroups;
-            QString identifierType;
             for (const auto &[type, g] : groups) {
                 const std::vector<const WithholdingRoute *> routes =
                     certificateRoutes(type, g.identifierType, g.category);
@@ -391,8 +339,8 @@ public:
                     shareUndeclared(key, g);
                 for (const WithholdingRoute *route : routes) {
                     if (route->annex == 1) {
-                        employee.add(g, *route);
-                        identifierType = g.identifierType;
+                        employee.add(type, g.gross, g.withheld, *route);
+                        employee.identifierType = g.identifierType;
                         employeeGroups.push_back(&g);
                         continue;
                     }
@@ -403,7 +351,7 @@ public:
             }
             if (employee.open) {
                 VirtualRow &row = *m_rows[0];
-                employee.fill(row, identifierType);
+                employee.fill(row);
                 shareCertificate(key, 1, row, employeeGroups);
             }
         }
@@ -433,9 +381,7 @@ public:
                 const QString name = rows.value(fName).toString().simplified();
                 const int ordre = rows.value(fOrdre).toInt();
                 const QString key = beneficiaryKey(type, identifier);
-                m_review.add(
-                    type, identifier, name,
-                    QStringLiteral("Annexe %1 n° %2").arg(QLatin1String(kRomans[annex - 1])).arg(ordre));
+                m_review.add(type, identifier, name, annexRowName(annex, ordre));
                 shares.add(*row, [&](std::size_t line, Millimes base, Millimes withholding) {
                     Entry &e = m_entries[{line, key}];
                     e.annex = true;
@@ -481,13 +427,7 @@ public:
                         g.identifierType = QLatin1String(type);
                         g.person = QLatin1String(person);
                         VirtualRow &row = *m_rows[static_cast<std::size_t>(route.annex - 1)];
-                        if (route.annex == 1) {
-                            EmployeeRow e;
-                            e.add(g, route);
-                            e.fill(row, g.identifierType);
-                        } else {
-                            fillRow(row, g, route);
-                        }
+                        fillRow(row, g, route);
                         LineShares shares;
                         shares.bind(route.annex, row);
                         shares.add(row,
@@ -704,8 +644,7 @@ QString tejReconciliationText(const TejReconciliation &r) {
         for (const TejReconciliationLine &l : r.lines) {
             QString where;
             for (const TejAnnexRowRef &a : l.annexRows)
-                where +=
-                    QStringLiteral(" Annexe %1 n° %2").arg(QLatin1String(kRomans[a.annex - 1])).arg(a.ordre);
+                where += QLatin1Char(' ') + annexRowName(a.annex, a.ordre);
             for (const TejCertificateRef &c : l.certificates)
                 where += QStringLiteral(" Certificat %1").arg(c.reference);
             out << QStringLiteral(

@@ -1,5 +1,6 @@
 #include "tej/windows/TejReconciliationWindow.h"
 
+#include "annexes/AnnexDefinitions.h"
 #include "annexes/windows/AnnexBrowseDefinitions.h"
 #include "data/AppError.h"
 #include "data/RowCursor.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-const char *const kRomans[] = {"I", "II", "III", "IV", "V", "VI", "VII"};
 // The line of the reconciliation a grid row shows.
 constexpr int kLineRole = Qt::UserRole + 1;
 // What the grids sort by: amounts as numbers, not as their text.
@@ -51,7 +51,7 @@ QStandardItem *amountItem(Millimes millimes) {
 QString sourcesText(const TejReconciliationLine &l) {
     QStringList parts;
     for (const TejAnnexRowRef &a : l.annexRows)
-        parts << QStringLiteral("Annexe %1 n° %2").arg(QLatin1String(kRomans[a.annex - 1])).arg(a.ordre);
+        parts << annexRowName(a.annex, a.ordre);
     for (const TejCertificateRef &c : l.certificates)
         parts << QStringLiteral("Certificat %1").arg(c.reference);
     return parts.join(QStringLiteral(", "));
@@ -250,8 +250,7 @@ void TejReconciliationWindow::openSource(int viewRow, bool annex) {
                  m_reconciliation.exercice);
     if (annex && !l->annexRows.empty()) {
         const TejAnnexRowRef &a = l->annexRows.front();
-        const QString where =
-            QStringLiteral("Annexe %1 n° %2").arg(QLatin1String(kRomans[a.annex - 1])).arg(a.ordre);
+        const QString where = annexRowName(a.annex, a.ordre);
         if (!openRowIn(m_workspace, QLatin1String(annexBrowseDefinition(a.annex).className),
                        QStringLiteral("NUMEROORDRE"), a.ordre))
             showError(this,
